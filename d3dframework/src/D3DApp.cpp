@@ -124,6 +124,10 @@ HRESULT CD3DApplication::ChooseStartSettings() {
 void CD3DApplication::FillPresentParameters() {
     RECT client = {};
     if (m_hWnd) GetClientRect(m_hWnd, &client);
+    // On the way back from full screen the window still has the mode's size; it goes back to the recorded
+    // rectangle right after the device, so the back buffer takes the recorded client size.
+    bool recorded = ClientWidth(m_rcWindowClient) > 0 && ClientHeight(m_rcWindowClient) > 0;
+    if (m_bIgnoreSizeChange && m_bWindowed && recorded) client = m_rcWindowClient;
     ::FillPresentParameters(m_d3dEnumeration, m_ChosenDeviceSettings, m_hWnd, m_bWindowed, ClientWidth(client),
                             ClientHeight(client), m_d3dpp);
 }

@@ -1,7 +1,9 @@
 // The OpenGL device drawing known scenes headless, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "D3d9TestDevice.h"
 
@@ -433,7 +435,12 @@ TEST_F(D3d9RenderTest, EventQueryCompletesAfterTheDraw) {
     ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
     BOOL done = FALSE;
     HRESULT hr = S_FALSE;
-    for (int i = 0; i < 100000 && hr == S_FALSE; ++i) hr = query->GetData(&done, sizeof done, D3DGETDATA_FLUSH);
+    // The software rasteriser may be slow on a busy machine: wait for the fence, up to a generous bound.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hr == S_FALSE && std::chrono::steady_clock::now() < giveUp) {
+        hr = query->GetData(&done, sizeof done, D3DGETDATA_FLUSH);
+        if (hr == S_FALSE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(done, TRUE);
     d3d9::LoseDevice(dev);

@@ -131,6 +131,13 @@ TEST_F(D3DAppDeviceTest, ASizeMessageInFullScreenKeepsTheWindowRectangle) {
     EXPECT_EQ(after.top, before.top);
     EXPECT_EQ(after.right, before.right);
     EXPECT_EQ(after.bottom, before.bottom);
+    // The device was reset while the window still had the mode's size: the back buffer has the client size
+    // of the rectangle the window came back to, not the full-screen one.
+    RECT client;
+    GetClientRect(app.m_hWnd, &client);
+    EXPECT_EQ(app.m_d3dpp.BackBufferWidth, static_cast<UINT>(client.right));
+    EXPECT_EQ(app.m_d3dpp.BackBufferHeight, static_cast<UINT>(client.bottom));
+    EXPECT_EQ(app.m_d3dsdBackBuffer.Width, static_cast<UINT>(client.right));
     EXPECT_TRUE(boxes.empty());
 }
 

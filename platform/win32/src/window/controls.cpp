@@ -337,7 +337,8 @@ LRESULT CALLBACK_Static(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Register(LPCWSTR name, WNDPROC proc, int extra) {
-    WNDCLASSEXW wc{sizeof(WNDCLASSEXW)};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = extra;

@@ -76,7 +76,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
         if (ownerTop && !IsIconic(ownerTop)) {
             GetWindowRect(ownerTop, &area);
         } else {
-            MONITORINFO mi{sizeof mi};
+            MONITORINFO mi{};
+            mi.cbSize = sizeof mi;
             GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
             area = mi.rcWork;
         }

@@ -119,7 +119,8 @@ void DeactivateIfActive(HWND hwnd) {
 
 // The maximised rectangle: the work area of the window's monitor, frame outside it.
 RECT MaximizedRect(const Window& w) {
-    MONITORINFO mi{sizeof(MONITORINFO)};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
     HMONITOR m = MonitorFromRect(&w.normalRect, MONITOR_DEFAULTTONEAREST);
     GetMonitorInfoW(m, &mi);
     RECT in = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
@@ -226,10 +227,15 @@ DWORD NextSizeMoveDeadline(DWORD now) {
     DWORD best = INFINITE;
     for (HWND h : AllWindows()) {
         Window* w = FindQuiet(h);
-        if (!w || !w->inSizeMove) continue;
-        DWORD elapsed = now - w->lastSizeMoveTick;
-        DWORD left = elapsed >= g_sizeMoveQuiet ? 0 : g_sizeMoveQuiet - elapsed;
-        best = std::min(best, left);
+        if (!w) continue;
+        if (w->inSizeMove) {
+            DWORD elapsed = now - w->lastSizeMoveTick;
+            best = std::min(best, elapsed >= g_sizeMoveQuiet ? 0 : g_sizeMoveQuiet - elapsed);
+        }
+        if (w->settling) {
+            int32_t left = (int32_t)(w->settleDeadline - now);
+            best = std::min<DWORD>(best, left <= 0 ? 0 : (DWORD)left);
+        }
     }
     return best;
 }
@@ -457,7 +463,8 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 
 int GetSystemMetrics(int index) {
     const win32::FrameMetrics& m = win32::GetFrameMetrics();
-    MONITORINFO primary{sizeof(MONITORINFO)};
+    MONITORINFO primary{};
+    primary.cbSize = sizeof primary;
     auto primaryInfo = [&]() -> MONITORINFO& {
         if (primary.rcMonitor.right == 0) GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
         return primary;

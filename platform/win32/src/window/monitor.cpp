@@ -120,7 +120,8 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
     RECT r;
     if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : FromRect(RECT{0, 0, 1, 1}, MONITOR_DEFAULTTOPRIMARY);
     if (IsIconic(hwnd)) {
-        WINDOWPLACEMENT wp{sizeof wp};
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
         GetWindowPlacement(hwnd, &wp);
         r = wp.rcNormalPosition;
     }

@@ -30,6 +30,9 @@ bool g_imeEndPending = false;
 
 std::string Utf8(const std::u16string& s) { return win32::Utf16ToUtf8(s); }
 
+// How long after leaving full screen the desktop's size and move reports are taken as echoes of the switch.
+constexpr DWORD kSettleMs = 500;
+
 struct Pending {
     bool moved = false, sized = false;
     int x = 0, y = 0, w = 0, h = 0;
@@ -222,6 +225,58 @@ void OnWheel(const SDL_MouseWheelEvent& e) {
               false);
 }
 
+bool ShowsFullScreen(const Window& w) { return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SendMinimumSize(Window& w) {
+    RECT in = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
+    int mw = std::max<int>(1, w.minTrack.x - in.left - in.right);
+    int mh = std::max<int>(1, w.minTrack.y - in.top - in.bottom);
+    SDL_SetWindowMinimumSize(w.sdl, mw, mh);
+}
+
+void SendRectangle(Window& w) {
+    RECT in = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
+    RECT c = ClientRectOf(w);
+    SDL_SetWindowSize(w.sdl, std::max<int>(1, c.right), std::max<int>(1, c.bottom));
+    SDL_SetWindowPosition(w.sdl, w.rect.left + in.left, w.rect.top + in.top);
+}
+
+void SendFrame(Window& w) {
+    SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(w.sdl, (w.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+}
+
+// The window's frame, minimum size and rectangle, sent whatever SDL believes the desktop shows.
+void SendWholeWindow(Window& w) {
+    SendFrame(w);
+    SendMinimumSize(w);
+    if (!w.minimized) SendRectangle(w);
+}
+
+void StartSettle(Window& w, bool resent) {
+    w.settling = true;
+    w.settleResent = resent;
+    w.settleDeadline = Now() + kSettleMs;
+}
+
+// SDL applies no frame, resizability or size to a full-screen window (a size even puts it back into full
+// screen), and on leaving it restores its own idea of the window, on X without a window manager the
+// full-screen size. So nothing goes to the desktop while the window is full screen; once it has left, the
+// window's own state goes there whole, and the reports of the switch that follow are not taken as the user's.
+bool HeldByFullScreen(Window& w) {
+    bool full = ShowsFullScreen(w);
+    if (full == w.desktopFullScreen) return full;
+    w.desktopFullScreen = full;
+    if (!full) {
+        SendWholeWindow(w);
+        StartSettle(w, false);
+    }
+    return full;
+}
+
+bool OwnedDesktopWindow(const Window& w) { return w.sdl && w.ownsSdl && !w.foreign; }
+
 }  // namespace
 
 ImeComposition& MutableImeComposition() { return g_ime; }
@@ -279,7 +334,7 @@ void RegisterSharedSdlWindow(Window& w) {
 }
 
 void SyncDesktopGeometry(Window& w) {
-    if (!w.sdl || !w.ownsSdl || w.minimized || w.foreign) return;
+    if (!OwnedDesktopWindow(w) || w.minimized || HeldByFullScreen(w)) return;
     RECT in = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
     RECT c = ClientRectOf(w);
     int x = w.rect.left + in.left, y = w.rect.top + in.top;
@@ -291,11 +346,9 @@ void SyncDesktopGeometry(Window& w) {
 }
 
 void SyncDesktopStyle(Window& w) {
-    if (!w.sdl || !w.ownsSdl || w.foreign) return;
-    SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(w.sdl, (w.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
-    SyncDesktopMinimumSize(w);
+    if (!OwnedDesktopWindow(w) || HeldByFullScreen(w)) return;
+    SendFrame(w);
+    SendMinimumSize(w);
     SyncDesktopGeometry(w);
 }
 
@@ -322,12 +375,37 @@ void SyncDesktopShowState(Window& w) {
 }
 
 void SyncDesktopMinimumSize(Window& w) {
-    if (!w.sdl || !w.ownsSdl || w.foreign) return;
-    RECT in = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
-    int mw = std::max<int>(1, w.minTrack.x - in.left - in.right);
-    int mh = std::max<int>(1, w.minTrack.y - in.top - in.bottom);
-    SDL_SetWindowMinimumSize(w.sdl, mw, mh);
+    if (!OwnedDesktopWindow(w) || HeldByFullScreen(w)) return;
+    SendMinimumSize(w);
 }
+
+namespace {
+
+// After leaving full screen the desktop's reports are echoes of the switch until the deadline. Then a window
+// that the desktop shows elsewhere gets its rectangle once more (SDL learns the size of the window manager's
+// frame only after the frame is back, so the first position can miss by it); after that the desktop's stands.
+void EndSettleIfDue(DWORD now) {
+    for (HWND h : AllWindows()) {
+        Window* w = FindQuiet(h);
+        if (!w || !w->settling || (int32_t)(now - w->settleDeadline) < 0) continue;
+        w->settling = false;
+        if (!OwnedDesktopWindow(*w) || w->minimized || w->desktopFullScreen) continue;
+        int x, y, cw, ch;
+        SDL_GetWindowPosition(w->sdl, &x, &y);
+        SDL_GetWindowSize(w->sdl, &cw, &ch);
+        POINT origin = ClientOriginOnScreen(*w);
+        RECT client = ClientRectOf(*w);
+        if (x == origin.x && y == origin.y && cw == client.right && ch == client.bottom) continue;
+        if (!w->settleResent) {
+            SendRectangle(*w);
+            StartSettle(*w, true);
+            continue;
+        }
+        ApplyDesktopGeometry(h, x, y, cw, ch);  // as a move or size of the user's
+    }
+}
+
+}  // namespace
 
 void SetDesktopIcon(Window& w, HICON icon) {
     if (!w.sdl || !w.ownsSdl) return;
@@ -400,6 +478,9 @@ void PumpDesktopEvents() {
     if (g_extraPump) g_extraPump();
     if (g_video != VideoState::Running) return;
     SDL_PumpEvents();
+    // A switch out of full screen is seen before its reports.
+    for (HWND h : AllWindows())
+        if (Window* w = FindQuiet(h); w && OwnedDesktopWindow(*w)) HeldByFullScreen(*w);
     std::map<HWND, Pending> pending;
     HWND gained = nullptr, lost = nullptr;
     SDL_Event e;
@@ -455,14 +536,15 @@ void PumpDesktopEvents() {
             stateChanged = before[0] != w->minimized || before[1] != w->maximized;
         }
         if (!p.moved && !p.sized) continue;
-        if (w->minimized || w->foreign) continue;
+        if (w->minimized || w->foreign || w->settling) continue;
         // What the events do not say is as the window has it (the model and the desktop agree on it).
         POINT origin = ClientOriginOnScreen(*w);
         RECT client = ClientRectOf(*w);
         int x = origin.x, y = origin.y, cw = client.right, ch = client.bottom;
         if (p.moved) x = p.x, y = p.y;
         if (p.sized) cw = p.w, ch = p.h;
-        if (stateChanged) {
+        // Full screen and the show-state changes are the desktop's own, not a drag.
+        if (stateChanged || w->desktopFullScreen) {
             RECT in = FrameInsets(w->style, w->exStyle, w->menu != nullptr);
             ApplyGeometry(h, RECT{x - in.left, y - in.top, x + cw + in.right, y + ch + in.bottom},
                           SWP_NOZORDER | SWP_NOACTIVATE, true);
@@ -471,6 +553,7 @@ void PumpDesktopEvents() {
         }
     }
     if (gained || lost) DesktopFocusChanged(gained, gained ? nullptr : lost);
+    EndSettleIfDue(Now());
 }
 
 const ImeComposition& GetImeComposition() { return g_ime; }

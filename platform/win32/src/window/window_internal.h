@@ -71,6 +71,10 @@ struct Window {
     bool foreign = false;        // adopted native window
     bool inSizeMove = false;
     DWORD lastSizeMoveTick = 0;
+    bool desktopFullScreen = false;  // the SDL window showed full screen when last looked at
+    bool settling = false;           // the desktop catches up with the window after leaving full screen
+    bool settleResent = false;       // the rectangle went to the desktop a second time
+    DWORD settleDeadline = 0;
     uint64_t version = 1;        // bumped on every visible change (front ends resynchronise)
     std::shared_ptr<ControlData> control;
     std::shared_ptr<DialogData> dialog;
@@ -102,7 +106,7 @@ void ApplyDesktopGeometry(HWND hwnd, int clientX, int clientY, int clientWidth, 
 void ApplyDesktopShowState(HWND hwnd, int showCommand);
 void EndSizeMoveIfQuiet(DWORD now, bool force);
 DWORD SizeMoveQuietTime();
-DWORD NextSizeMoveDeadline(DWORD now);  // INFINITE when no bracket is open
+DWORD NextSizeMoveDeadline(DWORD now);  // INFINITE when no bracket is open and no window settles
 
 // Activation and focus from the desktop.
 void DesktopFocusChanged(HWND gained, HWND lost);
