@@ -41,23 +41,34 @@ void CNereoEngine::ComputeCrowding() {
     s.speciesPresent = present;
 }
 
+sim::SpeciesCensus CNereoEngine::CountSpecies(int32_t row) const {
+    const CTankState& s = m_State;
+    const FishState& f = s.fish[row];
+    sim::SpeciesCensus c{f.kindId / 4, 0, false};
+    for (int i = 0; i < s.fishCount; ++i) {
+        const FishState& o = s.fish[i];
+        if (o.dead || !SameSpecies(o, f)) continue;
+        ++c.living;
+        if (o.ageMinutes / 1440 < MaturityDays(s, o)) c.youngPresent = true;
+    }
+    return c;
+}
+
 int32_t CNereoEngine::ComputeBreedingDrive(int32_t row) const {
+    const CTankState& s = m_State;
+    int32_t living = 0;
+    for (int i = 0; i < s.fishCount; ++i) living += s.fish[i].dead ? 0 : 1;
+    return ComputeBreedingDrive(row, CountSpecies(row), living);
+}
+
+int32_t CNereoEngine::ComputeBreedingDrive(int32_t row, const sim::SpeciesCensus& census, int32_t living) const {
     const CTankState& s = m_State;
     const FishState& f = s.fish[row];
     const SpeciesBlock& b = s.species[f.speciesIndex].block;
     const int32_t days = f.ageMinutes / 1440;
     if (days < b[SV_MATURITY_DAYS]) return 0;
-
-    int32_t sameKind = 0;
-    bool youngPresent = false;
-    for (int i = 0; i < s.fishCount; ++i) {
-        const FishState& o = s.fish[i];
-        if (o.dead || !SameSpecies(o, f)) continue;
-        ++sameKind;
-        if (o.ageMinutes / 1440 < MaturityDays(s, o)) youngPresent = true;
-    }
-    int32_t living = 0;
-    for (int i = 0; i < s.fishCount; ++i) living += s.fish[i].dead ? 0 : 1;
+    const int32_t sameKind = census.living;
+    const bool youngPresent = census.youngPresent;
 
     double a = 1.0;
     double w = b[SV_DRIVE_HUNGER];
@@ -183,7 +194,19 @@ int32_t CNereoEngine::Tick() {
     m_bTicked = 1;
     s.waterQuality = ClampI(s.waterQuality, 0, 30000);
     ComputeCrowding();
-    for (int i = 0; i < s.fishCount; ++i) s.fish[i].breedingDrive = ComputeBreedingDrive(i);
+    // The counts the drives need change with no fish's drive: one count per species and tick.
+    {
+        sim::SpeciesCensus census[kMaxFish];
+        int32_t species = 0, living = 0;
+        for (int i = 0; i < s.fishCount; ++i) living += s.fish[i].dead ? 0 : 1;
+        for (int i = 0; i < s.fishCount; ++i) {
+            const int32_t key = s.fish[i].kindId / 4;
+            int k = 0;
+            while (k < species && census[k].key != key) ++k;
+            if (k == species) census[species++] = CountSpecies(i);
+            s.fish[i].breedingDrive = ComputeBreedingDrive(i, census[k], living);
+        }
+    }
     for (int i = 0; i < s.fishCount; ++i) {
         if (s.fish[i].dead) continue;
         s.currentFish = i;

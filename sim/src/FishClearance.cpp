@@ -10,18 +10,19 @@ namespace {
 struct TwoNearest {
     int32_t n = kOpenClearance, s = kOpenClearance;
     int32_t index = -1;
+    // Written as selects: the values come in no order, so branches would guess wrong.
     void Add(int32_t v, int32_t i) {
-        if (v < n) {
-            s = n;
-            n = v;
-            index = i;
-        } else if (v < s) {
-            s = v;
-        }
+        const bool nearer = v < n;
+        s = nearer ? n : (v < s ? v : s);
+        index = nearer ? i : index;
+        n = nearer ? v : n;
     }
     // A lone obstacle is its own second-nearest.
     int32_t Result() const { return index < 0 ? kOpenClearance : CombineClearance(n, s == kOpenClearance ? n : s); }
 };
+
+// Lists of fish (or spheres) up to this long are measured whole where the order does not matter.
+constexpr int32_t kShortList = 16;
 
 void TowardObstacle(const int32_t d[3], int32_t centreDistance, int32_t clearance, int32_t out[3]) {
     if (clearance < 1) {
@@ -58,6 +59,16 @@ Probe FishStep::WallClearance(const int32_t p[3]) const {
 Probe FishStep::SphereClearance(const int32_t p[3], bool wantAvoid) const {
     const int32_t rh = f.bodyWidthScaled / 2;
     TwoNearest t;
+    if (!wantAvoid && s.sphereCount <= kShortList) {
+        // Only the two nearest matter, in any order: a few spheres are measured whole.
+        for (int i = 0; i < s.sphereCount; ++i) {
+            const ObstacleSphere& o = s.sphere[i];
+            t.Add(ApproxDistance(o.x - p[0], o.y - p[1], o.z - p[2], INT32_MAX) - o.radius - rh, i);
+        }
+        Probe r{};
+        r.clearance = t.Result();
+        return r;
+    }
     int32_t nd[3] = {}, ncd = 0, ncl = 0;
     // The estimate is at least 7/8 of the largest component: a sphere beyond this cannot be among the two nearest.
     int32_t second = t.s;
@@ -95,28 +106,37 @@ Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* 
                               int32_t* clearances, bool wantAvoid) const {
     // Another fish counts as a body of its collision size around its position.
     const int32_t rh = f.bodySizeScaled / 2;
+    // Only the two nearest matter here, in any order: a short list is measured whole, which costs less
+    // than the pass that orders the measuring below.
+    if (!clearances && !wantAvoid && count <= kShortList) {
+        TwoNearest t;
+        for (int k = 0; k < count; ++k) {
+            const int32_t* q = nbPos[list[k]];
+            t.Add(ApproxDistance(q[0] - p[0], q[1] - p[1], q[2] - p[2], INT32_MAX) - rh - nbRadius[list[k]] + extra, list[k]);
+        }
+        Probe r{};
+        r.clearance = t.Result();
+        return r;
+    }
     // First the largest axis distance of every fish: the two smallest are measured first, so that the
     // reach below shuts out most of the others at once.
     int32_t axis[kMaxFish];
     int32_t a1 = -1, a2 = -1;
+    int64_t m1 = INT64_MAX, m2 = INT64_MAX;  // their axis distances; beyond every distance while there is none
     for (int k = 0; k < count; ++k) {
         const int32_t* q = nbPos[list[k]];
-        int64_t m = Abs64(static_cast<int64_t>(q[0]) - p[0]);
-        const int64_t my = Abs64(static_cast<int64_t>(q[1]) - p[1]);
-        const int64_t mz = Abs64(static_cast<int64_t>(q[2]) - p[2]);
-        if (my > m) m = my;
-        if (mz > m) m = mz;
-        axis[k] = m > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m);
-        if (a1 < 0 || axis[k] < axis[a1]) {
-            a2 = a1;
-            a1 = k;
-        } else if (a2 < 0 || axis[k] < axis[a2]) {
-            a2 = k;
-        }
+        const uint32_t m = Max3(AbsDiff(q[0], p[0]), AbsDiff(q[1], p[1]), AbsDiff(q[2], p[2]));
+        const int32_t v = m > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m);
+        axis[k] = v;
+        const bool first = v < m1, second = !first && v < m2;
+        a2 = first ? a1 : (second ? k : a2);
+        m2 = first ? m1 : (second ? v : m2);
+        a1 = first ? k : a1;
+        m1 = first ? v : m1;
     }
     TwoNearest t;
     int32_t nd[3] = {}, ncd = 0, ncl = 0;
-    auto measure = [&](int k) {
+    auto measure = [&](int k) __attribute__((always_inline)) {
         const int32_t* q = nbPos[list[k]];
         const int32_t d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
         const int32_t cd = ApproxDistance(d[0], d[1], d[2], INT32_MAX);

@@ -451,21 +451,16 @@ void FishStep::MeasureClearances() {
     int32_t midCl[kMaxFish];
     const Probe mf = FishClearance(mid, extra, allNeighbours, neighbourCount, midCl);
     int32_t n1 = kOpenClearance, n2 = kOpenClearance;
-    for (int k = 0; k < neighbourCount; ++k) {
-        if (midCl[k] < n1) {
-            n2 = n1;
-            n1 = midCl[k];
-        } else if (midCl[k] < n2) {
-            n2 = midCl[k];
-        }
-    }
+    for (int k = 0; k < neighbourCount; ++k) KeepTwoSmallest(midCl[k], n1, n2);
     int64_t half = 0;
     for (int a = 0; a < 3; ++a) half += Abs64(static_cast<int64_t>(f.headPoint[a]) - mid[a]);
     int32_t nearList[kMaxFish];
     int32_t nearCount = 0;
-    for (int k = 0; k < neighbourCount; ++k)
-        if (static_cast<int64_t>(midCl[k]) <= static_cast<int64_t>(n2) + 2 * half + 16384 + 64)
-            nearList[nearCount++] = k;
+    // The lists are kept without branching: which fish stay is no pattern a branch could learn.
+    for (int k = 0; k < neighbourCount; ++k) {
+        nearList[nearCount] = k;
+        nearCount += static_cast<int64_t>(midCl[k]) <= static_cast<int64_t>(n2) + 2 * half + 16384 + 64;
+    }
     int32_t own[kMaxFish];
     const Probe hf = FishClearance(f.headPoint, extra, nearList, nearCount, own);
     const Probe tf = FishClearance(f.tailPoint, extra, nearList, nearCount);
@@ -473,22 +468,17 @@ void FishStep::MeasureClearances() {
     // clearance is beyond the second-nearest by twice that cannot be among the two nearest there.
     {
         int32_t h1 = kOpenClearance, h2 = kOpenClearance;
-        for (int k = 0; k < nearCount; ++k) {
-            if (own[k] < h1) {
-                h2 = h1;
-                h1 = own[k];
-            } else if (own[k] < h2) {
-                h2 = own[k];
-            }
-        }
+        for (int k = 0; k < nearCount; ++k) KeepTwoSmallest(own[k], h1, h2);
         bool inside = true;
         for (int a = 0; a < 3; ++a) inside = inside && f.headPoint[a] >= 0 && f.headPoint[a] <= s.box[a];
         searchCount = 0;
         if (!inside) {
             for (int k = 0; k < neighbourCount; ++k) searchList[searchCount++] = k;
         } else {
-            for (int k = 0; k < nearCount; ++k)
-                if (static_cast<int64_t>(own[k]) <= static_cast<int64_t>(h2) + 16384) searchList[searchCount++] = nearList[k];
+            for (int k = 0; k < nearCount; ++k) {
+                searchList[searchCount] = nearList[k];
+                searchCount += static_cast<int64_t>(own[k]) <= static_cast<int64_t>(h2) + 16384;
+            }
         }
     }
     KeepBlockedMarks(hw, headBlocked);

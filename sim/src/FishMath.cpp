@@ -1,20 +1,7 @@
-// Distance estimate, interpolated directions and the small pure rules of the behaviour step.
+// Interpolated directions and the small pure rules of the behaviour step.
 #include "sim/FishMath.h"
 
 namespace sim {
-
-int32_t ApproxDistance(int32_t dx, int32_t dy, int32_t dz, int32_t limit) {
-    uint64_t a = static_cast<uint64_t>(Abs64(dx));
-    uint64_t b = static_cast<uint64_t>(Abs64(dy));
-    uint64_t c = static_cast<uint64_t>(Abs64(dz));
-    if (a < b) { const uint64_t t = a; a = b; b = t; }
-    if (b < c) { const uint64_t t = b; b = c; c = t; }
-    if (a < b) { const uint64_t t = a; a = b; b = t; }
-    if (static_cast<int64_t>(a) > limit) return -1;
-    const int64_t d = static_cast<int64_t>(a + (b >> 1) + (c >> 2) + (a >> 7)) -
-                      static_cast<int64_t>((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
-    return d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
-}
 
 void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
     heading &= 4095;
@@ -30,17 +17,6 @@ void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
     out[0] = x / 4;
     out[1] = y / 4;
     out[2] = z / 4;
-}
-
-int32_t CombineClearance(int32_t nearest, int32_t second) {
-    const int64_t n = nearest;
-    const int64_t base = n + 2500;
-    // s = base / 128 + (s - base) / 2 + base, on the excess e = s - base (positive while it runs).
-    int64_t e = static_cast<int64_t>(second) - base;
-    const int64_t q = base / 128;
-    for (int i = 0; i < 11 && e > 0; ++i) e = q + (e >> 1);
-    const int64_t r = (7 * n + base + e) / 8;
-    return r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : static_cast<int32_t>(r));
 }
 
 int32_t ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThreshold, bool turnAmplify) {

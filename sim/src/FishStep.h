@@ -8,6 +8,22 @@ namespace sim {
 
 inline int32_t Min3(int32_t a, int32_t b, int32_t c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
 
+// |a - b|, exact in 32 unsigned bits.
+inline uint32_t AbsDiff(int32_t a, int32_t b) {
+    return a >= b ? static_cast<uint32_t>(a) - static_cast<uint32_t>(b) : static_cast<uint32_t>(b) - static_cast<uint32_t>(a);
+}
+
+inline uint32_t Max3(uint32_t a, uint32_t b, uint32_t c) {
+    const uint32_t m = a > b ? a : b;
+    return m > c ? m : c;
+}
+
+// Keeps the two smallest of a run of values n1 <= n2, without branching (the values come in no order).
+inline void KeepTwoSmallest(int32_t v, int32_t& n1, int32_t& n2) {
+    n2 = n2 < v ? n2 : (n1 > v ? n1 : v);
+    n1 = n1 < v ? n1 : v;
+}
+
 // A clearance with no obstacle of that kind in reach.
 constexpr int32_t kOpenClearance = 1 << 24;
 // Other fish count in the clearances up to this far from the probes.

@@ -6,6 +6,19 @@ using namespace sim;
 
 namespace {
 int32_t StepDirection(int32_t d) { return d >= 1 ? -1 : d + 1; }
+
+// The rise step, jitter half-width and margin of a bubble of the given size.
+BubbleMotion MotionOf(int32_t size, int32_t rise, int64_t spread) {
+    BubbleMotion m;
+    m.size = size;
+    m.rise = static_cast<int32_t>((static_cast<int64_t>(size) * rise * 4 / 16384 + rise) / 5);
+    int64_t v = spread * size / 16384 * 2 / 3;
+    v = v < 5000 ? 5000 : (v > 30000 ? 30000 : v);
+    m.halfJitter = static_cast<int32_t>(v / 10);
+    m.third = size / 3;
+    return m;
+}
+
 }  // namespace
 
 void CNereoEngine::TickBubbleSource(int32_t index) {
@@ -18,40 +31,53 @@ void CNereoEngine::TickBubbleSource(int32_t index) {
     const int32_t rate = b.rate < 1 ? 1 : b.rate;
     const int32_t rise = s.moveParam[1];
     const int64_t spread = 200000 / rate;
+    const int32_t count = ClampI(b.bubbleCount, 0, kBubblesPerSource);
+    // The worked-out motions hold while the rise, the rate and each bubble's size stay.
+    BubbleSourceMotion& motion = m_BubbleMotion[index];
+    if (motion.rise != rise || motion.rate != rate) {
+        motion.rise = rise;
+        motion.rate = rate;
+        for (int j = 0; j < kBubblesPerSource; ++j) motion.bubble[j] = MotionOf(b.bubbleSize[j], rise, spread);
+    }
     // One draw per source and tick, spread over its bubbles: each bubble's jitter is a 16-bit slice of
     // a mix of that draw and the bubble's index, scaled to -v/10..v/10.
     const uint32_t draw = static_cast<uint32_t>(rng.Next());
-    bool emitted = false;
-    const int32_t count = ClampI(b.bubbleCount, 0, kBubblesPerSource);
+    const int32_t drift = b.wobble * 62;
+    // The first inactive bubble is emitted, after the moves: moving a bubble draws nothing and
+    // touches no other bubble, and the bubble emitted this tick does not move yet.
+    int32_t emitAt = -1;
+    for (int j = 0; emit && j < count && emitAt < 0; ++j)
+        if (b.bubble[j][1] == 0) emitAt = j;
     for (int j = 0; j < count; ++j) {
         int32_t* p = b.bubble[j];
+        if (p[1] == 0) continue;
         const int32_t size = b.bubbleSize[j];
-        if (p[1] != 0) {
-            p[1] += static_cast<int32_t>((static_cast<int64_t>(size) * rise * 4 / 16384 + rise) / 5);
-            int64_t v = spread * size / 16384 * 2 / 3;
-            v = v < 5000 ? 5000 : (v > 30000 ? 30000 : v);
-            uint32_t mix = (draw ^ (static_cast<uint32_t>(j) * 0x9E3779B9u)) * 0x85EBCA6Bu;
-            mix ^= mix >> 15;
-            const int64_t j10 = v / 10;
-            const int64_t jitter = (static_cast<int64_t>(mix & 0xFFFF) * (2 * j10 + 1) >> 16) - j10;
-            p[0] += static_cast<int32_t>(jitter) + b.wobble * 62;
-            p[0] = ClampI(p[0], size / 3, s.box[0] - size / 3);
-            if (p[1] > s.box[1]) {
-                p[0] = b.position[0];
-                p[1] = 0;
-                p[2] = b.position[2];
-            }
-        } else if (emit && !emitted) {
-            emitted = true;
+        BubbleMotion& m = motion.bubble[j];
+        if (m.size != size) m = MotionOf(size, rise, spread);
+        p[1] += m.rise;
+        uint32_t mix = (draw ^ (static_cast<uint32_t>(j) * 0x9E3779B9u)) * 0x85EBCA6Bu;
+        mix ^= mix >> 15;
+        // The half-width is 500..3000, so the slice times the width fits in 32 bits.
+        const uint32_t width = static_cast<uint32_t>(2 * m.halfJitter + 1);
+        const int32_t jitter = static_cast<int32_t>(((mix & 0xFFFF) * width) >> 16) - m.halfJitter;
+        p[0] += jitter + drift;
+        p[0] = ClampI(p[0], m.third, s.box[0] - m.third);
+        if (p[1] > s.box[1]) {
             p[0] = b.position[0];
-            p[1] = b.position[1] > 1 ? b.position[1] : 1;
+            p[1] = 0;
             p[2] = b.position[2];
-            b.countdown = RandomBelow(rng, rate);
-            int32_t sz = b.size - b.size / 4 + RandomBelow(rng, b.size / 2);
-            const int32_t n = RandomBelow(rng, 8);
-            for (int k = 0; k < n && sz >= 10922; ++k) sz = static_cast<int32_t>(static_cast<int64_t>(sz) * 4 / 5);
-            b.bubbleSize[j] = sz;
         }
+    }
+    if (emitAt >= 0) {
+        int32_t* p = b.bubble[emitAt];
+        p[0] = b.position[0];
+        p[1] = b.position[1] > 1 ? b.position[1] : 1;
+        p[2] = b.position[2];
+        b.countdown = RandomBelow(rng, rate);
+        int32_t sz = b.size - b.size / 4 + RandomBelow(rng, b.size / 2);
+        const int32_t n = RandomBelow(rng, 8);
+        for (int k = 0; k < n && sz >= 10922; ++k) sz = static_cast<int32_t>(static_cast<int64_t>(sz) * 4 / 5);
+        b.bubbleSize[emitAt] = sz;
     }
 }
 

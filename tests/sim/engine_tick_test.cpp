@@ -123,6 +123,33 @@ TEST(EngineTick, BubblesRiseAndEmissionStopsWhenSwitchedOff) {
     }
 }
 
+TEST(EngineTick, BubbleMotionsFollowEveryChangeOfRateRiseSizeAndRows) {
+    // The engine keeps each bubble's worked-out motion between ticks. After every kind of change, an
+    // engine handed the same state afresh (nothing kept) must tick to the same bubbles.
+    auto e = MakeTestTank(3);
+    CTankState& s = e->State();
+    int32_t ids[4];
+    for (int i = 0; i < 4; ++i) ids[i] = e->AddBubbleSource(150000 + 200000 * i, 0, 250000, 12000 + 9000 * i, 3 + 4 * i, 0, 0);
+    auto sameAsFresh = [&](const char* after) {
+        auto fresh = MakeTestTank(99);
+        fresh->State().CopyFrom(s);
+        for (int t = 0; t < 150; ++t) {
+            e->Tick();
+            fresh->Tick();
+        }
+        EXPECT_EQ(std::memcmp(&fresh->State(), &s, kTankStateBody), 0) << "after " << after;
+    };
+    sameAsFresh("the first ticks");
+    ASSERT_EQ(e->AddBubbleSource(0, 0, 0, 30000, 9, 1, ids[1]), ids[1]);
+    sameAsFresh("a new rate and size");
+    s.moveParam[1] = 3100;
+    sameAsFresh("a new bubble rise");
+    for (int j = 0; j < kBubblesPerSource; j += 3) s.bubbleSource[2].bubbleSize[j] += 777;
+    sameAsFresh("bubble sizes written from outside");
+    ASSERT_EQ(e->RemoveBubbleSource(ids[0]), 1);
+    sameAsFresh("a removal that moves the later rows down");
+}
+
 TEST(EngineTick, PelletsAreReleasedOneAtATimeAndSink) {
     auto e = MakeTestTank(3);
     CTankState& s = e->State();

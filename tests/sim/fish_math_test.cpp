@@ -1,6 +1,7 @@
 // Direction tables, the distance estimate and the pure rules of the behaviour step, as tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TestTank.h"
@@ -140,6 +141,27 @@ TEST(FishMath, CombineClearancePullsTheSecondNearestIn) {
     } cases[] = {{1000, 1000, 1000},   {1000, 3500, 1312}, {0, 10000, 317},
                  {-5000, 20000, -4689}, {40000, 1 << 24, 41416}, {-20000, -20000, -20000}};
     for (const Case& c : cases) EXPECT_EQ(CombineClearance(c.n, c.s), c.expected) << c.n << "," << c.s;
+}
+
+TEST(FishMath, CombineClearanceTakesTheElevenPullsInOneStep) {
+    // The rule as written: s = base / 128 + (s - base) / 2 + base at most eleven times, while s > base.
+    auto literal = [](int32_t nearest, int32_t second) {
+        const int64_t base = static_cast<int64_t>(nearest) + 2500;
+        int64_t e = static_cast<int64_t>(second) - base;
+        for (int i = 0; i < 11 && e > 0; ++i) e = base / 128 + (e >> 1);
+        const int64_t r = (7 * static_cast<int64_t>(nearest) + base + e) / 8;
+        return static_cast<int32_t>(r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : r));
+    };
+    // Nearest values on both sides of -2628 (where base / 128 turns negative), seconds from equal to open.
+    const int32_t gaps[] = {0, 1, 2, 255, 256, 2500, 2501, 40000, 1 << 20, 1 << 24, INT32_MAX / 2};
+    for (int32_t n = -300000; n <= 300000; n += 37)
+        for (int32_t gap : gaps) {
+            const int32_t second = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(n) + gap));
+            ASSERT_EQ(CombineClearance(n, second), literal(n, second)) << n << "," << second;
+        }
+    for (int32_t n : {INT32_MIN, INT32_MIN + 2500, -1, INT32_MAX - 2500, INT32_MAX})
+        for (int32_t second : {INT32_MIN, -1, 0, 1 << 24, INT32_MAX})
+            EXPECT_EQ(CombineClearance(n, second), literal(n, second)) << n << "," << second;
 }
 
 TEST(FishMath, DirectionScore) {

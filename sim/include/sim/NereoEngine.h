@@ -10,7 +10,28 @@
 
 namespace sim {
 struct FishStep;
-}
+
+// A bubble's rise step, jitter half-width and wall margin, worked out from its size, its source's rate
+// and the tank's bubble rise; the engine keeps them beside the bubble table (they are not in the state).
+struct BubbleMotion {
+    int32_t size;
+    int32_t rise;
+    int32_t halfJitter;
+    int32_t third;  // size / 3, the bubble's distance from the side walls
+};
+struct BubbleSourceMotion {
+    int32_t rise = 0;
+    int32_t rate = 0;  // 0: not worked out yet (a rate is at least 1)
+    BubbleMotion bubble[kBubblesPerSource] = {};
+};
+
+// The living fish of one species (kind / 4), and whether a young one is among them.
+struct SpeciesCensus {
+    int32_t key;
+    int32_t living;
+    bool youngPresent;
+};
+}  // namespace sim
 
 class CNereoEngine : public CStarling {
 public:
@@ -102,6 +123,8 @@ private:
     void ResetTankDefaults();
     void ComputeCrowding();
     void UpdateFollowPoint();
+    sim::SpeciesCensus CountSpecies(int32_t row) const;
+    int32_t ComputeBreedingDrive(int32_t row, const sim::SpeciesCensus& census, int32_t living) const;
     int32_t AddRandomFish(int32_t heading, int32_t pitchBase, int32_t pitchRange, int32_t pitchScale, int32_t agePercent,
                           int32_t size, int32_t sex, int32_t fullness, int32_t margin);
     void ClearPending(sim::FishState& f);
@@ -112,6 +135,8 @@ private:
     const sim::SpeciesBlock& Work(int32_t row) const;
     sim::SpeciesBlock m_Work{};
     int32_t m_WorkRow = -1;
+
+    sim::BubbleSourceMotion m_BubbleMotion[sim::kMaxBubbleSources];
 
     sim::Behaviour m_Candidate{};
     int32_t m_Values[3] = {0, 0, 1};
