@@ -1,8 +1,6 @@
 // tankview <program folder> <output folder>: loads the default tank content from the program folder on
 // the OpenGL device (headless), and writes "tank.png" (the large tank furnished with fish, plants and
 // decorations) and one picture of every model file, each framed by its bounding box.
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "argb_png.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
 #include "d3dx9/math_functions.h"
@@ -21,35 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT kWidth = 640, kHeight = 480;
-
-bool SavePng(const std::string& path, const std::vector<uint32_t>& argb, UINT w, UINT h) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(size_t(w) * 3);
-    for (UINT y = 0; y < h; ++y) {
-        for (UINT x = 0; x < w; ++x) {
-            const uint32_t p = argb[size_t(y) * w + x];
-            row[x * 3] = (p >> 16) & 0xFF;
-            row[x * 3 + 1] = (p >> 8) & 0xFF;
-            row[x * 3 + 2] = p & 0xFF;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
-}
 
 class Viewer {
 public:
@@ -169,7 +139,7 @@ public:
         }
         back->Release();
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        return ok && SavePng(path, pixels, kWidth, kHeight);
+        return ok && SaveArgbPng(path, pixels, kWidth, kHeight);
     }
 
     IDirect3D9* d3d = nullptr;

@@ -129,3 +129,21 @@ TEST_F(JournalTest, ReopenTruncatesAndWithoutAppDataUsesWorkingFolder) {
     EXPECT_TRUE(std::filesystem::exists(work.path() / "JournalSSU.txt"));
     EXPECT_FALSE(g_Journal.Open(nullptr, u"\\x"));
 }
+
+TEST_F(JournalTest, AppendAddsLinesWithoutOpenOrCloseLines) {
+    std::string before;
+    {
+        JournalCapture running(appData);
+        g_Journal.Write(JL_TRACE, u"running instance");
+        g_Journal.Flush();
+        before = running.Text();
+        // A second process adds its line while the first still writes.
+        CJournal second;
+        ASSERT_TRUE(second.Open(u"\\Coralline", u"\\NereoBrineWater_Glide", u"JournalU.txt", true));
+        second.Write(JL_CRITICAL, u"second instance");
+        second.Close();
+        std::string after = running.Text();
+        ASSERT_EQ(after.compare(0, before.size(), before), 0);
+        EXPECT_EQ(after.substr(before.size()), "10:03:02.00 [C]: second instance\r\n");
+    }
+}

@@ -22,7 +22,10 @@ public:
     virtual ~CJournal();
 
     // Creates fileName in application data + makerFolder + productFolder (both begin with a backslash).
-    bool Open(const WCHAR* makerFolder, const WCHAR* productFolder, const WCHAR* fileName = u"JournalU.txt");
+    // append: adds lines to the file as it is, without the open and close lines (a journal that another
+    // process is writing stays whole).
+    bool Open(const WCHAR* makerFolder, const WCHAR* productFolder, const WCHAR* fileName = u"JournalU.txt",
+              bool append = false);
     void SetThreshold(int level) { m_threshold = level; }
     void SetFlushEveryLine(bool flush) { m_flushEveryLine = flush; }
     bool Write(int level, const WCHAR* text);
@@ -44,6 +47,7 @@ private:
     FILE* m_file = nullptr;
     int32_t m_threshold = JL_WARN;
     bool m_flushEveryLine = true;
+    bool m_appending = false;
 };
 
 // The only global object of the program.

@@ -22,7 +22,7 @@ CJournal::CJournal() : m_file(nullptr), m_threshold(JL_WARN), m_flushEveryLine(t
 
 CJournal::~CJournal() { Close(); }
 
-bool CJournal::Open(const WCHAR* makerFolder, const WCHAR* productFolder, const WCHAR* fileName) {
+bool CJournal::Open(const WCHAR* makerFolder, const WCHAR* productFolder, const WCHAR* fileName, bool append) {
     if (!makerFolder || !productFolder || !fileName) return false;
     if (m_file) Close();
 
@@ -40,10 +40,15 @@ bool CJournal::Open(const WCHAR* makerFolder, const WCHAR* productFolder, const 
         SetCurrentDirectoryW(folder.c_str());
     }
 
-    m_file = _wfopen(fileName, u"w");
+    // Recreated, then written at its end only: a line that another process adds is never overwritten.
+    if (!append) {
+        if (FILE* created = _wfopen(fileName, u"w")) fclose(created);
+    }
+    m_file = _wfopen(fileName, u"a");
     if (havePrevious) SetCurrentDirectoryW(previous);
     if (!m_file) return false;
-    WriteDateLine("open");
+    m_appending = append;
+    if (!m_appending) WriteDateLine("open");
     return true;
 }
 
@@ -97,7 +102,8 @@ bool CJournal::Flush() {
 
 bool CJournal::Close() {
     if (!m_file) return true;
-    WriteDateLine("close");
+    if (!m_appending) WriteDateLine("close");
+    m_appending = false;
     fclose(m_file);
     m_file = nullptr;
     return true;

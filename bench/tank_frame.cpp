@@ -1,0 +1,296 @@
+// tank_frame [program folder] [--frames N] [--png file] [--second-png file]: the default tank with 50 fish,
+// plants, decorations, equipment and every effect on, drawn headless (EGL) through the tank controller at
+// 800 x 600 and 1024 x 768. Prints the median milliseconds per frame after a warm-up, the simulation ticks
+// per frame and the peak memory. --png writes the last 800 x 600 frame; --second-png a frame one second of
+// tank time later, to show that the fish moved.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "argb_png.h"
+#include "d3d9/d3d9.h"
+#include "d3d9/layer.h"
+#include "tank/TankController.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    fs::path root = "build/program";
+    int frames = 300;
+    std::string png, secondPng;
+};
+
+// The fixed render states that the program sets after every device reset.
+void SetProgramRenderStates(IDirect3DDevice9* d) {
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    for (DWORD s = 0; s < 2; ++s) {
+        d->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(s, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    }
+    d->SetRenderState(D3DRS_ZENABLE, TRUE);
+    d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetRenderState(D3DRS_ALPHAREF, 2);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    d->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+}
+
+class Bench {
+public:
+    bool Start(UINT width, UINT height) {
+        m_Width = width;
+        m_Height = height;
+        m_pD3D = d3d9::CreateDirect3D(d3d9::Backend::OpenGL);
+        if (!m_pD3D) return false;
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = width;
+        pp.BackBufferHeight = height;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24X8;
+        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        if (FAILED(m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                        &m_pDevice)))
+            return false;
+        if (!m_Controller.Create() || FAILED(m_Controller.InitDeviceObjects(m_pDevice))) return false;
+        SetProgramRenderStates(m_pDevice);
+        return SUCCEEDED(m_Controller.RestoreDeviceObjects(int32_t(width), int32_t(height)));
+    }
+    ~Bench() {
+        m_Controller.InvalidateDeviceObjects();
+        m_Controller.Destroy();
+        if (m_pDevice) m_pDevice->Release();
+        if (m_pD3D) m_pD3D->Release();
+    }
+
+    bool Load(const fs::path& path, int32_t id, int32_t category) {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f) return Fail(path, "cannot open");
+        const bool ok = m_Controller.LoadModel(id, f, category);
+        fclose(f);
+        return ok || Fail(path, "cannot load");
+    }
+    bool Backdrop(const fs::path& path, int32_t part) {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f) return Fail(path, "cannot open");
+        const bool ok = m_Controller.LoadBackdrop(f, part, false);
+        fclose(f);
+        return ok || Fail(path, "cannot load");
+    }
+    bool Surface(const fs::path& path) {
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f) return Fail(path, "cannot open");
+        const bool ok = m_Controller.LoadSurface(f);
+        fclose(f);
+        return ok || Fail(path, "cannot load");
+    }
+    bool Object(int32_t id, int32_t category, float x, float y, float z, float scale, int32_t on = 1) {
+        ObjectRecord r;
+        r.catalogueId = id;
+        r.category = category;
+        r.x = x;
+        r.y = y;
+        r.z = z;
+        r.scale = scale;
+        r.switchedOn = on;
+        r.timerMinutes = 3;
+        int32_t instance = -1;
+        if (m_Controller.AddObject(&r, &instance)) return true;
+        fprintf(stderr, "tank_frame: object %d of category %d refused (error %d)\n", id, category,
+                m_Controller.m_nLastError);
+        return false;
+    }
+
+    // The scene the tank-scene bridge would build for a well-stocked tank.
+    bool BuildScene(const fs::path& root) {
+        bool ok = Load(root / "caustholder.b3dx", 0, MODEL_CAUSTICS_HOLDER) && Load(root / "bubble.b3dx", 0, MODEL_BUBBLE_SOURCE) &&
+                  Load(root / "beam.b3dx", 0, MODEL_LIGHT_BEAM) && Load(root / "food.b3dx", 0, MODEL_FOOD) &&
+                  Surface(root / "surface.flrx");
+        if (!ok) return false;
+        m_Controller.ResetScene();
+        ok = Load(root / "tanks/tank_120.tnkx", 0, MODEL_TANK) && Backdrop(root / "floors/floor_01.bckx", 0) &&
+             Backdrop(root / "backgrounds/background_01.bckx", 1) &&
+             Backdrop(root / "backgrounds/background_01_r.bckx", 2);
+        if (!ok) return false;
+        TankEnvironment env;
+        env.envValue1 = 0.8f;
+        env.envValue2 = 1.0f;
+        env.envValue3 = 1.4f;
+        env.waterQualityPercent = 100;
+        env.clock = 600;
+        env.lightOn = 1;
+        env.filterOn = env.timersOn = env.bubblesOn = 1;
+        m_Controller.ApplyTankEnvironment(&env);
+
+        ok = Load(root / "basic/castle.b3dx", 101, MODEL_BASIC) && Load(root / "basic/stones.b3dx", 102, MODEL_BASIC) &&
+             Load(root / "basic/driftwood.b3dx", 103, MODEL_BASIC) &&
+             Load(root / "equipment/airstone.b3dx", 104, MODEL_BASIC) &&
+             Load(root / "basic/ribbongrass.plnx", 201, MODEL_PLANT) &&
+             Load(root / "basic/broadsword.plnx", 202, MODEL_PLANT) &&
+             Load(root / "basic/redfeather.plnx", 203, MODEL_PLANT) &&
+             Load(root / "equipment/filter.b3dx", 0, MODEL_FILTER) &&
+             Load(root / "equipment/autofeeder.b3dx", 0, MODEL_AUTOFEEDER) &&
+             Load(root / "equipment/light_120.b3dx", 0, MODEL_MAIN_LIGHT);
+        if (!ok) return false;
+        ok = Object(101, MODEL_BASIC, 28, 0, 32, 1) && Object(102, MODEL_BASIC, 88, 0, 14, 1) &&
+             Object(103, MODEL_BASIC, 62, 0, 34, 1) && Object(104, MODEL_BASIC, 100, 0, 30, 1) &&
+             Object(201, MODEL_PLANT, 10, 0, 38, 1) && Object(201, MODEL_PLANT, 48, 0, 40, 1.2f) &&
+             Object(202, MODEL_PLANT, 80, 0, 38, 1) && Object(203, MODEL_PLANT, 106, 0, 20, 1.1f) &&
+             Object(201, MODEL_PLANT, 4, 0, 12, 0.8f) && Object(0, MODEL_FILTER, 0, 0, 0, 1) &&
+             Object(0, MODEL_AUTOFEEDER, 0, 0, 0, 1) && Object(0, MODEL_MAIN_LIGHT, 60, 0, 25, 1);
+        if (!ok) return false;
+
+        const char* species[] = {"streak", "angel", "guppy", "comet"};
+        for (int32_t s = 0; s < 4; ++s)
+            if (!Load(root / "brine fish" / (std::string(species[s]) + ".fshx"), 301 + s, MODEL_FISH)) return false;
+        for (int32_t i = 0; i < 50; ++i) {
+            FishRecord fish;
+            fish.speciesId = 301 + (i % 4);
+            fish.fresh = 1;
+            fish.agePercent = 60 + (i * 7) % 40;
+            int32_t id = 0;
+            if (!m_Controller.AddFish(true, fish.agePercent, 0, &fish, &id)) {
+                fprintf(stderr, "tank_frame: fish %d refused (error %d)\n", i, m_Controller.m_nLastError);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One frame as the application runs it: the controller inside the scene, then present.
+    void Frame(float seconds) {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_pDevice->BeginScene();
+        m_Controller.SetCameraRequest(&m_Camera);
+        m_Controller.UpdateAndRender(seconds, &m_Input, &m_Options);
+        m_pDevice->EndScene();
+        m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // Renders one frame without presenting and saves the back buffer.
+    bool Picture(const std::string& path, float seconds) {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_pDevice->BeginScene();
+        m_Controller.SetCameraRequest(&m_Camera);
+        m_Controller.UpdateAndRender(seconds, &m_Input, &m_Options);
+        m_pDevice->EndScene();
+        IDirect3DSurface9* back = nullptr;
+        if (FAILED(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return false;
+        std::vector<uint32_t> pixels(size_t(m_Width) * m_Height);
+        D3DLOCKED_RECT r{};
+        bool ok = SUCCEEDED(back->LockRect(&r, nullptr, D3DLOCK_READONLY));
+        if (ok) {
+            for (UINT y = 0; y < m_Height; ++y)
+                memcpy(&pixels[size_t(y) * m_Width], static_cast<const uint8_t*>(r.pBits) + size_t(y) * r.Pitch,
+                       m_Width * 4);
+            back->UnlockRect();
+        }
+        back->Release();
+        m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
+        return ok && SaveArgbPng(path, pixels, m_Width, m_Height);
+    }
+
+    CTankController m_Controller;
+    TankFrameInput m_Input;
+    TankFrameOptions m_Options;
+    CameraRequest m_Camera;
+
+private:
+    bool Fail(const fs::path& path, const char* what) {
+        fprintf(stderr, "tank_frame: %s: %s (error %d)\n", path.c_str(), what, m_Controller.m_nLastError);
+        return false;
+    }
+    IDirect3D9* m_pD3D = nullptr;
+    IDirect3DDevice9* m_pDevice = nullptr;
+    UINT m_Width = 0, m_Height = 0;
+};
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs frames with the real frame time (as the program does) and prints the figures.
+bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
+    Bench bench;
+    if (!bench.Start(width, height)) {
+        fprintf(stderr, "tank_frame: no Direct3D device at %ux%u\n", width, height);
+        return false;
+    }
+    if (!bench.BuildScene(o.root)) return false;
+    using clock = std::chrono::steady_clock;
+    const int warmUp = 30;
+    std::vector<double> ms;
+    int64_t ticks = 0;
+    float dt = 1.0f / 30.0f;
+    for (int i = 0; i < warmUp + o.frames; ++i) {
+        const float before = bench.m_Controller.m_fTickAccumulator;
+        const float added = dt <= tankunits::kLongFrameSeconds ? dt : 0.0f;
+        const auto start = clock::now();
+        bench.Frame(dt);
+        const double elapsed = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+        // Ticks run: what went into the accumulator and did not stay there.
+        const float spent = before + added - bench.m_Controller.m_fTickAccumulator;
+        dt = float(elapsed / 1000.0);
+        if (i >= warmUp) {
+            ms.push_back(elapsed);
+            ticks += int64_t(spent / tankunits::kTickSeconds + 0.5f);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    printf("tank_frame %4ux%-4u: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
+           "%d fish\n",
+           width, height, median, ms.front(), ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
+           int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH));
+    if (pictures && !o.png.empty()) {
+        if (!bench.Picture(o.png, 1.0f / 30.0f)) return false;
+        printf("tank_frame: wrote %s\n", o.png.c_str());
+        if (!o.secondPng.empty()) {
+            for (int i = 0; i < 29; ++i) bench.Frame(1.0f / 30.0f);
+            if (!bench.Picture(o.secondPng, 1.0f / 30.0f)) return false;
+            printf("tank_frame: wrote %s (one second later)\n", o.secondPng.c_str());
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) o.frames = std::max(1, atoi(argv[++i]));
+        else if (a == "--png" && i + 1 < argc) o.png = argv[++i];
+        else if (a == "--second-png" && i + 1 < argc) o.secondPng = argv[++i];
+        else if (a[0] != '-') o.root = a;
+        else {
+            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file]\n");
+            return 2;
+        }
+    }
+    if (!Measure(o, 800, 600, true) || !Measure(o, 1024, 768, false)) return 1;
+    printf("tank_frame: peak memory %.1f MB\n", PeakMegabytes());
+    return 0;
+}

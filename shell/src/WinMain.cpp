@@ -1,0 +1,62 @@
+// The program's entry routine: start-up checks, the window and device, the message loop.
+#include <cstdio>
+#include <memory>
+
+#include "AquariumApp.h"
+#include "Journal.h"
+
+namespace {
+
+// Not yet built: the class library's start-up. Nothing of the class library is used so far, so there is
+// nothing that could fail.
+bool StartClassLibrary(HINSTANCE instance, LPCSTR commandLine, int showCommand) { return true; }
+
+// "Install" under the program key of the machine: missing or 0 means the program is not installed.
+bool IsInstalled() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, value = 0, size = sizeof value;
+    LONG result = RegQueryValueExW(key, u"Install", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value && value != 0;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    if (!StartClassLibrary(instance, commandLine, 0)) {
+        g_Journal.Write(JL_CRITICAL, u"AfxWinInit failed");
+        return 1;
+    }
+
+    auto app = std::make_unique<CAquariumApp>();
+    g_pAquariumApp = app.get();
+    g_hInstance = instance;
+
+    // The mutex is tested before the journal is recreated: a second instance adds its line to the
+    // running instance's journal and leaves the rest of it as it is.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+    if (!mutex || GetLastError() != ERROR_SUCCESS) {
+        g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide", u"JournalU.txt", true);
+        g_Journal.SetThreshold(JL_TRACE);
+        g_Journal.Write(JL_CRITICAL, u"Another instance detected - aborting");
+        g_Journal.Close();
+        return 0;
+    }
+
+    g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide");
+    g_Journal.SetThreshold(JL_TRACE);
+    g_Journal.SetFlushEveryLine(true);
+    g_Journal.Write(JL_TRACE, u"Starting");
+
+    if (!IsInstalled()) {
+        g_Journal.Write(JL_CRITICAL, u"Installation not found - aborting");
+        std::fputs("Installation not found - aborting\n", stderr);
+        return 0;
+    }
+
+    if (!app->SetupExePath()) return 0;
+    // Not yet built: the common controls' initialisation (the layer offers none; its dialogs work without it).
+    if (FAILED(app->CreateWindowAndDevice(instance))) return 0;
+    return app->RunMessageLoop();
+}
