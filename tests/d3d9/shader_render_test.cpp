@@ -93,6 +93,46 @@ TEST_F(D3d9ShaderRenderTest, FogFromTheShaderAndClipPlanesInClipSpace) {
     declaration->Release();
 }
 
+TEST_F(D3d9ShaderRenderTest, ClipPlanesTurnedOffClipNothing) {
+    IDirect3DVertexShader9* shader = Assemble(dev,
+                                              "vs_1_1\n"
+                                              "dcl_position v0\n"
+                                              "mov oPos, v0\n"
+                                              "mov oD0, c0\n");
+    ASSERT_NE(shader, nullptr);
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(dev->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    dev->SetVertexShader(shader);
+    dev->SetVertexDeclaration(declaration);
+    const float quad[4][3] = {{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}};
+    // Four planes that keep only the left half, as a mirror stage sets them.
+    const float left[4] = {-1, 0, 0, 0};
+    const float everything[4] = {0, 0, 0, 1};
+    dev->SetClipPlane(0, left);
+    for (DWORD i = 1; i < 4; ++i) dev->SetClipPlane(i, everything);
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 15);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    dev->SetVertexShaderConstantF(0, red, 1);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    dev->EndScene();
+    EXPECT_TRUE(ColorNear(t.Pixel(8, 16), 0xFFFF0000, 2));
+    EXPECT_EQ(t.Pixel(24, 16), kClear) << "clipped by the enabled plane";
+    // The planes stay set but are switched off: the next draw covers the whole target.
+    dev->BeginScene();
+    dev->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    dev->SetVertexShaderConstantF(0, green, 1);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+    dev->EndScene();
+    EXPECT_TRUE(ColorNear(t.Pixel(8, 16), 0xFF00FF00, 2));
+    EXPECT_TRUE(ColorNear(t.Pixel(24, 16), 0xFF00FF00, 2)) << "no plane clips once they are off";
+    dev->SetVertexShader(nullptr);
+    dev->SetVertexDeclaration(nullptr);
+    shader->Release();
+    declaration->Release();
+}
+
 TEST_F(D3d9ShaderRenderTest, TwoStreamsTweenedByConstants) {
     IDirect3DVertexShader9* shader = Assemble(dev,
                                               "vs_1_1\n"

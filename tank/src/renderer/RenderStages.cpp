@@ -80,9 +80,6 @@ void CTankRenderer::SetStageMirror(int32_t stage) {
     const int32_t mirror = StageMirror(stage);
     if (mirror == kNoMirror) {
         m_pStageMirror = nullptr;
-        // Planes that keep everything as well, for a device that clips with disabled planes.
-        static constexpr float kKeepAll[4] = {0, 0, 0, 1};
-        for (DWORD i = 0; i < 4; ++i) d->SetClipPlane(i, kKeepAll);
         d->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
         d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         Trace(u"Clip Planes Cleared");

@@ -654,9 +654,10 @@ private:
             glBindBuffer(GL_ARRAY_BUFFER, b.glName);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.Data().size()), b.Data().data(), GL_DYNAMIC_DRAW);
         } else if (b.uploadBegin < b.uploadEnd) {
+            // New storage with the whole shadow copy rather than a partial update: a buffer that draws
+            // queued earlier in the frame still read would otherwise make the driver finish those first.
             glBindBuffer(GL_ARRAY_BUFFER, b.glName);
-            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b.uploadBegin), GLsizeiptr(b.uploadEnd - b.uploadBegin),
-                            b.Data().data() + b.uploadBegin);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.Data().size()), b.Data().data(), GL_DYNAMIC_DRAW);
         }
         b.uploadBegin = b.uploadEnd = 0;
     }
@@ -693,7 +694,15 @@ private:
         if (u[U_HALF_PIXEL] >= 0) glUniform2f(u[U_HALF_PIXEL], 1.0f / float(vp.Width), 1.0f / float(vp.Height));
         if (u[U_VIEWPORT] >= 0) glUniform4f(u[U_VIEWPORT], float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
         if (u[U_DEPTH_RANGE] >= 0) glUniform2f(u[U_DEPTH_RANGE], vp.MinZ, vp.MaxZ);
-        if (u[U_CLIP_PLANE] >= 0) glUniform4fv(u[U_CLIP_PLANE], kClipPlaneCount, &s.clipPlanes[0][0]);
+        if (u[U_CLIP_PLANE] >= 0) {
+            // A plane that is off gets a zero distance everywhere: some drivers clip by a written
+            // distance even while its GL_CLIP_DISTANCE switch is off.
+            float planes[kClipPlaneCount][4] = {};
+            const DWORD enabled = layout.pretransformed ? 0 : s.renderStates[D3DRS_CLIPPLANEENABLE];
+            for (unsigned i = 0; i < kClipPlaneCount; ++i)
+                if (enabled & (1u << i)) std::memcpy(planes[i], s.clipPlanes[i], sizeof planes[i]);
+            glUniform4fv(u[U_CLIP_PLANE], kClipPlaneCount, &planes[0][0]);
+        }
         if (u[U_CONSTANTS] >= 0) glUniform4fv(u[U_CONSTANTS], kConstantCount, &s.constants[0][0]);
         const D3DMATRIX& world = s.transforms[0];
         const D3DMATRIX& view = s.transforms[1];
