@@ -167,7 +167,14 @@ TEST_F(GeneratedContent, DecorationsAndEquipmentCarryMarkersAndTypes) {
         ids.insert(d.header.catalogueId);
         if (d.header.equipmentType == 6) {
             ASSERT_EQ(d.markers.lights.size(), 1u) << f->path;
-            EXPECT_NE(d.markers.lights[0].glowMaterial, d.markers.lights[0].litMaterial);
+            const tank::MarkerLightRecord& light = d.markers.lights[0];
+            EXPECT_NE(light.glowMaterial, light.litMaterial);
+            // A spot under the hood that shines down: direction (0, -1, 0), inner cosine above the outer.
+            EXPECT_EQ(light.values[3], 0.0f) << f->path;
+            EXPECT_EQ(light.values[4], -1.0f) << f->path;
+            EXPECT_EQ(light.values[5], 0.0f) << f->path;
+            EXPECT_GT(light.more[0], light.more[1]) << f->path;
+            EXPECT_GT(light.more[1], 0.0f) << f->path;
         }
         if (d.header.equipmentType == 3) {
             EXPECT_EQ(d.markers.emitters.size(), 1u);

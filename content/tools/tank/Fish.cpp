@@ -131,9 +131,10 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
         {kFinR, 0, {-W * 0.9f, -H * 0.35f, L * 0.15f}},
     };
 
+    // Modest tessellation: fifty fish and their reflections are drawn every frame.
     MeshBuilder m;
     const int body = m.Group(0);
-    const int first = m.Grid(body, 24, 16, [&](float a, float b) {
+    const int first = m.Grid(body, 12, 8, [&](float a, float b) {
         const float z = zt + a * L;
         const float p = Profile(s, a);
         const float phi = b * 2 * kPi;
@@ -148,7 +149,7 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     // Tail fin behind the body, forked.
     const int tailGroup = m.Group(1, true);
     size_t before = m.VertexCount();
-    m.Sheet(tailGroup, 6, 8, [&](float a, float b) {
+    m.Sheet(tailGroup, 3, 4, [&](float a, float b) {
         const float spread = s.tailSpread * (0.25f + 0.75f * a);
         const float y = (b * 2 - 1) * spread;
         const float fork = s.fork * s.tail * (1.0f - std::fabs(b * 2 - 1));
@@ -159,7 +160,7 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     // Dorsal fin along the back.
     const int dorsalGroup = m.Group(1, true);
     before = m.VertexCount();
-    m.Sheet(dorsalGroup, 8, 4, [&](float a, float b) {
+    m.Sheet(dorsalGroup, 5, 2, [&](float a, float b) {
         const float t = 0.35f + a * 0.35f;  // along the body
         const float z = zt + t * L;
         const float base = H * Profile(s, t) * 0.95f;
@@ -174,7 +175,7 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
         before = m.VertexCount();
         const Bone& b = bones[4 + side];
         const float sx = side == 0 ? 1.0f : -1.0f;
-        m.Sheet(g, 4, 3, [&](float a, float c) {
+        m.Sheet(g, 2, 2, [&](float a, float c) {
             const float len = L * 0.22f;
             return V3{b.pivot.x + sx * a * len * 0.6f, b.pivot.y - a * len * 0.3f + (c - 0.5f) * len * 0.35f * a,
                       b.pivot.z - a * len * 0.8f};
@@ -185,7 +186,7 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     // Anal fin under the rear.
     const int analGroup = m.Group(1, true);
     before = m.VertexCount();
-    m.Sheet(analGroup, 6, 3, [&](float a, float b) {
+    m.Sheet(analGroup, 3, 2, [&](float a, float b) {
         const float t = 0.12f + a * 0.3f;
         const float z = zt + t * L;
         const float base = -H * Profile(s, t) * 0.8f;
@@ -202,7 +203,7 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
         const float sx = side == 0 ? 1.0f : -1.0f;
         const float ez = zh - L * 0.14f;
         const float ex = W * Profile(s, 0.86f) * 0.85f;
-        m.Ellipsoid(eyes, {sx * ex, H * 0.25f, ez}, {er * 0.5f, er, er}, 8, 6);
+        m.Ellipsoid(eyes, {sx * ex, H * 0.25f, ez}, {er * 0.5f, er, er}, 6, 3);
     }
     for (size_t i = before; i < m.VertexCount(); ++i) m.Weight(int(i), kHead, 1.0f);
 

@@ -170,7 +170,11 @@ tank::ModelFileData MainLight(const TankSize& t, int id) {
     }));
     tank::CModelMarkers k;
     tank::MarkerLightRecord light{};
-    light.values[1] = -1.0f;  // pointing down
+    // Just under the hood, pointing down, with a wide cone (cosines of the inner and outer angles).
+    light.values[1] = 0.1f;
+    light.values[4] = -1.0f;
+    light.more[0] = 0.3f;
+    light.more[1] = 0.2f;
     light.colour[0] = 1.0f;
     light.colour[1] = 0.97f;
     light.colour[2] = 0.9f;
