@@ -1,8 +1,9 @@
-// tank_frame [program folder] [--frames N] [--png file] [--second-png file]: the default tank with 50 fish,
+// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws]: the default tank with 50 fish,
 // plants, decorations, equipment and every effect on, drawn headless (EGL) through the tank controller at
 // 800 x 600 and 1024 x 768. Prints the median milliseconds per frame after a warm-up, the simulation ticks
 // per frame and the peak memory. --png writes the last 800 x 600 frame; --second-png a frame one second of
-// tank time later, to show that the fish moved.
+// tank time later, to show that the fish moved. --draws counts the draw calls and primitives of a frame
+// on the recording device instead.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Options {
     fs::path root = "build/program";
     int frames = 300;
     std::string png, secondPng;
+    bool draws = false;
 };
 
 // The fixed render states that the program sets after every device reset.
@@ -54,10 +56,10 @@ void SetProgramRenderStates(IDirect3DDevice9* d) {
 
 class Bench {
 public:
-    bool Start(UINT width, UINT height) {
+    bool Start(UINT width, UINT height, d3d9::Backend backend = d3d9::Backend::OpenGL) {
         m_Width = width;
         m_Height = height;
-        m_pD3D = d3d9::CreateDirect3D(d3d9::Backend::OpenGL);
+        m_pD3D = d3d9::CreateDirect3D(backend);
         if (!m_pD3D) return false;
         D3DPRESENT_PARAMETERS pp{};
         pp.BackBufferWidth = width;
@@ -209,6 +211,7 @@ public:
         return ok && SaveArgbPng(path, pixels, m_Width, m_Height);
     }
 
+    IDirect3DDevice9* Device() const { return m_pDevice; }
     CTankController m_Controller;
     TankFrameInput m_Input;
     TankFrameOptions m_Options;
@@ -275,6 +278,32 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     return true;
 }
 
+// Draw calls, primitives and vertices of one frame, on the recording device, grouped by the clip planes
+// in force (mirror stages) and the vertex shader.
+bool CountDraws(const Options& o) {
+    Bench bench;
+    if (!bench.Start(800, 600, d3d9::Backend::Recording) || !bench.BuildScene(o.root)) return false;
+    for (int i = 0; i < 8; ++i) bench.Frame(1.0f / 30.0f);
+    d3d9::Recording* rec = d3d9::GetRecording(bench.Device());
+    if (!rec) return false;
+    rec->Clear();
+    bench.Frame(1.0f / 30.0f);
+    size_t draws = 0, clipped = 0, primitives = 0, clippedPrimitives = 0, vertices = 0;
+    for (const d3d9::RecordedDraw& d : rec->draws) {
+        ++draws;
+        primitives += d.primitiveCount;
+        vertices += d.vertexCount;
+        if (d.clipPlaneEnable) {
+            ++clipped;
+            clippedPrimitives += d.primitiveCount;
+        }
+    }
+    printf("tank_frame: one frame: %zu draws (%zu with clip planes), %zu primitives (%zu clipped), %zu vertices, "
+           "%zu state calls\n",
+           draws, clipped, primitives, clippedPrimitives, vertices, rec->calls.size());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,12 +313,14 @@ int main(int argc, char** argv) {
         if (a == "--frames" && i + 1 < argc) o.frames = std::max(1, atoi(argv[++i]));
         else if (a == "--png" && i + 1 < argc) o.png = argv[++i];
         else if (a == "--second-png" && i + 1 < argc) o.secondPng = argv[++i];
+        else if (a == "--draws") o.draws = true;
         else if (a[0] != '-') o.root = a;
         else {
-            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file]\n");
+            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws]\n");
             return 2;
         }
     }
+    if (o.draws) return CountDraws(o) ? 0 : 1;
     if (!Measure(o, 800, 600, true) || !Measure(o, 1024, 768, false)) return 1;
     printf("tank_frame: peak memory %.1f MB\n", PeakMegabytes());
     return 0;
