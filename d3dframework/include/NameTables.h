@@ -11,3 +11,6 @@ const WCHAR* DeviceTypeName(D3DDEVTYPE devType);
 const WCHAR* MultisampleTypeName(D3DMULTISAMPLE_TYPE type);
 const WCHAR* VertexProcessingTypeName(VertexProcessingType type);
 const WCHAR* PresentIntervalName(UINT interval);
+// The vertex processing as the statistics and the device report show it: " (hw vp)", or
+// " (simulated hw vp)" on a device type other than the hardware one.
+const WCHAR* VertexProcessingText(VertexProcessingType type, bool hal);

@@ -1,25 +1,13 @@
 #include "D3DApp.h"
 #include "ControlTimer.h"
 #include "DeviceSettingsDialog.h"
+#include "NameTables.h"
 
 namespace {
 
 template <class T>
 T ValueAt(const CGrowArray& list, UINT i) {
     return *static_cast<T*>(list.GetAt(i));
-}
-
-const WCHAR* VertexProcessingText(VertexProcessingType type, bool hal) {
-    switch (type) {
-        case PURE_HARDWARE_VP:
-            return hal ? u" (pure hw vp)" : u" (simulated pure hw vp)";
-        case HARDWARE_VP:
-            return hal ? u" (hw vp)" : u" (simulated hw vp)";
-        case MIXED_VP:
-            return hal ? u" (mixed vp)" : u" (simulated mixed vp)";
-        default:
-            return u" (sw vp)";
-    }
 }
 
 }  // namespace

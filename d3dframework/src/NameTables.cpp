@@ -125,3 +125,16 @@ const WCHAR* PresentIntervalName(UINT interval) {
         default: return u"Unknown PresentInterval";
     }
 }
+
+const WCHAR* VertexProcessingText(VertexProcessingType type, bool hal) {
+    switch (type) {
+        case PURE_HARDWARE_VP:
+            return hal ? u" (pure hw vp)" : u" (simulated pure hw vp)";
+        case HARDWARE_VP:
+            return hal ? u" (hw vp)" : u" (simulated hw vp)";
+        case MIXED_VP:
+            return hal ? u" (mixed vp)" : u" (simulated mixed vp)";
+        default:
+            return u" (sw vp)";
+    }
+}

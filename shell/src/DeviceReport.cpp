@@ -4,6 +4,7 @@
 
 #include "AquariumApp.h"
 #include "Journal.h"
+#include "NameTables.h"
 
 namespace {
 
@@ -87,19 +88,6 @@ const WCHAR* DeviceTypeText(D3DDEVTYPE type) {
     }
 }
 
-const WCHAR* VertexProcessingText(VertexProcessingType type, bool simulated) {
-    switch (type) {
-        case PURE_HARDWARE_VP:
-            return simulated ? u" (simulated pure hw vp)" : u" (pure hw vp)";
-        case HARDWARE_VP:
-            return simulated ? u" (simulated hw vp)" : u" (hw vp)";
-        case MIXED_VP:
-            return simulated ? u" (simulated mixed vp)" : u" (mixed vp)";
-        default:
-            return u" (sw vp)";
-    }
-}
-
 }  // namespace
 
 void CAquariumApp::LogDeviceInformation() {
@@ -110,7 +98,7 @@ void CAquariumApp::LogDeviceInformation() {
     const D3DDEVTYPE type = device ? device->devType : D3DDEVTYPE_HAL;
     const VertexProcessingType vp = s.windowed ? s.windowedVertexProcessingType : s.fullscreenVertexProcessingType;
     g_Journal.Write(JL_TRACE, DeviceTypeText(type));
-    g_Journal.Write(JL_TRACE, VertexProcessingText(vp, type != D3DDEVTYPE_HAL));
+    g_Journal.Write(JL_TRACE, VertexProcessingText(vp, type == D3DDEVTYPE_HAL));
 
     if (m_pd3dDevice) m_pd3dDevice->GetDeviceCaps(&m_d3dCaps);
     g_Journal.Write(JL_TRACE, u"-----------DEVICE CAPS------------");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentModelFixture.h"
 #include "ModelFixtures.h"
 #include "RecordingDevice.h"
 #include "d3d9/shader_interpreter.h"
@@ -16,28 +17,6 @@
 #include "tank/TankRenderer.h"
 
 namespace tanktest {
-
-inline const std::vector<content::ContentFile>& GeneratedContent() {
-    static const std::vector<content::ContentFile> files = content::BuildTankContent();
-    return files;
-}
-
-// A content model read into a new object of its category; null (with a test failure) when it is missing.
-inline std::unique_ptr<CBaseTankObject_DX> LoadContentModel(IDirect3DDevice9* device, const std::string& path,
-                                                            int32_t category) {
-    for (const content::ContentFile& f : GeneratedContent()) {
-        if (f.path != path) continue;
-        std::unique_ptr<CBaseTankObject_DX> model = CreateModelObject(category);
-        CModelReader reader;
-        reader.m_pDevice = device;
-        MemoryFile file(f.bytes);
-        reader.m_pFile = file.f;
-        EXPECT_TRUE(ReadModelObject(reader, model.get(), category, false)) << path;
-        return model;
-    }
-    ADD_FAILURE() << "no content file " << path;
-    return nullptr;
-}
 
 // The decoded tokens of a vertex shader created on a layer device.
 inline d3d9shader::DecodedShader DecodeShader(IDirect3DVertexShader9* shader) {
@@ -89,7 +68,7 @@ protected:
             ADD_FAILURE() << "no slot for " << path;
             return nullptr;
         }
-        *slot = LoadContentModel(dev.device, path, category);
+        *slot = ReadContentModel(dev.device, path, category);
         return slot->get();
     }
     // The 60 tank (inner box 60 x 36 x 30, water level 32) with the camera at its fit-height position.

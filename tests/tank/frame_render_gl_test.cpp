@@ -42,7 +42,7 @@ TEST(FrameRenderOpenGL, ATankFrameDrawsWithTheRenderersShaders) {
             int32_t index = 0;
             std::unique_ptr<CBaseTankObject_DX>* slot = r.FindFreeModelSlot(category, &index);
             ASSERT_NE(slot, nullptr);
-            *slot = LoadContentModel(device, path, category);
+            *slot = ReadContentModel(device, path, category);
         };
         put("caustholder.b3dx", MODEL_CAUSTICS_HOLDER);
         put("beam.b3dx", MODEL_LIGHT_BEAM);
