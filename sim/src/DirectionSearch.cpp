@@ -12,6 +12,72 @@ void ClampIntoBox(const CTankState& s, int32_t p[3]) {
     }
 }
 
+// The clearances of the search probes, with what every probe shares worked out once: the walls' reach
+// of the fish, the spheres' and the neighbours' reach packed beside their positions. Only the two
+// nearest count, in any order, so short lists are measured whole.
+class SearchClearances {
+public:
+    SearchClearances(const FishStep& step, int32_t extra) : m_Step(step), m_Extra(extra) {
+        const FishState& f = step.f;
+        const CTankState& s = step.s;
+        const int32_t rw = f.bodyWidthScaled / 2;
+        m_LowReach[0] = rw;
+        m_LowReach[1] = f.radiusDown;
+        m_LowReach[2] = rw;
+        m_HighLimit[0] = s.box[0] - rw;
+        m_HighLimit[1] = s.box[1] - f.radiusUp;
+        m_HighLimit[2] = s.box[2] - step.Margin() - rw;
+        m_FewSpheres = s.sphereCount <= kShortList;
+        for (int i = 0; m_FewSpheres && i < s.sphereCount; ++i) m_SphereReach[i] = s.sphere[i].radius + rw;
+        m_ShortList = step.searchCount <= kShortList;
+        const int32_t rf = f.bodySizeScaled / 2;
+        for (int k = 0; m_ShortList && k < step.searchCount; ++k) {
+            const int32_t n = step.searchList[k];
+            for (int a = 0; a < 3; ++a) m_FishPos[k][a] = step.nbPos[n][a];
+            m_FishReach[k] = rf + step.nbRadius[n] - extra;
+        }
+    }
+
+    int32_t Walls(const int32_t q[3]) const {
+        int32_t n1 = kOpenClearance, n2 = kOpenClearance;
+        for (int a = 0; a < 3; ++a) {
+            KeepTwoSmallest(q[a] - m_LowReach[a], n1, n2);
+            KeepTwoSmallest(m_HighLimit[a] - q[a], n1, n2);
+        }
+        return NearestTwo(n1, n2);
+    }
+
+    int32_t Spheres(const int32_t q[3]) const {
+        if (!m_FewSpheres) return m_Step.SphereClearance(q, false).clearance;
+        const CTankState& s = m_Step.s;
+        int32_t n1 = kOpenClearance, n2 = kOpenClearance;
+        for (int i = 0; i < s.sphereCount; ++i) {
+            const ObstacleSphere& o = s.sphere[i];
+            KeepTwoSmallest(ApproxDistance(o.x - q[0], o.y - q[1], o.z - q[2], INT32_MAX) - m_SphereReach[i], n1, n2);
+        }
+        return NearestTwo(n1, n2);
+    }
+
+    int32_t Fish(const int32_t q[3]) const {
+        if (!m_ShortList)
+            return m_Step.FishClearance(q, m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
+        int32_t n1 = kOpenClearance, n2 = kOpenClearance;
+        for (int k = 0; k < m_Step.searchCount; ++k) {
+            const int32_t* o = m_FishPos[k];
+            KeepTwoSmallest(ApproxDistance(o[0] - q[0], o[1] - q[1], o[2] - q[2], INT32_MAX) - m_FishReach[k], n1, n2);
+        }
+        return NearestTwo(n1, n2);
+    }
+
+private:
+    const FishStep& m_Step;
+    const int32_t m_Extra;
+    int32_t m_LowReach[3], m_HighLimit[3];
+    bool m_FewSpheres, m_ShortList;
+    int32_t m_SphereReach[kShortList];
+    int32_t m_FishPos[kShortList][3], m_FishReach[kShortList];
+};
+
 }  // namespace
 
 void FishStep::Search() {
@@ -34,6 +100,7 @@ void FishStep::Search() {
     const bool goalProbe = HasGoal() && f.goalMode != 8;
     const int32_t goalLimit = s.box[0] + s.box[1] + s.box[2];
     const int32_t extra = FishExtra();
+    const SearchClearances clear(*this, extra);
     int32_t bestScore = INT32_MIN, bestGoalD = INT32_MAX;
     maxC = INT32_MIN;
     maxWall = INT32_MIN;
@@ -65,9 +132,9 @@ void FishStep::Search() {
             }
             int32_t q[3] = {f.headPoint[0] + v[0], f.headPoint[1] + v[1], f.headPoint[2] + v[2]};
             ClampIntoBox(s, q);
-            const int32_t wc = WallClearance(q).clearance;
-            const int32_t sc = SphereClearance(q, false).clearance;
-            const int32_t fc = FishClearance(q, extra, searchList, searchCount, nullptr, false).clearance;
+            const int32_t wc = clear.Walls(q);
+            const int32_t sc = clear.Spheres(q);
+            const int32_t fc = clear.Fish(q);
             int32_t c = Min3(wc, sc, fc);
             int32_t n = c;
             if (f.goalMode == 4) n = fc < 0 ? 2 * fc : (wc < sc ? wc : sc);

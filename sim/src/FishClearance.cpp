@@ -21,9 +21,6 @@ struct TwoNearest {
     int32_t Result() const { return index < 0 ? kOpenClearance : CombineClearance(n, s == kOpenClearance ? n : s); }
 };
 
-// Lists of fish (or spheres) up to this long are measured whole where the order does not matter.
-constexpr int32_t kShortList = 16;
-
 void TowardObstacle(const int32_t d[3], int32_t centreDistance, int32_t clearance, int32_t out[3]) {
     if (clearance < 1) {
         for (int a = 0; a < 3; ++a) out[a] = Abs64(d[a]) * 4 > centreDistance ? Sign(d[a]) : 0;
@@ -59,16 +56,6 @@ Probe FishStep::WallClearance(const int32_t p[3]) const {
 Probe FishStep::SphereClearance(const int32_t p[3], bool wantAvoid) const {
     const int32_t rh = f.bodyWidthScaled / 2;
     TwoNearest t;
-    if (!wantAvoid && s.sphereCount <= kShortList) {
-        // Only the two nearest matter, in any order: a few spheres are measured whole.
-        for (int i = 0; i < s.sphereCount; ++i) {
-            const ObstacleSphere& o = s.sphere[i];
-            t.Add(ApproxDistance(o.x - p[0], o.y - p[1], o.z - p[2], INT32_MAX) - o.radius - rh, i);
-        }
-        Probe r{};
-        r.clearance = t.Result();
-        return r;
-    }
     int32_t nd[3] = {}, ncd = 0, ncl = 0;
     // The estimate is at least 7/8 of the largest component: a sphere beyond this cannot be among the two nearest.
     int32_t second = t.s;
@@ -106,18 +93,6 @@ Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* 
                               int32_t* clearances, bool wantAvoid) const {
     // Another fish counts as a body of its collision size around its position.
     const int32_t rh = f.bodySizeScaled / 2;
-    // Only the two nearest matter here, in any order: a short list is measured whole, which costs less
-    // than the pass that orders the measuring below.
-    if (!clearances && !wantAvoid && count <= kShortList) {
-        TwoNearest t;
-        for (int k = 0; k < count; ++k) {
-            const int32_t* q = nbPos[list[k]];
-            t.Add(ApproxDistance(q[0] - p[0], q[1] - p[1], q[2] - p[2], INT32_MAX) - rh - nbRadius[list[k]] + extra, list[k]);
-        }
-        Probe r{};
-        r.clearance = t.Result();
-        return r;
-    }
     // First the largest axis distance of every fish: the two smallest are measured first, so that the
     // reach below shuts out most of the others at once.
     int32_t axis[kMaxFish];

@@ -26,6 +26,14 @@ inline void KeepTwoSmallest(int32_t v, int32_t& n1, int32_t& n2) {
 
 // A clearance with no obstacle of that kind in reach.
 constexpr int32_t kOpenClearance = 1 << 24;
+// Lists of fish (or spheres) up to this long are measured whole where the order does not matter.
+constexpr int32_t kShortList = 16;
+
+// The clearance from the two smallest values kept from kOpenClearance on: open while none was below it,
+// and a lone obstacle is its own second-nearest.
+inline int32_t NearestTwo(int32_t n1, int32_t n2) {
+    return n1 >= kOpenClearance ? kOpenClearance : CombineClearance(n1, n2 == kOpenClearance ? n1 : n2);
+}
 // Other fish count in the clearances up to this far from the probes.
 constexpr int32_t kFishReach = 200000;
 

@@ -45,10 +45,13 @@ void CNereoEngine::TickBubbleSource(int32_t index) {
     const int32_t drift = b.wobble * 62;
     // The first inactive bubble is emitted, after the moves: moving a bubble draws nothing and
     // touches no other bubble, and the bubble emitted this tick does not move yet.
+    // Slots from the used mark on are all inactive: the first of them is the first inactive one.
+    const int32_t used = motion.used < count ? motion.used : count;
     int32_t emitAt = -1;
-    for (int j = 0; emit && j < count && emitAt < 0; ++j)
+    for (int j = 0; emit && j < used && emitAt < 0; ++j)
         if (b.bubble[j][1] == 0) emitAt = j;
-    for (int j = 0; j < count; ++j) {
+    if (emit && emitAt < 0 && used < count) emitAt = used;
+    for (int j = 0; j < used; ++j) {
         int32_t* p = b.bubble[j];
         if (p[1] == 0) continue;
         const int32_t size = b.bubbleSize[j];
@@ -79,6 +82,9 @@ void CNereoEngine::TickBubbleSource(int32_t index) {
         for (int k = 0; k < n && sz >= 10922; ++k) sz = static_cast<int32_t>(static_cast<int64_t>(sz) * 4 / 5);
         b.bubbleSize[emitAt] = sz;
     }
+    int32_t mark = emitAt >= motion.used ? emitAt + 1 : motion.used;
+    while (mark > 0 && b.bubble[mark - 1][1] == 0) --mark;
+    motion.used = mark;
 }
 
 void CNereoEngine::TickFoodDrop(int32_t index) {

@@ -26,6 +26,8 @@ int32_t CNereoEngine::MarkStateChanged(int32_t a) {
 
 int32_t CNereoEngine::OnStateSet(int32_t mode) {
     m_Counters[0] = m_Counters[1] = m_Counters[2] = 0;
+    // A state from outside may hold bubbles anywhere in the tables.
+    for (sim::BubbleSourceMotion& m : m_BubbleMotion) m.used = kBubblesPerSource;
     return 0;
 }
 
@@ -278,6 +280,7 @@ int32_t CNereoEngine::AddBubbleSource(int32_t x, int32_t y, int32_t z, int32_t s
         b.bubbleSize[i] = size - size / 5 + m_State.random.Random(2 * size / 5);
     }
     b.id = NewId(TABLE_BUBBLE);
+    m_BubbleMotion[s.bubbleSourceCount].used = 0;
     ++s.bubbleSourceCount;
     return b.id;
 }
@@ -299,7 +302,10 @@ int32_t CNereoEngine::RemoveBubbleSource(int32_t id) {
     CTankState& s = m_State;
     for (int i = 0; i < s.bubbleSourceCount; ++i) {
         if (s.bubbleSource[i].id == id) {
-            for (int j = i; j + 1 < s.bubbleSourceCount; ++j) s.bubbleSource[j] = s.bubbleSource[j + 1];
+            for (int j = i; j + 1 < s.bubbleSourceCount; ++j) {
+                s.bubbleSource[j] = s.bubbleSource[j + 1];
+                m_BubbleMotion[j] = m_BubbleMotion[j + 1];
+            }
             --s.bubbleSourceCount;
             return 1;
         }

@@ -148,6 +148,18 @@ TEST(EngineTick, BubbleMotionsFollowEveryChangeOfRateRiseSizeAndRows) {
     sameAsFresh("bubble sizes written from outside");
     ASSERT_EQ(e->RemoveBubbleSource(ids[0]), 1);
     sameAsFresh("a removal that moves the later rows down");
+
+    // An engine whose own sources have only a few bubbles takes over a state with many.
+    auto other = MakeTestTank(98);
+    for (int i = 0; i < 3; ++i) other->AddBubbleSource(100000 * i, 0, 250000, 16384, 60, 0, 0);
+    for (int t = 0; t < 5; ++t) other->Tick();
+    e->SetGameState(1, nullptr, false);
+    other->SetGameState(1, &s, false);
+    for (int t = 0; t < 150; ++t) {
+        e->Tick();
+        other->Tick();
+    }
+    EXPECT_EQ(std::memcmp(&other->State(), &s, kTankStateBody), 0) << "after a state handed over";
 }
 
 TEST(EngineTick, PelletsAreReleasedOneAtATimeAndSink) {

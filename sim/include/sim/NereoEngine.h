@@ -22,6 +22,10 @@ struct BubbleMotion {
 struct BubbleSourceMotion {
     int32_t rise = 0;
     int32_t rate = 0;  // 0: not worked out yet (a rate is at least 1)
+    // Every bubble from this slot on is inactive: the scan of the table stops here. Only the engine's
+    // steps write the bubble table, and they keep this; a state handed over through SetGameState starts
+    // over with the whole table.
+    int32_t used = kBubblesPerSource;
     BubbleMotion bubble[kBubblesPerSource] = {};
 };
 
