@@ -449,4 +449,30 @@ TEST_F(D3d9RenderTest, EventQueryCompletesAfterTheDraw) {
     EXPECT_EQ(dev->CreateQuery(D3DQUERYTYPE_OCCLUSION, nullptr), D3DERR_NOTAVAILABLE);
 }
 
+// Draws with the same program and pipeline state one after another: a clear between them (which writes
+// all channels) and a uniform changed between them still reach the picture.
+TEST_F(D3d9RenderTest, StateChangesBetweenSimilarDrawsAreApplied) {
+    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_BLUE);
+    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    DrawQuad(8, 0, 16, 8, 0xFFFFFFFF);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF0000);
+    DrawQuad(16, 0, 24, 8, 0xFFFFFFFF);
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+    DrawQuad(24, 0, 32, 8, 0xFFFFFFFF);
+    dev->EndScene();
+    EXPECT_EQ(t.Pixel(4, 4), 0xFF000000u) << "cleared";
+    EXPECT_EQ(t.Pixel(12, 4), 0xFF0000FFu) << "blue only after the clear";
+    EXPECT_EQ(t.Pixel(20, 4), 0xFFFF0000u);
+    EXPECT_EQ(t.Pixel(28, 4), 0xFF00FF00u) << "the second texture factor with the same program";
+}
+
 }  // namespace

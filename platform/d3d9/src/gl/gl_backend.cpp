@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Journal.h"
 #include "backend.h"
@@ -58,11 +60,42 @@ const char* const kUniformNames[U_SAMPLER0] = {
     "aq_fogParams",   "aq_viewport",     "aq_depthRange",  "aq_clipPlane",    "aq_halfPixel",    "aq_c",
     "aq_tfactor",     "aq_alphaRef",     "aq_fogColor",    "aq_stageConstant"};
 
+// The render states SetPipelineState reads.
+constexpr D3DRENDERSTATETYPE kPipelineStates[] = {
+    D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE, D3DRS_FILLMODE,
+    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_SEPARATEALPHABLENDENABLE,
+    D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOP, D3DRS_BLENDOPALPHA, D3DRS_BLENDFACTOR,
+    D3DRS_COLORWRITEENABLE, D3DRS_DITHERENABLE, D3DRS_CLIPPLANEENABLE};
+
 struct Program {
     GLuint id = 0;
     GLint uniforms[U_COUNT];
     unsigned shaderSerial = 0;  // 0 for fixed-function programs
+    // The values last uploaded to each uniform: an unchanged value is not uploaded again.
+    std::vector<float> uploaded[U_SAMPLER0];
 };
+
+// What selects a program: the vertex shader (or the fixed-function vertex key) and the fragment key.
+struct ProgramKey {
+    unsigned shaderSerial = 0;  // 0: the fixed-function vertex stage described by `fixed`
+    FixedVertexKey fixed;
+    FragmentKey fragment;
+    bool operator==(const ProgramKey&) const = default;
+};
+
+struct ProgramKeyHash {
+    size_t operator()(const ProgramKey& k) const {
+        return (k.fixed.Hash() * 31 + k.fragment.Hash()) ^ (size_t(k.shaderSerial) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// True (and remembered) when the count values differ from those last uploaded to uniform u.
+bool Changed(Program& p, int u, const float* values, size_t count) {
+    std::vector<float>& last = p.uploaded[u];
+    if (last.size() == count && std::memcmp(last.data(), values, count * sizeof(float)) == 0) return false;
+    last.assign(values, values + count);
+    return true;
+}
 
 void JournalError(const std::string& text) {
     g_Journal.Write(JL_ERROR, win32::Utf8ToUtf16("Direct3D layer: " + text).c_str());
@@ -324,6 +357,7 @@ public:
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(desc.width), GLsizei(desc.height));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_front);
         m_hasFront = false;
+        m_pipelineValid = false;
         for (GLuint fbo : {m_fbo, m_frontFbo}) {
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glDisable(GL_SCISSOR_TEST);
@@ -339,6 +373,7 @@ public:
     void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                float z) override {
         m_context->MakeCurrent();
+        m_pipelineValid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
         GLbitfield bits = 0;
         if (flags & D3DCLEAR_TARGET) {
@@ -398,16 +433,11 @@ public:
         bool bound[kStageCount] = {};
         unsigned stages = ActiveStages(state);
         for (unsigned i = 0; i < stages; ++i) bound[i] = state.textures[i] != nullptr;
-        FragmentKey fragment = MakeFragmentKey(state, bound, layout.pretransformed);
-        std::string key;
-        FixedVertexKey fixed;
-        if (shader) {
-            key = "s" + std::to_string(shader->serial) + "#" + fragment.Text();
-        } else {
-            fixed = MakeFixedVertexKey(state, layout, lightCount, stages);
-            key = fixed.Text() + "#" + fragment.Text();
-        }
-        Program* program = FindProgram(key, shader, fixed, fragment);
+        ProgramKey key;
+        key.fragment = MakeFragmentKey(state, bound, layout.pretransformed);
+        if (shader) key.shaderSerial = shader->serial;
+        else key.fixed = MakeFixedVertexKey(state, layout, lightCount, stages);
+        Program* program = FindProgram(key, shader);
         if (!program) return;
         glUseProgram(program->id);
 
@@ -568,8 +598,9 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     }
 
-    Program* FindProgram(const std::string& key, VertexShader* shader, const FixedVertexKey& fixed,
-                         const FragmentKey& fragment) {
+    Program* FindProgram(const ProgramKey& key, VertexShader* shader) {
+        const FixedVertexKey& fixed = key.fixed;
+        const FragmentKey& fragment = key.fragment;
         auto it = m_programs.find(key);
         if (it != m_programs.end()) return &it->second;
         GLuint vs = 0;
@@ -663,6 +694,12 @@ private:
     }
 
     void SetSampler(unsigned unit, const DWORD* s, DWORD levels) {
+        SamplerInputs& last = m_samplerInputs[unit];
+        const bool mipmapped = levels > 1;
+        if (last.valid && last.mipmapped == mipmapped && std::memcmp(last.states, s, sizeof last.states) == 0) return;
+        std::memcpy(last.states, s, sizeof last.states);
+        last.mipmapped = mipmapped;
+        last.valid = true;
         GLuint sampler = m_samplers[unit];
         glBindSampler(unit, sampler);
         DWORD mag = s[D3DSAMP_MAGFILTER], min = s[D3DSAMP_MINFILTER], mip = levels > 1 ? s[D3DSAMP_MIPFILTER] : 0;
@@ -687,13 +724,31 @@ private:
         }
     }
 
-    void SetUniforms(const Program& p, const DeviceState& s, const VertexLayout& layout, const D3DLIGHT9* const* lights,
+    void SetUniforms(Program& p, const DeviceState& s, const VertexLayout& layout, const D3DLIGHT9* const* lights,
                      unsigned lightCount) {
         const GLint* u = p.uniforms;
+        // Uploads of a uniform the program uses, skipped when the value is the one it holds already.
+        auto vec = [&](int id, GLsizei n, GLsizei width, const float* v) {
+            if (u[id] < 0 || !Changed(p, id, v, size_t(n) * size_t(width))) return;
+            switch (width) {
+            case 1: glUniform1fv(u[id], n, v); break;
+            case 2: glUniform2fv(u[id], n, v); break;
+            case 3: glUniform3fv(u[id], n, v); break;
+            default: glUniform4fv(u[id], n, v); break;
+            }
+        };
+        auto matrix = [&](int id, GLsizei width, const float* v) {
+            if (u[id] < 0 || !Changed(p, id, v, size_t(width) * size_t(width))) return;
+            if (width == 3) glUniformMatrix3fv(u[id], 1, GL_FALSE, v);
+            else glUniformMatrix4fv(u[id], 1, GL_FALSE, v);
+        };
         const D3DVIEWPORT9& vp = s.viewport;
-        if (u[U_HALF_PIXEL] >= 0) glUniform2f(u[U_HALF_PIXEL], 1.0f / float(vp.Width), 1.0f / float(vp.Height));
-        if (u[U_VIEWPORT] >= 0) glUniform4f(u[U_VIEWPORT], float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
-        if (u[U_DEPTH_RANGE] >= 0) glUniform2f(u[U_DEPTH_RANGE], vp.MinZ, vp.MaxZ);
+        const float halfPixel[2] = {1.0f / float(vp.Width), 1.0f / float(vp.Height)};
+        vec(U_HALF_PIXEL, 1, 2, halfPixel);
+        const float viewport[4] = {float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height)};
+        vec(U_VIEWPORT, 1, 4, viewport);
+        const float depthRange[2] = {vp.MinZ, vp.MaxZ};
+        vec(U_DEPTH_RANGE, 1, 2, depthRange);
         if (u[U_CLIP_PLANE] >= 0) {
             // A plane that is off gets a zero distance everywhere: some drivers clip by a written
             // distance even while its GL_CLIP_DISTANCE switch is off.
@@ -701,30 +756,30 @@ private:
             const DWORD enabled = layout.pretransformed ? 0 : s.renderStates[D3DRS_CLIPPLANEENABLE];
             for (unsigned i = 0; i < kClipPlaneCount; ++i)
                 if (enabled & (1u << i)) std::memcpy(planes[i], s.clipPlanes[i], sizeof planes[i]);
-            glUniform4fv(u[U_CLIP_PLANE], kClipPlaneCount, &planes[0][0]);
+            vec(U_CLIP_PLANE, kClipPlaneCount, 4, &planes[0][0]);
         }
-        if (u[U_CONSTANTS] >= 0) glUniform4fv(u[U_CONSTANTS], kConstantCount, &s.constants[0][0]);
+        vec(U_CONSTANTS, kConstantCount, 4, &s.constants[0][0]);
         const D3DMATRIX& world = s.transforms[0];
         const D3DMATRIX& view = s.transforms[1];
-        if (u[U_WORLD] >= 0) glUniformMatrix4fv(u[U_WORLD], 1, GL_FALSE, &world.m[0][0]);
-        if (u[U_VIEW] >= 0) glUniformMatrix4fv(u[U_VIEW], 1, GL_FALSE, &view.m[0][0]);
-        if (u[U_PROJ] >= 0) glUniformMatrix4fv(u[U_PROJ], 1, GL_FALSE, &s.transforms[2].m[0][0]);
+        matrix(U_WORLD, 4, &world.m[0][0]);
+        matrix(U_VIEW, 4, &view.m[0][0]);
+        matrix(U_PROJ, 4, &s.transforms[2].m[0][0]);
         if (u[U_NORMAL_MATRIX] >= 0) {
             D3DMATRIX wv;
             Multiply(world, view, wv);
             float n[9];
             NormalMatrix(wv, n);
-            glUniformMatrix3fv(u[U_NORMAL_MATRIX], 1, GL_FALSE, n);
+            matrix(U_NORMAL_MATRIX, 3, n);
         }
         const D3DMATERIAL9& m = s.material;
-        if (u[U_MAT_DIFFUSE] >= 0) glUniform4fv(u[U_MAT_DIFFUSE], 1, &m.Diffuse.r);
-        if (u[U_MAT_AMBIENT] >= 0) glUniform4fv(u[U_MAT_AMBIENT], 1, &m.Ambient.r);
-        if (u[U_MAT_SPECULAR] >= 0) glUniform4fv(u[U_MAT_SPECULAR], 1, &m.Specular.r);
-        if (u[U_MAT_EMISSIVE] >= 0) glUniform4fv(u[U_MAT_EMISSIVE], 1, &m.Emissive.r);
+        vec(U_MAT_DIFFUSE, 1, 4, &m.Diffuse.r);
+        vec(U_MAT_AMBIENT, 1, 4, &m.Ambient.r);
+        vec(U_MAT_SPECULAR, 1, 4, &m.Specular.r);
+        vec(U_MAT_EMISSIVE, 1, 4, &m.Emissive.r);
         float c[4];
         if (u[U_GLOBAL_AMBIENT] >= 0) {
             Color(s.renderStates[D3DRS_AMBIENT], c);
-            glUniform4fv(u[U_GLOBAL_AMBIENT], 1, c);
+            vec(U_GLOBAL_AMBIENT, 1, 4, c);
         }
         if (lightCount > 0) {
             float diffuse[kMaxActiveLights][4], ambient[kMaxActiveLights][4], dir[kMaxActiveLights][3];
@@ -739,33 +794,47 @@ private:
                 float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
                 for (int j = 0; j < 3; ++j) dir[i][j] = len > 0 ? -v[j] / len : 0.0f;
             }
-            if (u[U_LIGHT_DIFFUSE] >= 0) glUniform4fv(u[U_LIGHT_DIFFUSE], GLsizei(lightCount), &diffuse[0][0]);
-            if (u[U_LIGHT_AMBIENT] >= 0) glUniform4fv(u[U_LIGHT_AMBIENT], GLsizei(lightCount), &ambient[0][0]);
-            if (u[U_LIGHT_DIR] >= 0) glUniform3fv(u[U_LIGHT_DIR], GLsizei(lightCount), &dir[0][0]);
+            vec(U_LIGHT_DIFFUSE, GLsizei(lightCount), 4, &diffuse[0][0]);
+            vec(U_LIGHT_AMBIENT, GLsizei(lightCount), 4, &ambient[0][0]);
+            vec(U_LIGHT_DIR, GLsizei(lightCount), 3, &dir[0][0]);
         }
-        if (u[U_FOG_PARAMS] >= 0)
-            glUniform3f(u[U_FOG_PARAMS], AsFloat(s.renderStates[D3DRS_FOGSTART]), AsFloat(s.renderStates[D3DRS_FOGEND]),
-                        AsFloat(s.renderStates[D3DRS_FOGDENSITY]));
+        const float fog[3] = {AsFloat(s.renderStates[D3DRS_FOGSTART]), AsFloat(s.renderStates[D3DRS_FOGEND]),
+                              AsFloat(s.renderStates[D3DRS_FOGDENSITY])};
+        vec(U_FOG_PARAMS, 1, 3, fog);
         if (u[U_FOG_COLOR] >= 0) {
             Color(s.renderStates[D3DRS_FOGCOLOR], c);
-            glUniform4fv(u[U_FOG_COLOR], 1, c);
+            vec(U_FOG_COLOR, 1, 4, c);
         }
         if (u[U_TFACTOR] >= 0) {
             Color(s.renderStates[D3DRS_TEXTUREFACTOR], c);
-            glUniform4fv(u[U_TFACTOR], 1, c);
+            vec(U_TFACTOR, 1, 4, c);
         }
-        if (u[U_ALPHA_REF] >= 0) glUniform1f(u[U_ALPHA_REF], float(s.renderStates[D3DRS_ALPHAREF] & 0xFF));
+        const float alphaRef = float(s.renderStates[D3DRS_ALPHAREF] & 0xFF);
+        vec(U_ALPHA_REF, 1, 1, &alphaRef);
         if (u[U_STAGE_CONSTANT] >= 0) {
             float k[kStageCount][4];
             for (unsigned i = 0; i < kStageCount; ++i) Color(s.stageStates[i][D3DTSS_CONSTANT], k[i]);
-            glUniform4fv(u[U_STAGE_CONSTANT], kStageCount, &k[0][0]);
+            vec(U_STAGE_CONSTANT, kStageCount, 4, &k[0][0]);
         }
-        (void)layout;
     }
+
+    // The inputs of SetPipelineState at its last run: the same inputs leave the GL state as it is.
+    struct PipelineInputs {
+        D3DVIEWPORT9 viewport;
+        DWORD states[std::size(kPipelineStates)];
+        DWORD pretransformed;  // a DWORD: the struct has no padding and compares with memcmp
+    };
 
     void SetPipelineState(const DeviceState& s, bool pretransformed) {
         const DWORD* rs = s.renderStates;
         const D3DVIEWPORT9& vp = s.viewport;
+        PipelineInputs in{};
+        in.viewport = vp;
+        for (size_t i = 0; i < std::size(kPipelineStates); ++i) in.states[i] = rs[kPipelineStates[i]];
+        in.pretransformed = pretransformed;
+        if (m_pipelineValid && std::memcmp(&in, &m_pipeline, sizeof in) == 0) return;
+        m_pipeline = in;
+        m_pipelineValid = true;
         glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
         glDepthRange(vp.MinZ, vp.MaxZ);
         if (rs[D3DRS_ZENABLE] && m_depth) {
@@ -822,7 +891,16 @@ private:
     GLuint m_vao = 0, m_upBuffer = 0;
     GLuint m_samplers[kSamplerCount] = {};
     unsigned m_enabledAttributes = 0;
-    std::unordered_map<std::string, Program> m_programs;
+    PipelineInputs m_pipeline{};
+    // The sampler states each sampler object was last set from: the same states are not set again.
+    struct SamplerInputs {
+        DWORD states[kSamplerStateCount];
+        bool mipmapped;
+        bool valid = false;
+    };
+    SamplerInputs m_samplerInputs[kSamplerCount] = {};
+    bool m_pipelineValid = false;  // false after GL state was changed elsewhere (clears, new targets)
+    std::unordered_map<ProgramKey, Program, ProgramKeyHash> m_programs;
     std::unordered_map<std::string, GLuint> m_vertexShaders;
     std::unordered_map<std::string, GLuint> m_fragmentShaders;
 };

@@ -30,6 +30,45 @@ std::string FragmentKey::Text() const {
     return s;
 }
 
+namespace {
+
+// FNV-1a over the fields of a key, one value at a time.
+struct KeyHash {
+    size_t h = 1469598103934665603ull;
+    void Add(size_t v) { h = (h ^ v) * 1099511628211ull; }
+};
+
+}  // namespace
+
+size_t FixedVertexKey::Hash() const {
+    KeyHash k;
+    k.Add(size_t(pretransformed) | size_t(positionW) << 1 | size_t(normal) << 2 | size_t(diffuse) << 3 |
+          size_t(specular) << 4 | size_t(lighting) << 5 | size_t(normalize) << 6 | size_t(rangeFog) << 7);
+    for (int t : texSource) k.Add(size_t(t));
+    k.Add(texInputs);
+    k.Add(lightCount);
+    for (int s : source) k.Add(size_t(s));
+    k.Add(size_t(fog));
+    return k.h;
+}
+
+size_t FragmentKey::Hash() const {
+    KeyHash k;
+    k.Add(stageCount);
+    k.Add(alphaFunc);
+    k.Add(size_t(fog) | size_t(specular) << 1);
+    for (unsigned i = 0; i < stageCount; ++i) {
+        const StageKey& st = stages[i];
+        k.Add(st.colorOp);
+        for (DWORD a : st.colorArg) k.Add(a);
+        k.Add(st.alphaOp);
+        for (DWORD a : st.alphaArg) k.Add(a);
+        k.Add(st.result);
+        k.Add(st.texture);
+    }
+    return k.h;
+}
+
 unsigned ActiveStages(const DeviceState& state) {
     unsigned n = 0;
     while (n < kStageCount && state.stageStates[n][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++n;

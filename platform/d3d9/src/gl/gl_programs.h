@@ -3,6 +3,7 @@
 // and the fragment stage of every draw (the texture stages, specular, alpha test, fog).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "state.h"
@@ -32,11 +33,14 @@ struct FixedVertexKey {
     int fog = 0;  // 0 none, 1 exp, 2 exp2, 3 linear, 4 from the specular alpha
     bool rangeFog = false;
     std::string Text() const;
+    size_t Hash() const;
+    bool operator==(const FixedVertexKey&) const = default;
 };
 
 struct StageKey {
     DWORD colorOp = 0, colorArg[3] = {}, alphaOp = 0, alphaArg[3] = {}, result = 0;
     bool texture = false;
+    bool operator==(const StageKey&) const = default;
 };
 
 struct FragmentKey {
@@ -46,6 +50,8 @@ struct FragmentKey {
     bool fog = false;
     bool specular = false;
     std::string Text() const;
+    size_t Hash() const;
+    bool operator==(const FragmentKey&) const = default;
 };
 
 // The number of texture stages in use: those before the first stage whose colour operation is DISABLE.
