@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Journal.h"
 #include "TempDir.h"
@@ -29,6 +30,18 @@ public:
         return s.str();
     }
     bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    // The texts of the journal's lines (after the "]: " of their heads), in order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        std::istringstream in(Text());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t at = line.find("]: ");
+            if (at != std::string::npos) texts.push_back(line.substr(at + 3));
+        }
+        return texts;
+    }
 
 private:
     std::string m_appData;

@@ -26,18 +26,6 @@ namespace {
 // The shared models and the water surface of the program folder.
 const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx", "beam.b3dx", "food.b3dx", "surface.flrx"};
 
-std::vector<std::string> JournalTexts(const JournalCapture& journal) {
-    std::vector<std::string> texts;
-    std::istringstream in(journal.Text());
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t at = line.find("]: ");
-        if (at != std::string::npos) texts.push_back(line.substr(at + 3));
-    }
-    return texts;
-}
-
 // Position of the first of the texts at or after from that equals text; npos when missing.
 size_t Find(const std::vector<std::string>& texts, const std::string& text, size_t from = 0) {
     auto it = std::find(texts.begin() + static_cast<long>(std::min(from, texts.size())), texts.end(), text);
@@ -133,7 +121,7 @@ protected:
 
 TEST_F(AppDeviceTest, StartUpCreatesTheDeviceObjectsInOrder) {
     Start();
-    std::vector<std::string> texts = JournalTexts(journal);
+    std::vector<std::string> texts = journal.Texts();
     EXPECT_TRUE(InOrder(texts, {"ReadSettings", "SetupExePath", "OneTimeSceneInit", "LoadSettings", "InitAudio",
                                 "InitDeviceObjects", "DEVICE INFORMATION //////////////////////////////",
                                 "RestoreDeviceObjects", "Dialog Bitmaps created",
@@ -259,7 +247,7 @@ TEST_F(AppDeviceTest, TextureDivisorsFollowTheQuality) {
 
 TEST_F(AppDeviceTest, AResetMakesNewDialogBitmapsAndReportsTheDeviceFirst) {
     Start();
-    size_t before = JournalTexts(journal).size();
+    size_t before = journal.Texts().size();
     IDirect3DDevice9* device = app->m_pd3dDevice;
     ASSERT_EQ(app->ResetDevice(), S_OK);
     EXPECT_EQ(app->m_pd3dDevice, device);
@@ -270,7 +258,7 @@ TEST_F(AppDeviceTest, AResetMakesNewDialogBitmapsAndReportsTheDeviceFirst) {
     }
     EXPECT_EQ(app->m_BitmapControl.Count(), 10u);
     EXPECT_EQ(app->m_BitmapControl.Find(1), nullptr);
-    std::vector<std::string> texts = JournalTexts(journal);
+    std::vector<std::string> texts = journal.Texts();
     EXPECT_TRUE(InOrder(texts, {"InvalidateDeviceObjects", "DEVICE INFORMATION //////////////////////////////",
                                 "RestoreDeviceObjects", "Dialog Bitmaps created"},
                         before));
@@ -353,10 +341,10 @@ TEST_F(AppDeviceTest, WindowComesFromTheRegistryAndCloseShutsDownInOrder) {
     EXPECT_EQ(window.left, -20);
     EXPECT_EQ(window.top, 30);
 
-    size_t before = JournalTexts(journal).size();
+    size_t before = journal.Texts().size();
     SendMessageW(app->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app->m_hWnd, nullptr);
-    std::vector<std::string> texts = JournalTexts(journal);
+    std::vector<std::string> texts = journal.Texts();
     EXPECT_TRUE(InOrder(texts, {"InvalidateDeviceObjects", "DeleteDeviceObjects", "SaveSettings", "FinalCleanup",
                                 "WriteSettings"},
                         before));
@@ -382,9 +370,9 @@ TEST_F(AppDeviceTest, CloseSavesAnOrdinaryUserButNeverTheTitleUser) {
         UserRecord user = {u"Mika"};
         app->m_pCurrentUser = &user;
         app->m_bDemoUser = c.demo;
-        size_t before = JournalTexts(journal).size();
+        size_t before = journal.Texts().size();
         SendMessageW(app->m_hWnd, WM_CLOSE, 0, 0);
-        std::vector<std::string> texts = JournalTexts(journal);
+        std::vector<std::string> texts = journal.Texts();
         EXPECT_EQ(Find(texts, "SaveCurrentUser", before) != std::string::npos, c.saved) << "demo " << c.demo;
         EXPECT_TRUE(InOrder(texts, {"FinalCleanup", "WriteSettings"}, before));
         EXPECT_EQ(app->m_pCurrentUser, nullptr);

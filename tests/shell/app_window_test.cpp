@@ -13,19 +13,6 @@
 
 namespace {
 
-// The texts of the journal's lines, in order.
-std::vector<std::string> JournalTexts(const JournalCapture& journal) {
-    std::vector<std::string> texts;
-    std::istringstream in(journal.Text());
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t at = line.find("]: ");
-        if (at != std::string::npos) texts.push_back(line.substr(at + 3));
-    }
-    return texts;
-}
-
 void SetDword(HKEY root, const WCHAR* name, DWORD value) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExW(root, kProgramRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -128,7 +115,7 @@ TEST_F(AppRegistryTest, DefaultsWithoutRegistryValues) {
     EXPECT_EQ(std::u16string(app.m_strWindowTitle), u"D3D9 Application");
     for (int32_t id : app.m_nDialogBitmapIds) EXPECT_EQ(id, -1);
     EXPECT_EQ(app.m_nViewMode, 1);
-    std::vector<std::string> texts = JournalTexts(journal);
+    std::vector<std::string> texts = journal.Texts();
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0], "ReadSettings");
     EXPECT_EQ(texts[1], "Read Registry EXE Location: ");
@@ -267,9 +254,9 @@ TEST_F(AppRegistryTest, DeviceReportNamesTheDeviceAndEveryCapabilityField) {
     app.m_ChosenDeviceSettings.windowedDevice = &record;
     app.m_ChosenDeviceSettings.windowedVertexProcessingType = HARDWARE_VP;
     app.m_pd3dDevice = device;
-    size_t before = JournalTexts(journal).size();
+    size_t before = journal.Texts().size();
     app.LogDeviceInformation();
-    std::vector<std::string> texts = JournalTexts(journal);
+    std::vector<std::string> texts = journal.Texts();
     texts.erase(texts.begin(), texts.begin() + static_cast<long>(before));
 
     ASSERT_EQ(texts.size(), 4u + 51u + 1u);
@@ -299,9 +286,9 @@ TEST_F(AppRegistryTest, DeviceReportNamesTheDeviceAndEveryCapabilityField) {
         {PURE_HARDWARE_VP, " (pure hw vp)"}, {HARDWARE_VP, " (hw vp)"}, {MIXED_VP, " (mixed vp)"}, {SOFTWARE_VP, " (sw vp)"}};
     for (const auto& [kind, text] : kinds) {
         app.m_ChosenDeviceSettings.windowedVertexProcessingType = kind;
-        before = JournalTexts(journal).size();
+        before = journal.Texts().size();
         app.LogDeviceInformation();
-        texts = JournalTexts(journal);
+        texts = journal.Texts();
         EXPECT_EQ(texts[before + 1], "HAL");
         EXPECT_EQ(texts[before + 2], text);
     }
