@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "argb_png.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
+#include "headless_frames.h"
 #include "tank/TankController.h"
 
 namespace fs = std::filesystem;
@@ -61,19 +60,7 @@ public:
         m_Height = height;
         m_pD3D = d3d9::CreateDirect3D(backend);
         if (!m_pD3D) return false;
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = width;
-        pp.BackBufferHeight = height;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        if (FAILED(m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                        &m_pDevice)))
-            return false;
+        if (FAILED(CreateHeadlessDevice(m_pD3D, width, height, &m_pDevice))) return false;
         if (!m_Controller.Create() || FAILED(m_Controller.InitDeviceObjects(m_pDevice))) return false;
         SetProgramRenderStates(m_pDevice);
         return SUCCEEDED(m_Controller.RestoreDeviceObjects(int32_t(width), int32_t(height)));
@@ -181,34 +168,15 @@ public:
 
     // One frame as the application runs it: the controller inside the scene, then present.
     void Frame(float seconds) {
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        m_pDevice->BeginScene();
-        m_Controller.SetCameraRequest(&m_Camera);
-        m_Controller.UpdateAndRender(seconds, &m_Input, &m_Options);
-        m_pDevice->EndScene();
+        Draw(seconds);
         m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
     }
-    // Renders one frame without presenting and saves the back buffer.
+    // One frame whose back buffer is saved before it is presented.
     bool Picture(const std::string& path, float seconds) {
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        m_pDevice->BeginScene();
-        m_Controller.SetCameraRequest(&m_Camera);
-        m_Controller.UpdateAndRender(seconds, &m_Input, &m_Options);
-        m_pDevice->EndScene();
-        IDirect3DSurface9* back = nullptr;
-        if (FAILED(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return false;
-        std::vector<uint32_t> pixels(size_t(m_Width) * m_Height);
-        D3DLOCKED_RECT r{};
-        bool ok = SUCCEEDED(back->LockRect(&r, nullptr, D3DLOCK_READONLY));
-        if (ok) {
-            for (UINT y = 0; y < m_Height; ++y)
-                memcpy(&pixels[size_t(y) * m_Width], static_cast<const uint8_t*>(r.pBits) + size_t(y) * r.Pitch,
-                       m_Width * 4);
-            back->UnlockRect();
-        }
-        back->Release();
+        Draw(seconds);
+        const bool ok = SaveBackBufferPng(m_pDevice, m_Width, m_Height, path);
         m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
-        return ok && SaveArgbPng(path, pixels, m_Width, m_Height);
+        return ok;
     }
 
     IDirect3DDevice9* Device() const { return m_pDevice; }
@@ -218,6 +186,13 @@ public:
     CameraRequest m_Camera;
 
 private:
+    void Draw(float seconds) {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_pDevice->BeginScene();
+        m_Controller.SetCameraRequest(&m_Camera);
+        m_Controller.UpdateAndRender(seconds, &m_Input, &m_Options);
+        m_pDevice->EndScene();
+    }
     bool Fail(const fs::path& path, const char* what) {
         fprintf(stderr, "tank_frame: %s: %s (error %d)\n", path.c_str(), what, m_Controller.m_nLastError);
         return false;

@@ -3,16 +3,15 @@
 // decorations) and one picture of every model file, each framed by its bounding box.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "argb_png.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
 #include "d3dx9/math_functions.h"
+#include "headless_frames.h"
 #include "tank/ModelReader.h"
 
 namespace fs = std::filesystem;
@@ -26,18 +25,7 @@ public:
     bool Start() {
         d3d = d3d9::CreateDirect3D(d3d9::Backend::OpenGL);
         if (!d3d) return false;
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)))
-            return false;
+        if (FAILED(CreateHeadlessDevice(d3d, kWidth, kHeight, &device))) return false;
         reader.m_pDevice = device;
         return true;
     }
@@ -127,19 +115,9 @@ public:
     }
     bool End(const std::string& path) {
         device->EndScene();
-        IDirect3DSurface9* back = nullptr;
-        if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return false;
-        D3DLOCKED_RECT r{};
-        std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-        bool ok = SUCCEEDED(back->LockRect(&r, nullptr, D3DLOCK_READONLY));
-        if (ok) {
-            for (UINT y = 0; y < kHeight; ++y)
-                memcpy(&pixels[size_t(y) * kWidth], static_cast<const uint8_t*>(r.pBits) + size_t(y) * r.Pitch, kWidth * 4);
-            back->UnlockRect();
-        }
-        back->Release();
+        const bool ok = SaveBackBufferPng(device, kWidth, kHeight, path);
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        return ok && SaveArgbPng(path, pixels, kWidth, kHeight);
+        return ok;
     }
 
     IDirect3D9* d3d = nullptr;
