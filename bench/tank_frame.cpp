@@ -5,6 +5,7 @@
 // tank time later, to show that the fish moved. --draws counts the draw calls and primitives of a frame
 // on the recording device instead.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -202,6 +203,13 @@ private:
     UINT m_Width = 0, m_Height = 0;
 };
 
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
 double PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -218,29 +226,33 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     if (!bench.BuildScene(o.root)) return false;
     using clock = std::chrono::steady_clock;
     const int warmUp = 30;
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int64_t ticks = 0;
     float dt = 1.0f / 30.0f;
     for (int i = 0; i < warmUp + o.frames; ++i) {
         const float before = bench.m_Controller.m_fTickAccumulator;
         const float added = dt <= tankunits::kLongFrameSeconds ? dt : 0.0f;
         const auto start = clock::now();
+        const double cpuStart = ThreadCpuMs();
         bench.Frame(dt);
+        const double cpuMs = ThreadCpuMs() - cpuStart;
         const double elapsed = std::chrono::duration<double, std::milli>(clock::now() - start).count();
         // Ticks run: what went into the accumulator and did not stay there.
         const float spent = before + added - bench.m_Controller.m_fTickAccumulator;
         dt = float(elapsed / 1000.0);
         if (i >= warmUp) {
             ms.push_back(elapsed);
+            cpu.push_back(cpuMs);
             ticks += int64_t(spent / tankunits::kTickSeconds + 0.5f);
         }
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     const double median = ms[ms.size() / 2];
     printf("tank_frame %4ux%-4u: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
-           "%d fish\n",
+           "%d fish; main thread %.2f ms CPU per frame (median)\n",
            width, height, median, ms.front(), ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
-           int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH));
+           int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2]);
     if (pictures && !o.png.empty()) {
         if (!bench.Picture(o.png, 1.0f / 30.0f)) return false;
         printf("tank_frame: wrote %s\n", o.png.c_str());

@@ -38,10 +38,12 @@ inline D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, bool de
 // A Direct3D object and a device on one scripted adapter; both released at the end.
 class TestDevice {
 public:
-    TestDevice(d3d9::Backend backend, UINT width, UINT height, bool depth = true) {
+    TestDevice(d3d9::Backend backend, UINT width, UINT height, bool depth = true,
+               D3DSWAPEFFECT swapEffect = D3DSWAPEFFECT_DISCARD) {
         std::vector<d3d9::AdapterProfile> adapters = {SmallAdapter(width, height)};
         d3d = d3d9::CreateDirect3D(backend, &adapters);
         D3DPRESENT_PARAMETERS pp = WindowedParameters(width, height, depth);
+        pp.SwapEffect = swapEffect;
         hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
     }
     ~TestDevice() {

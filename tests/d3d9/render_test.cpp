@@ -389,6 +389,40 @@ TEST_F(D3d9RenderTest, FrontBufferIsTheLastPresentedFrame) {
     dev->BeginScene();
 }
 
+// Each present shows the frame just drawn, several frames in a row; only the copy swap effect
+// promises that the back buffer keeps that frame's pixels.
+TEST(D3d9PresentTest, EveryPresentShowsItsOwnFrame) {
+    for (D3DSWAPEFFECT effect : {D3DSWAPEFFECT_DISCARD, D3DSWAPEFFECT_FLIP, D3DSWAPEFFECT_COPY}) {
+        SCOPED_TRACE(int(effect));
+        TestDevice t(d3d9::Backend::OpenGL, kSize, kSize, true, effect);
+        ASSERT_EQ(t.hr, D3D_OK);
+        IDirect3DSurface9* capture = nullptr;
+        ASSERT_EQ(t.device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &capture, nullptr),
+                  D3D_OK);
+        for (D3DCOLOR colour : {0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu, 0xFF808080u}) {
+            ASSERT_EQ(t.device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+            D3DRECT corner = {0, 0, 1, 1};
+            ASSERT_EQ(t.device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+            ASSERT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            ASSERT_EQ(t.device->GetFrontBufferData(0, capture), D3D_OK);
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(capture->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+            const uint32_t* top = static_cast<const uint32_t*>(lr.pBits);
+            const uint32_t* bottom = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) +
+                                                                       (kSize - 1) * lr.Pitch);
+            EXPECT_EQ(top[0], 0xFFFFFFFFu);
+            EXPECT_EQ(top[1], colour);
+            EXPECT_EQ(bottom[kSize - 1], colour);
+            capture->UnlockRect();
+            if (effect == D3DSWAPEFFECT_COPY) {
+                EXPECT_EQ(t.Pixel(0, 0), 0xFFFFFFFFu);
+                EXPECT_EQ(t.Pixel(kSize - 1, kSize - 1), colour);
+            }
+        }
+        capture->Release();
+    }
+}
+
 TEST_F(D3d9RenderTest, LostDeviceAndResetKeepManagedTextures) {
     uint32_t blue[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
     IDirect3DTexture9* managed = MakeTexture(2, 2, D3DFMT_A8R8G8B8, blue);

@@ -23,6 +23,7 @@ struct SwapChainDesc {
     HWND window = nullptr;
     UINT presentInterval = 0;
     UINT refreshRate = 0;
+    bool preserveBackBuffer = false;  // D3DSWAPEFFECT_COPY: the back buffer keeps its pixels after a present
 };
 
 struct DrawRequest {

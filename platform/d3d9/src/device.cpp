@@ -146,6 +146,7 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& pp) {
     desc.window = pp.hDeviceWindow ? pp.hDeviceWindow : m_focus;
     desc.presentInterval = pp.PresentationInterval;
     desc.refreshRate = pp.FullScreen_RefreshRateInHz;
+    desc.preserveBackBuffer = pp.SwapEffect == D3DSWAPEFFECT_COPY;
     HRESULT hr = m_backend->CreateSwapChain(desc);
     if (FAILED(hr)) return hr;
     if (m_backBuffer) m_backBuffer->BindingRelease();

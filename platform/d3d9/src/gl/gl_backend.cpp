@@ -354,7 +354,8 @@ public:
         glGenRenderbuffers(1, &m_front);
         glBindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
         glBindRenderbuffer(GL_RENDERBUFFER, m_front);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(desc.width), GLsizei(desc.height));
+        // The same format as the back buffer: the two change places at each present.
+        glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, GLsizei(desc.width), GLsizei(desc.height));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_front);
         m_hasFront = false;
         m_pipelineValid = false;
@@ -504,18 +505,30 @@ public:
         m_context->MakeCurrent();
         GLint w = GLint(m_desc.width), h = GLint(m_desc.height);
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (m_desc.preserveBackBuffer) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            // The back buffer becomes the front buffer and the old front the next back buffer. A copy
+            // would make the driver finish the whole frame before the next one could be started.
+            std::swap(m_color, m_front);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_frontFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_front);
+        }
         m_hasFront = true;
         if (m_context->Window()) {
             int dw = 0, dh = 0;
             m_context->DrawableSize(dw, dh);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
             m_context->Swap();
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        ThrottleFrames();
         return D3D_OK;
     }
 
@@ -580,7 +593,21 @@ public:
     }
 
 private:
+    // At most two presented frames are queued: the frame before this one must be finished. It was
+    // drawn while this one was prepared, so the wait is short and the queued work stays bounded.
+    void ThrottleFrames() {
+        GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (m_lastFrame) {
+            glClientWaitSync(m_lastFrame, 0, GLuint64(2000000000));
+            glDeleteSync(m_lastFrame);
+        }
+        m_lastFrame = frame;
+    }
+
     void DeleteTargets() {
+        if (m_lastFrame) glDeleteSync(m_lastFrame);
+        m_lastFrame = nullptr;
         GLuint fbos[2] = {m_fbo, m_frontFbo};
         GLuint rbs[3] = {m_color, m_depth, m_front};
         glDeleteFramebuffers(2, fbos);
@@ -887,6 +914,7 @@ private:
     SwapChainDesc m_desc;
     GLuint m_fbo = 0, m_color = 0, m_depth = 0, m_frontFbo = 0, m_front = 0;
     bool m_hasFront = false;
+    GLsync m_lastFrame = nullptr;  // fence after the last presented frame
     bool m_opaqueTarget = true;
     GLuint m_vao = 0, m_upBuffer = 0;
     GLuint m_samplers[kSamplerCount] = {};
