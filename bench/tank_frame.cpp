@@ -18,6 +18,8 @@
 #include "d3d9/layer.h"
 #include "headless_frames.h"
 #include "tank/TankController.h"
+#include "win32/sdl_window.h"
+#include "win32/user.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,32 @@ struct Options {
     int frames = 300;
     std::string png, secondPng;
     bool draws = false;
+    bool window = false;  // present into a desktop window (needs an X display) instead of headless
 };
+
+LRESULT BenchWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+// A shown desktop window whose client area is width x height.
+HWND OpenWindow(UINT width, UINT height) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = BenchWindowProc;
+        wc.lpszClassName = u"TankFrame";
+        if (!RegisterClassExW(&wc)) return nullptr;
+        registered = true;
+    }
+    RECT r{0, 0, LONG(width), LONG(height)};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    return CreateWindowExW(0, u"TankFrame", u"tank_frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+}
+
+void PumpMessages() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
 
 // The fixed render states that the program sets after every device reset.
 void SetProgramRenderStates(IDirect3DDevice9* d) {
@@ -56,12 +83,13 @@ void SetProgramRenderStates(IDirect3DDevice9* d) {
 
 class Bench {
 public:
-    bool Start(UINT width, UINT height, d3d9::Backend backend = d3d9::Backend::OpenGL) {
+    bool Start(UINT width, UINT height, d3d9::Backend backend = d3d9::Backend::OpenGL, bool window = false) {
         m_Width = width;
         m_Height = height;
+        if (window && !(m_hWindow = OpenWindow(width, height))) return false;
         m_pD3D = d3d9::CreateDirect3D(backend);
         if (!m_pD3D) return false;
-        if (FAILED(CreateHeadlessDevice(m_pD3D, width, height, &m_pDevice))) return false;
+        if (FAILED(CreateFrameDevice(m_pD3D, width, height, m_hWindow, &m_pDevice))) return false;
         if (!m_Controller.Create() || FAILED(m_Controller.InitDeviceObjects(m_pDevice))) return false;
         SetProgramRenderStates(m_pDevice);
         return SUCCEEDED(m_Controller.RestoreDeviceObjects(int32_t(width), int32_t(height)));
@@ -71,6 +99,7 @@ public:
         m_Controller.Destroy();
         if (m_pDevice) m_pDevice->Release();
         if (m_pD3D) m_pD3D->Release();
+        if (m_hWindow) DestroyWindow(m_hWindow);
     }
 
     bool Load(const fs::path& path, int32_t id, int32_t category) {
@@ -169,6 +198,7 @@ public:
 
     // One frame as the application runs it: the controller inside the scene, then present.
     void Frame(float seconds) {
+        if (m_hWindow) PumpMessages();
         Draw(seconds);
         m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
     }
@@ -200,6 +230,7 @@ private:
     }
     IDirect3D9* m_pD3D = nullptr;
     IDirect3DDevice9* m_pDevice = nullptr;
+    HWND m_hWindow = nullptr;
     UINT m_Width = 0, m_Height = 0;
 };
 
@@ -219,8 +250,8 @@ double PeakMegabytes() {
 // Runs frames with the real frame time (as the program does) and prints the figures.
 bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     Bench bench;
-    if (!bench.Start(width, height)) {
-        fprintf(stderr, "tank_frame: no Direct3D device at %ux%u\n", width, height);
+    if (!bench.Start(width, height, d3d9::Backend::OpenGL, o.window)) {
+        fprintf(stderr, "tank_frame: no Direct3D device at %ux%u%s\n", width, height, o.window ? " in a window" : "");
         return false;
     }
     if (!bench.BuildScene(o.root)) return false;
@@ -249,9 +280,9 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     const double median = ms[ms.size() / 2];
-    printf("tank_frame %4ux%-4u: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
+    printf("tank_frame %4ux%u%s: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
            "%d fish; main thread %.2f ms CPU per frame (median)\n",
-           width, height, median, ms.front(), ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
+           width, height, o.window ? " in a window" : "", median, ms.front(), ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
            int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2]);
     if (pictures && !o.png.empty()) {
         if (!bench.Picture(o.png, 1.0f / 30.0f)) return false;
@@ -301,13 +332,18 @@ int main(int argc, char** argv) {
         else if (a == "--png" && i + 1 < argc) o.png = argv[++i];
         else if (a == "--second-png" && i + 1 < argc) o.secondPng = argv[++i];
         else if (a == "--draws") o.draws = true;
+        else if (a == "--window") o.window = true;
         else if (a[0] != '-') o.root = a;
         else {
-            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws]\n");
+            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window]\n");
             return 2;
         }
     }
     if (o.draws) return CountDraws(o) ? 0 : 1;
+    if (o.window && !win32::HasDisplay()) {
+        fprintf(stderr, "tank_frame: --window needs an X display (DISPLAY)\n");
+        return 1;
+    }
     if (!Measure(o, 800, 600, true) || !Measure(o, 1024, 768, false)) return 1;
     printf("tank_frame: peak memory %.1f MB\n", PeakMegabytes());
     return 0;

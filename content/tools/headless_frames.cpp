@@ -6,7 +6,7 @@
 
 #include "argb_png.h"
 
-HRESULT CreateHeadlessDevice(IDirect3D9* d3d, UINT width, UINT height, IDirect3DDevice9** device) {
+HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window, IDirect3DDevice9** device) {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
     pp.BackBufferHeight = height;
@@ -17,7 +17,9 @@ HRESULT CreateHeadlessDevice(IDirect3D9* d3d, UINT width, UINT height, IDirect3D
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24X8;
     pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    return d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device);
+    pp.hDeviceWindow = window;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device);
 }
 
 bool SaveBackBufferPng(IDirect3DDevice9* device, UINT width, UINT height, const std::string& path) {

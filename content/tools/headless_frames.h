@@ -6,7 +6,11 @@
 
 #include "d3d9/d3d9.h"
 
-// A windowed-style device of width x height with a depth buffer and a lockable back buffer.
-HRESULT CreateHeadlessDevice(IDirect3D9* d3d, UINT width, UINT height, IDirect3DDevice9** device);
+// A windowed-style device of width x height with a depth buffer and a lockable back buffer; it presents
+// into window, or nowhere when window is null.
+HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window, IDirect3DDevice9** device);
+inline HRESULT CreateHeadlessDevice(IDirect3D9* d3d, UINT width, UINT height, IDirect3DDevice9** device) {
+    return CreateFrameDevice(d3d, width, height, nullptr, device);
+}
 // Reads the back buffer (width x height) and writes it as an RGB PNG file.
 bool SaveBackBufferPng(IDirect3DDevice9* device, UINT width, UINT height, const std::string& path);

@@ -275,6 +275,9 @@ int FixedLocation(const D3DVERTEXELEMENT9& e) {
     }
 }
 
+// Vertices sent between two flushes when the device presents into a window.
+constexpr unsigned kVerticesPerFlush = 20000;
+
 class GlBackend final : public Backend {
 public:
     ~GlBackend() override {
@@ -499,6 +502,13 @@ public:
         SetUniforms(*program, state, layout, lights, lightCount);
         SetPipelineState(state, layout.pretransformed);
         glDrawArrays(Primitive(draw.type), first, GLsizei(draw.vertexCount));
+        // A present into a window waits until the frame is wholly drawn. Handing the driver's rasteriser
+        // each part of the frame as it is sent lets it draw while the rest is still being prepared.
+        m_verticesSinceFlush += draw.vertexCount;
+        if (m_context->Window() && m_verticesSinceFlush >= kVerticesPerFlush) {
+            glFlush();
+            m_verticesSinceFlush = 0;
+        }
     }
 
     HRESULT Present() override {
@@ -914,7 +924,8 @@ private:
     SwapChainDesc m_desc;
     GLuint m_fbo = 0, m_color = 0, m_depth = 0, m_frontFbo = 0, m_front = 0;
     bool m_hasFront = false;
-    GLsync m_lastFrame = nullptr;  // fence after the last presented frame
+    GLsync m_lastFrame = nullptr;       // fence after the last presented frame
+    unsigned m_verticesSinceFlush = 0;  // in windowed presentation
     bool m_opaqueTarget = true;
     GLuint m_vao = 0, m_upBuffer = 0;
     GLuint m_samplers[kSamplerCount] = {};
