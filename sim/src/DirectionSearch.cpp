@@ -13,8 +13,8 @@ void ClampIntoBox(const CTankState& s, int32_t p[3]) {
 }
 
 // The clearances of the search probes, with what every probe shares worked out once: the walls' reach
-// of the fish, the spheres' and the neighbours' reach packed beside their positions. Only the two
-// nearest count, in any order, so short lists are measured whole.
+// of the fish, the spheres' and the neighbours' positions packed axis by axis beside their reach. Only
+// the two nearest count, in any order, so short lists are measured whole, four at a time.
 class SearchClearances {
 public:
     SearchClearances(const FishStep& step, int32_t extra) : m_Step(step), m_Extra(extra) {
@@ -28,13 +28,20 @@ public:
         m_HighLimit[1] = s.box[1] - f.radiusUp;
         m_HighLimit[2] = s.box[2] - step.Margin() - rw;
         m_FewSpheres = s.sphereCount <= kShortList;
-        for (int i = 0; m_FewSpheres && i < s.sphereCount; ++i) m_SphereReach[i] = s.sphere[i].radius + rw;
+        for (int i = 0; m_FewSpheres && i < RoundUpToFour(s.sphereCount); ++i) {
+            const bool real = i < s.sphereCount;
+            const ObstacleSphere& o = s.sphere[real ? i : 0];
+            m_Spheres.Put(i, real ? o.x : 0, real ? o.y : 0, real ? o.z : 0, real ? o.radius + rw : 0);
+        }
         m_ShortList = step.searchCount <= kShortList;
         const int32_t rf = f.bodySizeScaled / 2;
-        for (int k = 0; m_ShortList && k < step.searchCount; ++k) {
-            const int32_t n = step.searchList[k];
-            for (int a = 0; a < 3; ++a) m_FishPos[k][a] = step.nbPos[n][a];
-            m_FishReach[k] = rf + step.nbRadius[n] - extra;
+        for (int k = 0; m_ShortList && k < RoundUpToFour(step.searchCount); ++k) {
+            const bool real = k < step.searchCount;
+            const int32_t n = real ? step.searchList[k] : 0;
+            if (real)
+                m_Fish.Put(k, step.nbPos[0][n], step.nbPos[1][n], step.nbPos[2][n], rf + step.nbRadius[n] - extra);
+            else
+                m_Fish.Put(k, 0, 0, 0, 0);
         }
     }
 
@@ -49,33 +56,54 @@ public:
 
     int32_t Spheres(const int32_t q[3]) const {
         if (!m_FewSpheres) return m_Step.SphereClearance(q, false).clearance;
-        const CTankState& s = m_Step.s;
-        int32_t n1 = kOpenClearance, n2 = kOpenClearance;
-        for (int i = 0; i < s.sphereCount; ++i) {
-            const ObstacleSphere& o = s.sphere[i];
-            KeepTwoSmallest(ApproxDistance(o.x - q[0], o.y - q[1], o.z - q[2], INT32_MAX) - m_SphereReach[i], n1, n2);
-        }
-        return NearestTwo(n1, n2);
+        return m_Spheres.Clearance(q, m_Step.s.sphereCount);
     }
 
     int32_t Fish(const int32_t q[3]) const {
         if (!m_ShortList)
             return m_Step.FishClearance(q, m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
-        int32_t n1 = kOpenClearance, n2 = kOpenClearance;
-        for (int k = 0; k < m_Step.searchCount; ++k) {
-            const int32_t* o = m_FishPos[k];
-            KeepTwoSmallest(ApproxDistance(o[0] - q[0], o[1] - q[1], o[2] - q[2], INT32_MAX) - m_FishReach[k], n1, n2);
-        }
-        return NearestTwo(n1, n2);
+        return m_Fish.Clearance(q, m_Step.searchCount);
     }
 
 private:
+    // Up to kShortList obstacles, each counting as its estimate less its reach.
+    struct Obstacles {
+        int32_t x[kShortList], y[kShortList], z[kShortList], reach[kShortList];
+
+        uint32_t nearBits = 0;  // the OR of the positions' NearBits
+
+        void Put(int k, int32_t px, int32_t py, int32_t pz, int32_t r) {
+            x[k] = px;
+            y[k] = py;
+            z[k] = pz;
+            reach[k] = r;
+            nearBits |= NearBits(px) | NearBits(py) | NearBits(pz);
+        }
+        template <bool Near>
+        void Values(const int32_t q[3], int32_t count, int32_t value[kShortList]) const {
+            for (int k = 0; k < count; k += 4) {
+                const I32x4 px = Load4(&x[k]), py = Load4(&y[k]), pz = Load4(&z[k]);
+                const Distances4 d = Near ? ApproxDistance4Near(px, py, pz, q[0], q[1], q[2]) : ApproxDistance4(px, py, pz, q[0], q[1], q[2]);
+                Store4(&value[k], d.estimate - Load4(&reach[k]));
+            }
+        }
+        int32_t Clearance(const int32_t q[3], int32_t count) const {
+            int32_t value[kShortList];
+            if (NearBitsInRange(nearBits | NearBits(q[0]) | NearBits(q[1]) | NearBits(q[2])))
+                Values<true>(q, count, value);
+            else
+                Values<false>(q, count, value);
+            int32_t n1 = kOpenClearance, n2 = kOpenClearance;
+            for (int k = 0; k < count; ++k) KeepTwoSmallest(value[k], n1, n2);
+            return NearestTwo(n1, n2);
+        }
+    };
+
     const FishStep& m_Step;
     const int32_t m_Extra;
     int32_t m_LowReach[3], m_HighLimit[3];
     bool m_FewSpheres, m_ShortList;
-    int32_t m_SphereReach[kShortList];
-    int32_t m_FishPos[kShortList][3], m_FishReach[kShortList];
+    Obstacles m_Spheres, m_Fish;
 };
 
 }  // namespace

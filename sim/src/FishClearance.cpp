@@ -89,20 +89,33 @@ int32_t FishStep::FishExtra() const {
     return 0;
 }
 
+void FishStep::PadNeighbours() {
+    for (int k = neighbourCount; k < RoundUpToFour(neighbourCount); ++k)
+        for (int a = 0; a < 3; ++a) nbPos[a][k] = 0;
+}
+
+void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const {
+    if (NearBitsInRange(nbNearBits | NearBits(p[0]) | NearBits(p[1]) | NearBits(p[2]))) {
+        for (int k = 0; k < neighbourCount; k += 4)
+            Store4(&axis[k], AxisDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
+    } else {
+        for (int k = 0; k < neighbourCount; k += 4)
+            Store4(&axis[k], AxisDistance4(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
+    }
+}
+
 Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
                               int32_t* clearances, bool wantAvoid) const {
     // Another fish counts as a body of its collision size around its position.
     const int32_t rh = f.bodySizeScaled / 2;
-    // First the largest axis distance of every fish: the two smallest are measured first, so that the
-    // reach below shuts out most of the others at once.
-    int32_t axis[kMaxFish];
+    // First the largest axis distance of every fish (four at a time): the two smallest are measured
+    // first, so that the reach below shuts out most of the others at once.
+    int32_t axis[kNeighbourSlots];
+    NeighbourAxes(p, axis);
     int32_t a1 = -1, a2 = -1;
     int64_t m1 = INT64_MAX, m2 = INT64_MAX;  // their axis distances; beyond every distance while there is none
     for (int k = 0; k < count; ++k) {
-        const int32_t* q = nbPos[list[k]];
-        const uint32_t m = Max3(AbsDiff(q[0], p[0]), AbsDiff(q[1], p[1]), AbsDiff(q[2], p[2]));
-        const int32_t v = m > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m);
-        axis[k] = v;
+        const int32_t v = axis[list[k]];
         const bool first = v < m1, second = !first && v < m2;
         a2 = first ? a1 : (second ? k : a2);
         m2 = first ? m1 : (second ? v : m2);
@@ -110,19 +123,17 @@ Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* 
         m1 = first ? v : m1;
     }
     TwoNearest t;
-    int32_t nd[3] = {}, ncd = 0, ncl = 0;
+    int32_t ncd = 0, ncl = 0;
     auto measure = [&](int k) __attribute__((always_inline)) {
-        const int32_t* q = nbPos[list[k]];
-        const int32_t d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-        const int32_t cd = ApproxDistance(d[0], d[1], d[2], INT32_MAX);
-        const int32_t cl = cd - rh - nbRadius[list[k]] + extra;
+        const int32_t n = list[k];
+        const int32_t cd = ApproxDistance(nbPos[0][n] - p[0], nbPos[1][n] - p[1], nbPos[2][n] - p[2], INT32_MAX);
+        const int32_t cl = cd - rh - nbRadius[n] + extra;
         if (clearances) clearances[k] = cl;
         if (cl < t.n) {
-            for (int a = 0; a < 3; ++a) nd[a] = d[a];
             ncd = cd;
             ncl = cl;
         }
-        t.Add(cl, list[k]);
+        t.Add(cl, n);
     };
     if (a1 >= 0) measure(a1);
     if (a2 >= 0) measure(a2);
@@ -135,10 +146,11 @@ Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* 
             second = t.s;
             reach = (static_cast<int64_t>(second) + rh + maxOtherRadius - extra) * 8 / 7 + 1;
         }
-        if (axis[k] > reach) {
+        const int32_t v = axis[list[k]];
+        if (v > reach) {
             // A lower bound from the largest axis distance: beyond the second-nearest.
             if (clearances) {
-                const int64_t low = static_cast<int64_t>(axis[k]) * 7 / 8 - rh - maxOtherRadius + extra;
+                const int64_t low = static_cast<int64_t>(v) * 7 / 8 - rh - maxOtherRadius + extra;
                 clearances[k] = low > t.s ? static_cast<int32_t>(low < kOpenClearance ? low : kOpenClearance) : t.s + 1;
             }
             continue;
@@ -147,7 +159,11 @@ Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* 
     }
     Probe r{};
     r.clearance = t.Result();
-    if (wantAvoid && t.index >= 0) TowardObstacle(nd, ncd, ncl, r.avoid);
+    if (wantAvoid && t.index >= 0) {
+        // The nearest is the first measured at the smallest clearance.
+        const int32_t d[3] = {nbPos[0][t.index] - p[0], nbPos[1][t.index] - p[1], nbPos[2][t.index] - p[2]};
+        TowardObstacle(d, ncd, ncl, r.avoid);
+    }
     return r;
 }
 

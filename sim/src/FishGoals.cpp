@@ -55,13 +55,9 @@ void FishStep::Prepare() {
         if (Abs64(o.position[0] - f.position[0]) > r || Abs64(o.position[1] - f.position[1]) > r ||
             Abs64(o.position[2] - f.position[2]) > r)
             continue;
-        nbPos[neighbourCount][0] = o.position[0];
-        nbPos[neighbourCount][1] = o.position[1];
-        nbPos[neighbourCount][2] = o.position[2];
-        nbRadius[neighbourCount] = o.bodySizeScaled / 2;
-        allNeighbours[neighbourCount] = neighbourCount;
-        neighbours[neighbourCount++] = i;
+        AddNeighbour(i, o);
     }
+    PadNeighbours();
 }
 
 bool FishStep::Flip() {

@@ -8,16 +8,6 @@ namespace sim {
 
 inline int32_t Min3(int32_t a, int32_t b, int32_t c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
 
-// |a - b|, exact in 32 unsigned bits.
-inline uint32_t AbsDiff(int32_t a, int32_t b) {
-    return a >= b ? static_cast<uint32_t>(a) - static_cast<uint32_t>(b) : static_cast<uint32_t>(b) - static_cast<uint32_t>(a);
-}
-
-inline uint32_t Max3(uint32_t a, uint32_t b, uint32_t c) {
-    const uint32_t m = a > b ? a : b;
-    return m > c ? m : c;
-}
-
 // Keeps the two smallest of a run of values n1 <= n2, without branching (the values come in no order).
 inline void KeepTwoSmallest(int32_t v, int32_t& n1, int32_t& n2) {
     n2 = n2 < v ? n2 : (n1 > v ? n1 : v);
@@ -36,6 +26,8 @@ inline int32_t NearestTwo(int32_t n1, int32_t n2) {
 }
 // Other fish count in the clearances up to this far from the probes.
 constexpr int32_t kFishReach = 200000;
+// The neighbour lists measured four at a time, padded.
+constexpr int32_t kNeighbourSlots = RoundUpToFour(kMaxFish);
 
 struct Probe {
     int32_t clearance;
@@ -64,8 +56,9 @@ struct FishStep {
     int32_t tailBlocked[3] = {};
     int32_t neighbours[kMaxFish];
     int32_t neighbourCount = 0;
-    int32_t nbPos[kMaxFish][3];  // positions and collision radii of the neighbours, packed
+    int32_t nbPos[3][kNeighbourSlots];  // positions (axis by axis) and collision radii of the neighbours, packed
     int32_t nbRadius[kMaxFish];
+    uint32_t nbNearBits = 0;  // the OR of the packed positions' NearBits
     int32_t allNeighbours[kMaxFish];  // 0..neighbourCount-1
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
     int32_t searchList[kMaxFish];  // the fish that can matter within a probe's length of the head
@@ -121,6 +114,20 @@ struct FishStep {
     Probe FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
                         int32_t* clearances = nullptr, bool wantAvoid = true) const;
     int32_t FishExtra() const;
+    // Adds fish i (o) to the packed neighbour arrays.
+    void AddNeighbour(int32_t i, const FishState& o) {
+        for (int a = 0; a < 3; ++a) {
+            nbPos[a][neighbourCount] = o.position[a];
+            nbNearBits |= NearBits(o.position[a]);
+        }
+        nbRadius[neighbourCount] = o.bodySizeScaled / 2;
+        allNeighbours[neighbourCount] = neighbourCount;
+        neighbours[neighbourCount++] = i;
+    }
+    // Zeroes the packed positions past the last neighbour, up to the next multiple of four.
+    void PadNeighbours();
+    // The largest axis distance from p to every neighbour (padded slots included).
+    void NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const;
     void KeepBlockedMarks(const Probe& probe, int32_t marks[3]);
     int32_t FindFood();
 

@@ -37,7 +37,7 @@ void CNereoEngine::TickBubbleSource(int32_t index) {
     if (motion.rise != rise || motion.rate != rate) {
         motion.rise = rise;
         motion.rate = rate;
-        for (int j = 0; j < kBubblesPerSource; ++j) motion.bubble[j] = MotionOf(b.bubbleSize[j], rise, spread);
+        for (int j = 0; j < kBubblesPerSource; ++j) motion.Set(j, MotionOf(b.bubbleSize[j], rise, spread));
     }
     // One draw per source and tick, spread over its bubbles: each bubble's jitter is a 16-bit slice of
     // a mix of that draw and the bubble's index, scaled to -v/10..v/10.
@@ -51,24 +51,44 @@ void CNereoEngine::TickBubbleSource(int32_t index) {
     for (int j = 0; emit && j < used && emitAt < 0; ++j)
         if (b.bubble[j][1] == 0) emitAt = j;
     if (emit && emitAt < 0 && used < count) emitAt = used;
-    for (int j = 0; j < used; ++j) {
-        int32_t* p = b.bubble[j];
-        if (p[1] == 0) continue;
-        const int32_t size = b.bubbleSize[j];
-        BubbleMotion& m = motion.bubble[j];
-        if (m.size != size) m = MotionOf(size, rise, spread);
-        p[1] += m.rise;
-        uint32_t mix = (draw ^ (static_cast<uint32_t>(j) * 0x9E3779B9u)) * 0x85EBCA6Bu;
+    // The active bubbles move four slots at a time (the table holds a multiple of four slots).
+    static_assert(kBubblesPerSource % 4 == 0);
+    const I32x4 lane = {0, 1, 2, 3};
+    U32x4 spin = (U32x4)lane * 0x9E3779B9u;  // each slot's index times 0x9E3779B9
+    for (int j = 0; j < used; j += 4, spin += 4 * 0x9E3779B9u) {
+        int32_t(*p)[3] = &b.bubble[j];
+        const I32x4 x = {p[0][0], p[1][0], p[2][0], p[3][0]};
+        const I32x4 y = {p[0][1], p[1][1], p[2][1], p[3][1]};
+        const I32x4 active = (y != 0) & (lane + j < used);
+        if (AnyLane(active & (Load4(&motion.size[j]) != Load4(&b.bubbleSize[j])))) {
+            for (int l = 0; l < 4; ++l)
+                if (active[l] && motion.size[j + l] != b.bubbleSize[j + l])
+                    motion.Set(j + l, MotionOf(b.bubbleSize[j + l], rise, spread));
+        }
+        I32x4 ny = y + Load4(&motion.step[j]);
+        U32x4 mix = (spin ^ draw) * 0x85EBCA6Bu;
         mix ^= mix >> 15;
         // The half-width is 500..3000, so the slice times the width fits in 32 bits.
-        const uint32_t width = static_cast<uint32_t>(2 * m.halfJitter + 1);
-        const int32_t jitter = static_cast<int32_t>(((mix & 0xFFFF) * width) >> 16) - m.halfJitter;
-        p[0] += jitter + drift;
-        p[0] = ClampI(p[0], m.third, s.box[0] - m.third);
-        if (p[1] > s.box[1]) {
-            p[0] = b.position[0];
-            p[1] = 0;
-            p[2] = b.position[2];
+        const I32x4 half = Load4(&motion.halfJitter[j]);
+        const I32x4 jitter = (I32x4)(((mix & 0xFFFF) * (U32x4)(2 * half + 1)) >> 16) - half;
+        I32x4 nx = x + (jitter + drift);
+        const I32x4 lo = Load4(&motion.third[j]);
+        const I32x4 hi = s.box[0] - lo;
+        nx = nx < lo ? lo : (nx > hi ? hi : nx);
+        const I32x4 top = active & (ny > s.box[1]);
+        const I32x4 wx = active ? nx : x, wy = active ? ny : y;
+        for (int l = 0; l < 4; ++l) {
+            p[l][0] = wx[l];
+            p[l][1] = wy[l];
+        }
+        // A bubble past the surface starts over at the source.
+        if (AnyLane(top)) {
+            for (int l = 0; l < 4; ++l) {
+                if (!top[l]) continue;
+                p[l][0] = b.position[0];
+                p[l][1] = 0;
+                p[l][2] = b.position[2];
+            }
         }
     }
     if (emitAt >= 0) {

@@ -53,12 +53,10 @@ bool FishStep::SpotFree() {
     for (int i = 0; i < s.fishCount; ++i) {
         if (i == row || s.fish[i].dead) continue;
         const FishState& o = s.fish[i];
-        for (int a = 0; a < 3; ++a) nbPos[neighbourCount][a] = o.position[a];
-        nbRadius[neighbourCount] = o.bodySizeScaled / 2;
-        allNeighbours[neighbourCount] = neighbourCount;
-        neighbours[neighbourCount++] = i;
+        AddNeighbour(i, o);
         if (o.bodySizeScaled / 2 > maxOtherRadius) maxOtherRadius = o.bodySizeScaled / 2;
     }
+    PadNeighbours();
     for (const int32_t* p : {f.position, f.headPoint, f.tailPoint}) {
         if (WallClearance(p).clearance < 0) return false;
         if (SphereClearance(p).clearance < 0) return false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "TestTank.h"
 #include "sim/EngineRandom.h"
@@ -37,6 +38,85 @@ TEST(FishMath, ApproxDistance) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ApproxDistance(c.dx, c.dy, c.dz, c.limit), c.expected) << c.dx << "," << c.dy << "," << c.dz;
+}
+
+// The four-lane measures must give, lane for lane, what the scalar estimate and the exact axis distance
+// give: at the extremes of int32 (wrapped differences, the smallest int, capped values) and at random.
+TEST(FishMath, FourLaneDistancesMatchTheScalarOnes) {
+    const int32_t edges[] = {0, 1, -1, 7, -8, 1 << 29, -(1 << 29), (1 << 29) - 1, 1 << 30, -(1 << 30),
+                             INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 1000000, -500000};
+    constexpr int kEdges = sizeof edges / sizeof edges[0];
+    uint64_t seed = 88172645463325252ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<uint32_t>(seed >> 16);
+    };
+    // Mostly edges in some lanes, random values in others; every fourth round stays in near range.
+    auto value = [&](int round) {
+        const uint32_t r = next();
+        if (round % 4 == 3) return static_cast<int32_t>(r % (2u * kNearRange)) - kNearRange;
+        if (r % 3 == 0) return edges[next() % kEdges];
+        return static_cast<int32_t>(next()) >> (r % 24);
+    };
+    int mismatches = 0;
+    for (int round = 0; round < 200000 && mismatches < 10; ++round) {
+        int32_t x[4], y[4], z[4], p[3];
+        for (int l = 0; l < 4; ++l) {
+            x[l] = value(round);
+            y[l] = value(round);
+            z[l] = value(round);
+        }
+        for (int32_t& c : p) c = value(round);
+        // The near forms are for points that are all in near range (every fourth round, and by chance).
+        uint32_t bits = NearBits(p[0]) | NearBits(p[1]) | NearBits(p[2]);
+        for (int l = 0; l < 4; ++l) bits |= NearBits(x[l]) | NearBits(y[l]) | NearBits(z[l]);
+        const bool near = NearBitsInRange(bits);
+        if (round % 4 == 3) {
+            EXPECT_TRUE(near);
+        }
+        const Distances4 d = ApproxDistance4(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
+        const I32x4 axis = AxisDistance4(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
+        Distances4 dn{};
+        I32x4 axisNear{};
+        if (near) {
+            dn = ApproxDistance4Near(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
+            axisNear = AxisDistance4Near(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
+        }
+        for (int l = 0; l < 4; ++l) {
+            auto wrapped = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); };
+            auto exact = [](int32_t a, int32_t b) { return std::abs(static_cast<int64_t>(a) - b); };
+            const int32_t estimate = ApproxDistance(wrapped(x[l], p[0]), wrapped(y[l], p[1]), wrapped(z[l], p[2]), INT32_MAX);
+            const int64_t largest = std::max({exact(x[l], p[0]), exact(y[l], p[1]), exact(z[l], p[2])});
+            const int32_t capped = static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX));
+            mismatches += d.estimate[l] != estimate || d.axis[l] != capped || axis[l] != capped;
+            EXPECT_EQ(d.estimate[l], estimate) << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
+            EXPECT_EQ(d.axis[l], capped);
+            EXPECT_EQ(axis[l], capped);
+            if (!near) continue;
+            mismatches += dn.estimate[l] != estimate || dn.axis[l] != capped || axisNear[l] != capped;
+            EXPECT_EQ(dn.estimate[l], estimate) << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
+            EXPECT_EQ(dn.axis[l], capped);
+            EXPECT_EQ(axisNear[l], capped);
+        }
+    }
+}
+
+TEST(FishMath, NearRangeAndAnyLane) {
+    EXPECT_TRUE(InNearRange(-kNearRange));
+    EXPECT_TRUE(InNearRange(kNearRange - 1));
+    EXPECT_FALSE(InNearRange(kNearRange));
+    EXPECT_FALSE(InNearRange(-kNearRange - 1));
+    EXPECT_FALSE(InNearRange(INT32_MIN));
+    EXPECT_TRUE(NearBitsInRange(NearBits(5) | NearBits(-kNearRange) | NearBits(kNearRange - 1)));
+    EXPECT_FALSE(NearBitsInRange(NearBits(5) | NearBits(kNearRange)));
+    EXPECT_FALSE(AnyLane(I32x4{0, 0, 0, 0}));
+    for (int l = 0; l < 4; ++l) {
+        I32x4 m = {0, 0, 0, 0};
+        m[l] = -1;
+        EXPECT_TRUE(AnyLane(m)) << l;
+    }
 }
 
 TEST(FishMath, AnglesToVectorInterpolatesAndWraps) {

@@ -32,9 +32,116 @@ inline int32_t ApproxDistance(int32_t dx, int32_t dy, int32_t dz, int32_t limit)
     return d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
 }
 
+// Four 32-bit lanes (the compiler's vector extension): the clearance loops measure four obstacles at once.
+typedef int32_t I32x4 __attribute__((vector_size(16)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+
+// Lists measured four at a time are padded to a multiple of four.
+constexpr int32_t RoundUpToFour(int32_t n) { return (n + 3) & ~3; }
+
+// The estimate and the largest axis distance from a point to up to four others.
+struct Distances4 {
+    I32x4 estimate;  // ApproxDistance(other - point, INT32_MAX)
+    I32x4 axis;      // the largest exact |other - point| of the three axes, at most INT32_MAX
+};
+
+// Lane by lane what ApproxDistance(x - px, y - py, z - pz, INT32_MAX) gives (the differences wrap in 32
+// bits as there), and the largest axis distance, each |other - point| taken exactly (in 32 unsigned bits).
+inline Distances4 ApproxDistance4(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
+    const U32x4 dx = (U32x4)x - static_cast<uint32_t>(px);
+    const U32x4 dy = (U32x4)y - static_cast<uint32_t>(py);
+    const U32x4 dz = (U32x4)z - static_cast<uint32_t>(pz);
+    // |difference| of the wrapped differences, and of the exact ones (the sign from comparing the points).
+    const U32x4 ax = (I32x4)dx < 0 ? -dx : dx, ay = (I32x4)dy < 0 ? -dy : dy, az = (I32x4)dz < 0 ? -dz : dz;
+    const U32x4 ex = x >= px ? dx : -dx, ey = y >= py ? dy : -dy, ez = z >= pz ? dz : -dz;
+    const U32x4 mxy = ax > ay ? ax : ay, nxy = ax < ay ? ax : ay;
+    const U32x4 a = mxy > az ? mxy : az;
+    const U32x4 c = nxy < az ? nxy : az;
+    const U32x4 b = ax + ay + az - a - c;
+    const U32x4 d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
+    const uint32_t big = INT32_MAX;
+    const I32x4 largest = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, beyond = {-1, -1, -1, -1};
+    const U32x4 exy = ex > ey ? ex : ey;
+    const U32x4 e = exy > ez ? exy : ez;
+    Distances4 r;
+    r.estimate = a > big ? beyond : (d > big ? largest : (I32x4)d);
+    r.axis = e > big ? largest : (I32x4)e;
+    return r;
+}
+
+// Coordinates from -kNearRange to below kNearRange: no difference of two wraps, every component is at
+// most 2^30 and every estimate below 2^31. A set of them is in range when the OR of their NearBits is.
+constexpr int32_t kNearRange = 1 << 29;
+inline uint32_t NearBits(int32_t v) { return static_cast<uint32_t>(v) + kNearRange; }
+inline bool NearBitsInRange(uint32_t bits) { return bits < 2u * kNearRange; }
+inline bool InNearRange(int32_t v) { return NearBitsInRange(NearBits(v)); }
+
+// ApproxDistance4 where every coordinate is in near range: plain signed comparisons order the components
+// and nothing needs capping, which takes far fewer steps on SSE2 (no unsigned comparisons there).
+inline Distances4 ApproxDistance4Near(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
+    const I32x4 dx = x - px, dy = y - py, dz = z - pz;
+    const I32x4 ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, az = dz < 0 ? -dz : dz;
+    const I32x4 mxy = ax > ay ? ax : ay, nxy = ax > ay ? ay : ax;
+    const I32x4 sa = mxy > az ? mxy : az;
+    const I32x4 sc = nxy < az ? nxy : az;
+    // The sum of the three exceeds 2^31: it is taken in unsigned lanes.
+    const U32x4 a = (U32x4)sa, c = (U32x4)sc;
+    const U32x4 b = (U32x4)ax + (U32x4)ay + (U32x4)az - a - c;
+    const U32x4 d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
+    return {(I32x4)d, sa};
+}
+
+// The largest exact |other - point| of the three axes, at most INT32_MAX, lane by lane.
+inline I32x4 AxisDistance4(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
+    const U32x4 dx = (U32x4)x - static_cast<uint32_t>(px);
+    const U32x4 dy = (U32x4)y - static_cast<uint32_t>(py);
+    const U32x4 dz = (U32x4)z - static_cast<uint32_t>(pz);
+    const U32x4 ex = x >= px ? dx : -dx, ey = y >= py ? dy : -dy, ez = z >= pz ? dz : -dz;
+    const U32x4 exy = ex > ey ? ex : ey;
+    const U32x4 e = exy > ez ? exy : ez;
+    const I32x4 largest = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    return e > static_cast<uint32_t>(INT32_MAX) ? largest : (I32x4)e;
+}
+
+// AxisDistance4 where every coordinate is in near range.
+inline I32x4 AxisDistance4Near(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
+    const I32x4 dx = x - px, dy = y - py, dz = z - pz;
+    const I32x4 ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, az = dz < 0 ? -dz : dz;
+    const I32x4 mxy = ax > ay ? ax : ay;
+    return mxy > az ? mxy : az;
+}
+
+// Whether any lane of a comparison's mask is set.
+inline bool AnyLane(I32x4 mask) {
+    typedef int64_t I64x2 __attribute__((vector_size(16)));
+    const I64x2 halves = (I64x2)mask;
+    return (halves[0] | halves[1]) != 0;
+}
+
+inline I32x4 Load4(const int32_t* p) {
+    I32x4 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(int32_t* p, I32x4 v) { __builtin_memcpy(p, &v, sizeof v); }
+
 // Interpolated direction of length 4096 for a heading (4096 a turn) and pitch (0 down, 1024 level).
 // Both angles are wrapped, so any value reads inside the tables.
-void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]);
+inline void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
+    heading &= 4095;
+    pitch &= 4095;
+    const int32_t h = heading >> 4, f = heading & 15;
+    const int32_t p = pitch >> 4, g = pitch & 15;
+    const int32_t h1 = (h + 1) & 255, p1 = (p + 1) & 255;
+    const int32_t s = SineTable[h] * (16 - f) + SineTable[h1] * f;
+    const int32_t c = CosineTable[h] * (16 - f) + CosineTable[h1] * f;
+    const int32_t y = -((16 - g) * CosineTable[p] + g * CosineTable[p1]) / 16;
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(SineTable[p]) * (s / 16) / 16384);
+    const int32_t z = static_cast<int32_t>(static_cast<int64_t>(SineTable[p]) * (c / 16) / 16384);
+    out[0] = x / 4;
+    out[1] = y / 4;
+    out[2] = z / 4;
+}
 
 // A clearance from the nearest value n and the second-nearest s (s pulled toward n first).
 inline int32_t CombineClearance(int32_t nearest, int32_t second) {
@@ -63,7 +170,26 @@ int32_t BrakeSpeed(int32_t speed);
 int32_t ClampTurn(int32_t value, int32_t speed, int32_t shift);
 
 // Score of one search direction: n / (T - c) or the open or blocked values, adjusted by speed.
-int32_t DirectionScore(int32_t numerator, int32_t c, int32_t headClearance, int32_t speed);
+inline int32_t DirectionScore(int32_t numerator, int32_t c, int32_t headClearance, int32_t speed) {
+    int64_t score;
+    if (c < headClearance) {
+        // The divisor is positive; in 32 bits where it fits (the same quotient, a shorter division).
+        const int64_t den = static_cast<int64_t>(headClearance) - c;
+        score = den <= INT32_MAX ? numerator / static_cast<int32_t>(den) : numerator / den;
+    } else
+        score = c >= 0 ? 9999 : -4500;
+    if (speed > 32768) score -= score / 4;
+    if (speed > 65536) score -= score / 4;
+    if (speed < 8192) {
+        if (Abs64(score) < 4096)
+            score *= 4;
+        else if (Abs64(score) < 4500)
+            score *= 2;
+    }
+    if (score > INT32_MAX) score = INT32_MAX;
+    if (score < INT32_MIN) score = INT32_MIN;
+    return static_cast<int32_t>(score);
+}
 
 // Index of the weighted choice for draw r (0 <= r < sum of weights); -1 when all weights are 0.
 int32_t PickWeighted(const int32_t* weights, int32_t count, int32_t r);

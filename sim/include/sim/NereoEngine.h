@@ -26,7 +26,18 @@ struct BubbleSourceMotion {
     // steps write the bubble table, and they keep this; a state handed over through SetGameState starts
     // over with the whole table.
     int32_t used = kBubblesPerSource;
-    BubbleMotion bubble[kBubblesPerSource] = {};
+    // The motion of each slot, field by field (the bubbles move four at a time).
+    int32_t size[kBubblesPerSource] = {};
+    int32_t step[kBubblesPerSource] = {};
+    int32_t halfJitter[kBubblesPerSource] = {};
+    int32_t third[kBubblesPerSource] = {};
+
+    void Set(int j, const BubbleMotion& m) {
+        size[j] = m.size;
+        step[j] = m.rise;
+        halfJitter[j] = m.halfJitter;
+        third[j] = m.third;
+    }
 };
 
 // The living fish of one species (kind / 4), and whether a young one is among them.
