@@ -423,6 +423,49 @@ TEST(D3d9PresentTest, EveryPresentShowsItsOwnFrame) {
     }
 }
 
+// Draws from vertex buffers read what each draw names: a buffer made after another was released
+// (the driver may give it the old one's name), and the same buffer at another stream offset.
+TEST_F(D3d9RenderTest, EachDrawReadsItsOwnVertexSource) {
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    DiffuseOnly();
+    ASSERT_EQ(dev->SetFVF(d3d9test::kRhwFvf), D3D_OK);
+    const auto makeBuffer = [&](std::initializer_list<D3DCOLOR> colours) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        const UINT bytes = UINT(colours.size() * 4 * sizeof(RhwVertex));
+        EXPECT_EQ(dev->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, d3d9test::kRhwFvf, D3DPOOL_MANAGED, &vb, nullptr),
+                  D3D_OK);
+        void* p = nullptr;
+        EXPECT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+        auto* v = static_cast<RhwVertex*>(p);
+        float left = 0;
+        for (D3DCOLOR c : colours) {
+            RhwQuad(v, left, 0, left + 8, 8, c);
+            v += 4;
+            left += 8;
+        }
+        vb->Unlock();
+        return vb;
+    };
+    IDirect3DVertexBuffer9* first = makeBuffer({0xFFFF0000});
+    ASSERT_EQ(dev->SetStreamSource(0, first, 0, sizeof(RhwVertex)), D3D_OK);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    dev->SetStreamSource(0, nullptr, 0, 0);
+    first->Release();
+    IDirect3DVertexBuffer9* second = makeBuffer({0xFF00FF00, 0xFF0000FF});
+    ASSERT_EQ(dev->SetStreamSource(0, second, 0, sizeof(RhwVertex)), D3D_OK);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(dev->SetStreamSource(0, second, 4 * sizeof(RhwVertex), sizeof(RhwVertex)), D3D_OK);
+    ASSERT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    dev->EndScene();
+    EXPECT_EQ(t.Pixel(4, 4), 0xFF00FF00u) << "the new buffer, not the released one";
+    EXPECT_EQ(t.Pixel(12, 4), 0xFF0000FFu) << "the same buffer at its new offset";
+    EXPECT_EQ(t.Pixel(20, 4), kClear);
+    dev->SetStreamSource(0, nullptr, 0, 0);
+    second->Release();
+    dev->BeginScene();
+}
+
 TEST_F(D3d9RenderTest, LostDeviceAndResetKeepManagedTextures) {
     uint32_t blue[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
     IDirect3DTexture9* managed = MakeTexture(2, 2, D3DFMT_A8R8G8B8, blue);

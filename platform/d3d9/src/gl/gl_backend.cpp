@@ -1,12 +1,16 @@
 // The OpenGL back end: the back buffer is a framebuffer object whose rows are stored top row first;
-// presentation copies it into the front copy (kept for front-buffer capture) and, with a window, onto
-// the window's framebuffer (flipped there) before the swap.
+// presentation makes it the front buffer (kept for front-buffer capture; copied when the swap effect
+// keeps the back buffer) and, with a window, copies it onto the window's framebuffer (flipped there)
+// before the swap.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -275,6 +279,19 @@ int FixedLocation(const D3DVERTEXELEMENT9& e) {
     }
 }
 
+constexpr unsigned kAttributeCount = 16;
+
+// The source of one vertex attribute as sent with glVertexAttribPointer.
+struct AttributeBinding {
+    GLuint buffer = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLboolean normalized = GL_FALSE;
+    GLsizei stride = 0;
+    uintptr_t offset = 0;
+    bool operator==(const AttributeBinding&) const = default;
+};
+
 // Vertices sent between two flushes when the device presents into a window.
 constexpr unsigned kVerticesPerFlush = 20000;
 
@@ -473,29 +490,35 @@ public:
             } else {
                 location = FixedLocation(e);
             }
-            if (location < 0 || (enabled & (1u << location))) continue;
+            if (location < 0 || location >= int(kAttributeCount) || (enabled & (1u << location))) continue;
             GLint size;
             GLenum type;
             GLboolean normalized;
             if (!AttributeFormat(e.Type, size, type, normalized)) continue;
-            UINT offset = e.Offset, stride;
+            AttributeBinding binding{m_upBuffer, size, type, normalized, 0, e.Offset};
             if (draw.userData) {
                 if (e.Stream != 0) continue;
-                stride = draw.userStride;
+                binding.stride = GLsizei(draw.userStride);
             } else {
                 const StreamBinding& s = state.streams[e.Stream];
                 if (!s.buffer) continue;
                 EnsureBuffer(*s.buffer);
-                glBindBuffer(GL_ARRAY_BUFFER, s.buffer->glName);
-                offset += s.offset;
-                stride = s.stride;
+                binding.buffer = s.buffer->glName;
+                binding.offset += s.offset;
+                binding.stride = GLsizei(s.stride);
             }
-            glEnableVertexAttribArray(GLuint(location));
-            glVertexAttribPointer(GLuint(location), size, type, normalized, GLsizei(stride),
-                                  reinterpret_cast<const void*>(uintptr_t(offset)));
+            // Only what changed is sent: respecifying an attribute makes the driver revalidate its
+            // vertex input even when nothing differs.
+            if (!(m_enabledAttributes & (1u << location))) glEnableVertexAttribArray(GLuint(location));
+            if (!(m_attributes[location] == binding)) {
+                glBindBuffer(GL_ARRAY_BUFFER, binding.buffer);
+                glVertexAttribPointer(GLuint(location), size, type, normalized, binding.stride,
+                                      reinterpret_cast<const void*>(binding.offset));
+                m_attributes[location] = binding;
+            }
             enabled |= 1u << location;
         }
-        for (unsigned l = 0; l < 16; ++l)
+        for (unsigned l = 0; l < kAttributeCount; ++l)
             if (!(enabled & (1u << l)) && (m_enabledAttributes & (1u << l))) glDisableVertexAttribArray(l);
         m_enabledAttributes = enabled;
 
@@ -583,6 +606,9 @@ public:
     void ForgetBuffer(VertexBuffer& b) override {
         if (!b.glName || !m_context) return;
         m_context->MakeCurrent();
+        // Deleting detaches the buffer from the attributes; a later buffer may get the same name.
+        for (AttributeBinding& a : m_attributes)
+            if (a.buffer == b.glName) a = AttributeBinding{};
         glDeleteBuffers(1, &b.glName);
         b.glName = 0;
     }
@@ -930,6 +956,7 @@ private:
     GLuint m_vao = 0, m_upBuffer = 0;
     GLuint m_samplers[kSamplerCount] = {};
     unsigned m_enabledAttributes = 0;
+    AttributeBinding m_attributes[kAttributeCount];  // as last sent for each attribute location
     PipelineInputs m_pipeline{};
     // The sampler states each sampler object was last set from: the same states are not set again.
     struct SamplerInputs {
@@ -946,6 +973,24 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateGlBackend() { return std::make_unique<GlBackend>(); }
+// The software rasteriser allocates and frees its binned geometry (many blocks of a few tens of
+// kilobytes) and vertex buffers of about a megabyte for every frame. With the allocator's defaults the
+// freed memory goes back to the system and comes back as fresh, zeroed pages the next frame; keeping
+// it costs no more than the frame's peak and saves those page faults. An explicit malloc tuning in
+// GLIBC_TUNABLES is left alone.
+void KeepFreedFrameMemory() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* tunables = std::getenv("GLIBC_TUNABLES");
+        if (tunables && std::strstr(tunables, "glibc.malloc.")) return;
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    });
+}
+
+std::unique_ptr<Backend> CreateGlBackend() {
+    KeepFreedFrameMemory();
+    return std::make_unique<GlBackend>();
+}
 
 }  // namespace d3d9impl
