@@ -1,11 +1,15 @@
-// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws]: the default tank with 50 fish,
-// plants, decorations, equipment and every effect on, drawn headless (EGL) through the tank controller at
-// 800 x 600 and 1024 x 768. Prints the median milliseconds per frame after a warm-up, the simulation ticks
-// per frame and the peak memory. --png writes the last 800 x 600 frame; --second-png a frame one second of
-// tank time later, to show that the fish moved. --draws counts the draw calls and primitives of a frame
-// on the recording device instead.
+// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window]: the default
+// tank with 50 fish, plants, decorations, equipment and every effect on, drawn headless (EGL) through the tank
+// controller at 800 x 600 and 1024 x 768, each size in a process of its own as the program would run it.
+// Prints the median milliseconds per frame after a warm-up, the simulation ticks per frame, the main
+// thread's CPU time per frame and the peak memory. --png writes the last 800 x 600 frame; --second-png a
+// frame one second of tank time later, to show that the fish moved. --window presents into a desktop
+// window (an X display is needed). --draws counts the draw calls and primitives of a frame on the
+// recording device instead.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -250,6 +254,11 @@ double PeakMegabytes() {
 // Runs frames with the real frame time (as the program does) and prints the figures.
 bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     Bench bench;
+    // The display is opened here, in the measuring process, never before the fork.
+    if (o.window && !win32::HasDisplay()) {
+        fprintf(stderr, "tank_frame: --window needs an X display (DISPLAY)\n");
+        return false;
+    }
     if (!bench.Start(width, height, d3d9::Backend::OpenGL, o.window)) {
         fprintf(stderr, "tank_frame: no Direct3D device at %ux%u%s\n", width, height, o.window ? " in a window" : "");
         return false;
@@ -324,6 +333,8 @@ bool CountDraws(const Options& o) {
 
 }  // namespace
 
+constexpr UINT kSmall[2] = {800, 600}, kLarge[2] = {1024, 768};
+
 int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -340,11 +351,23 @@ int main(int argc, char** argv) {
         }
     }
     if (o.draws) return CountDraws(o) ? 0 : 1;
-    if (o.window && !win32::HasDisplay()) {
-        fprintf(stderr, "tank_frame: --window needs an X display (DISPLAY)\n");
-        return 1;
+    // Each size in a child process, so that neither the peak memory nor the driver's state of one run
+    // is carried into the other.
+    for (const UINT* size : {kSmall, kLarge}) {
+        fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0) {
+            perror("tank_frame: fork");
+            return 1;
+        }
+        if (child == 0) {
+            const bool ok = Measure(o, size[0], size[1], size == kSmall);
+            if (ok) printf("tank_frame %4ux%u: peak memory %.1f MB\n", size[0], size[1], PeakMegabytes());
+            fflush(stdout);
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
     }
-    if (!Measure(o, 800, 600, true) || !Measure(o, 1024, 768, false)) return 1;
-    printf("tank_frame: peak memory %.1f MB\n", PeakMegabytes());
     return 0;
 }

@@ -975,16 +975,16 @@ private:
 
 // The software rasteriser allocates and frees its binned geometry (many blocks of a few tens of
 // kilobytes) and vertex buffers of about a megabyte for every frame. With the allocator's defaults the
-// freed memory goes back to the system and comes back as fresh, zeroed pages the next frame; keeping
-// it costs no more than the frame's peak and saves those page faults. An explicit malloc tuning in
-// GLIBC_TUNABLES is left alone.
+// freed memory goes back to the system and comes back as fresh, zeroed pages the next frame. Up to
+// 64 MB of it is kept: no more than a frame's peak, and it saves those page faults. An explicit malloc
+// tuning in GLIBC_TUNABLES is left alone.
 void KeepFreedFrameMemory() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* tunables = std::getenv("GLIBC_TUNABLES");
         if (tunables && std::strstr(tunables, "glibc.malloc.")) return;
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
     });
 }
 
