@@ -146,10 +146,11 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     (void)first;
     for (size_t i = first; i < m.VertexCount(); ++i) SpineWeight(m, int(i), m.Position(int(i)).z, bones);
 
+    // The fins share one group (one draw): tail, dorsal, pectoral and anal fins, in that order.
+    const int fins = m.Group(1, true);
     // Tail fin behind the body, forked.
-    const int tailGroup = m.Group(1, true);
     size_t before = m.VertexCount();
-    m.Sheet(tailGroup, 3, 4, [&](float a, float b) {
+    m.Sheet(fins, 3, 4, [&](float a, float b) {
         const float spread = s.tailSpread * (0.25f + 0.75f * a);
         const float y = (b * 2 - 1) * spread;
         const float fork = s.fork * s.tail * (1.0f - std::fabs(b * 2 - 1));
@@ -158,9 +159,8 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     for (size_t i = before; i < m.VertexCount(); ++i) m.Weight(int(i), kTail, 1.0f);
 
     // Dorsal fin along the back.
-    const int dorsalGroup = m.Group(1, true);
     before = m.VertexCount();
-    m.Sheet(dorsalGroup, 5, 2, [&](float a, float b) {
+    m.Sheet(fins, 5, 2, [&](float a, float b) {
         const float t = 0.35f + a * 0.35f;  // along the body
         const float z = zt + t * L;
         const float base = H * Profile(s, t) * 0.95f;
@@ -171,11 +171,10 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
 
     // Pectoral fins.
     for (int side = 0; side < 2; ++side) {
-        const int g = m.Group(1, true);
         before = m.VertexCount();
         const Bone& b = bones[4 + side];
         const float sx = side == 0 ? 1.0f : -1.0f;
-        m.Sheet(g, 2, 2, [&](float a, float c) {
+        m.Sheet(fins, 2, 2, [&](float a, float c) {
             const float len = L * 0.22f;
             return V3{b.pivot.x + sx * a * len * 0.6f, b.pivot.y - a * len * 0.3f + (c - 0.5f) * len * 0.35f * a,
                       b.pivot.z - a * len * 0.8f};
@@ -184,9 +183,8 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     }
 
     // Anal fin under the rear.
-    const int analGroup = m.Group(1, true);
     before = m.VertexCount();
-    m.Sheet(analGroup, 3, 2, [&](float a, float b) {
+    m.Sheet(fins, 3, 2, [&](float a, float b) {
         const float t = 0.12f + a * 0.3f;
         const float z = zt + t * L;
         const float base = -H * Profile(s, t) * 0.8f;
