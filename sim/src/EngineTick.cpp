@@ -207,14 +207,18 @@ int32_t CNereoEngine::Tick() {
             s.fish[i].breedingDrive = ComputeBreedingDrive(i, census[k], living);
         }
     }
+    m_Bodies.Build(s);
+    m_BodiesLive = true;
     for (int i = 0; i < s.fishCount; ++i) {
         if (s.fish[i].dead) continue;
         s.currentFish = i;
         UpdateFishBehaviour(i);
         MoveFish(i);
         UpdateFishState(i);
+        m_Bodies.Put(i, s.fish[i]);
         m_WorkRow = -1;
     }
+    m_BodiesLive = false;
     for (int i = 0; i < s.fishCount; ++i) {
         FishState& f = s.fish[i];
         // The points predicted for the next tick start from the points the fish now has.

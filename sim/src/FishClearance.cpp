@@ -104,24 +104,78 @@ void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) 
     }
 }
 
-Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
-                              int32_t* clearances, bool wantAvoid) const {
-    // Another fish counts as a body of its collision size around its position.
-    const int32_t rh = f.bodySizeScaled / 2;
-    // First the largest axis distance of every fish (four at a time): the two smallest are measured
-    // first, so that the reach below shuts out most of the others at once.
-    int32_t axis[kNeighbourSlots];
-    NeighbourAxes(p, axis);
-    int32_t a1 = -1, a2 = -1;
-    int64_t m1 = INT64_MAX, m2 = INT64_MAX;  // their axis distances; beyond every distance while there is none
+namespace {
+
+I32x4 Min4(I32x4 a, I32x4 b) { return a < b ? a : b; }
+I32x4 Max4(I32x4 a, I32x4 b) { return a > b ? a : b; }
+I32x4 Splat(int32_t v) { return I32x4{v, v, v, v}; }
+
+// Axis distances below this are ordered together with their place in the list in one 32-bit key.
+constexpr int32_t kKeyedDistance = 1 << 24;
+constexpr int32_t kKeyShift = 6;
+static_assert(kNeighbourSlots <= 1 << kKeyShift);
+
+// The first of the smallest of values[0..count) (padded to four) and the first of the smallest of the
+// others (-1 when there is none), where every value is below kKeyedDistance (false otherwise): value
+// and place make one key, and the two smallest keys are kept lane by lane.
+bool FirstTwoKeyed(const int32_t* values, int32_t count, int32_t& a1, int32_t& a2) {
+    I32x4 n1 = Splat(INT32_MAX), n2 = n1, beyond = {};
+    I32x4 place = {0, 1, 2, 3};
+    for (int k = 0; k < count; k += 4) {
+        const I32x4 v = Load4(&values[k]);
+        const I32x4 real = place < count;
+        beyond |= real & (v >= kKeyedDistance);
+        const I32x4 key = real ? (I32x4)((U32x4)v << kKeyShift) | place : Splat(INT32_MAX);
+        n2 = Min4(n2, Max4(n1, key));
+        n1 = Min4(n1, key);
+        place += 4;
+    }
+    if (AnyLane(beyond)) return false;
+    int32_t k1 = INT32_MAX, k2 = INT32_MAX;
+    for (int l = 0; l < 4; ++l) {
+        KeepTwoSmallest(n1[l], k1, k2);
+        KeepTwoSmallest(n2[l], k1, k2);
+    }
+    constexpr int32_t placeMask = (1 << kKeyShift) - 1;
+    a1 = k1 & placeMask;
+    a2 = count > 1 ? k2 & placeMask : -1;
+    return true;
+}
+
+// The same for any values, one at a time.
+void FirstTwo(const int32_t* values, int32_t count, int32_t& a1, int32_t& a2) {
+    int64_t m1 = INT64_MAX, m2 = INT64_MAX;  // beyond every distance while there is none
     for (int k = 0; k < count; ++k) {
-        const int32_t v = axis[list[k]];
+        const int32_t v = values[k];
         const bool first = v < m1, second = !first && v < m2;
         a2 = first ? a1 : (second ? k : a2);
         m2 = first ? m1 : (second ? v : m2);
         a1 = first ? k : a1;
         m1 = first ? v : m1;
     }
+}
+
+}  // namespace
+
+Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
+                              int32_t* clearances, bool wantAvoid, int32_t* smallest) const {
+    // Another fish counts as a body of its collision size around its position.
+    const int32_t rh = f.bodySizeScaled / 2;
+    // First the largest axis distance of every fish (four at a time, in list order, padded with the
+    // largest distance): the two smallest are measured first, so that the reach below shuts out most of
+    // the others at once.
+    int32_t axis[kNeighbourSlots];
+    NeighbourAxes(p, axis);
+    int32_t* v = axis;
+    int32_t listed[kNeighbourSlots];
+    if (list != allNeighbours) {
+        for (int k = 0; k < count; ++k) listed[k] = axis[list[k]];
+        v = listed;
+    }
+    for (int k = count; k < RoundUpToFour(count); ++k) v[k] = INT32_MAX;
+    // The first of the smallest, then the first of the smallest of the others.
+    int32_t a1 = -1, a2 = -1;
+    if (count > 0 && !FirstTwoKeyed(v, count, a1, a2)) FirstTwo(v, count, a1, a2);
     TwoNearest t;
     int32_t ncd = 0, ncl = 0;
     auto measure = [&](int k) __attribute__((always_inline)) {
@@ -138,24 +192,57 @@ Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* 
     if (a1 >= 0) measure(a1);
     if (a2 >= 0) measure(a2);
     // The estimate is at least 7/8 of the largest component; the reach covers the largest fish.
+    const int64_t spread = static_cast<int64_t>(rh) + maxOtherRadius - extra;
     int32_t second = t.s;
-    int64_t reach = (static_cast<int64_t>(second) + rh + maxOtherRadius - extra) * 8 / 7 + 1;
-    for (int k = 0; k < count; ++k) {
-        if (k == a1 || k == a2) continue;
+    int64_t reach = (second + spread) * 8 / 7 + 1;
+    // Four at a time: where none of the four is within the reach, all are shut out at the same
+    // second-nearest, and their lower bounds (below) are worked out together where they fit in 32 bits.
+    // The two measured count as beyond the reach here.
+    constexpr int64_t kNarrowSpread = 1 << 26;
+    const bool together = !clearances || (spread >= -kNarrowSpread && spread <= kNarrowSpread);
+    const int32_t c1 = a1 >= 0 && clearances ? clearances[a1] : 0, c2 = a2 >= 0 && clearances ? clearances[a2] : 0;
+    if (a1 >= 0) v[a1] = INT32_MAX;
+    if (a2 >= 0) v[a2] = INT32_MAX;
+    const I32x4 open = Splat(kOpenClearance);
+    for (int c = 0; c < count; c += 4) {
         if (second != t.s) {
             second = t.s;
-            reach = (static_cast<int64_t>(second) + rh + maxOtherRadius - extra) * 8 / 7 + 1;
+            reach = (second + spread) * 8 / 7 + 1;
         }
-        const int32_t v = axis[list[k]];
-        if (v > reach) {
-            // A lower bound from the largest axis distance: beyond the second-nearest.
+        const I32x4 x = Load4(&v[c]);
+        const int32_t r32 = reach < 0 ? -1 : (reach > INT32_MAX ? INT32_MAX : static_cast<int32_t>(reach));
+        if (together && !AnyLane(x <= r32)) {
             if (clearances) {
-                const int64_t low = static_cast<int64_t>(v) * 7 / 8 - rh - maxOtherRadius + extra;
-                clearances[k] = low > t.s ? static_cast<int32_t>(low < kOpenClearance ? low : kOpenClearance) : t.s + 1;
+                const U32x4 u = (U32x4)x;
+                const I32x4 low = (I32x4)(u - ((u + 7) >> 3)) - static_cast<int32_t>(spread);  // u * 7 / 8 - spread
+                const I32x4 ts = Splat(t.s);
+                Store4(&clearances[c], low > ts ? Min4(low, open) : ts + 1);
             }
             continue;
         }
-        measure(k);
+        for (int k = c; k < c + 4 && k < count; ++k) {
+            if (k == a1 || k == a2) continue;
+            if (second != t.s) {
+                second = t.s;
+                reach = (second + spread) * 8 / 7 + 1;
+            }
+            if (v[k] > reach) {
+                // A lower bound from the largest axis distance: beyond the second-nearest.
+                if (clearances) {
+                    const int64_t low = static_cast<int64_t>(v[k]) * 7 / 8 - spread;
+                    clearances[k] = low > t.s ? static_cast<int32_t>(low < kOpenClearance ? low : kOpenClearance) : t.s + 1;
+                }
+                continue;
+            }
+            measure(k);
+        }
+    }
+    if (clearances && a1 >= 0) clearances[a1] = c1;
+    if (clearances && a2 >= 0) clearances[a2] = c2;
+    // The lower bounds are at least the second-nearest (or all open): the two smallest are the two nearest.
+    if (smallest) {
+        smallest[0] = t.n;
+        smallest[1] = t.s;
     }
     Probe r{};
     r.clearance = t.Result();

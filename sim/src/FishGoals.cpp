@@ -45,17 +45,65 @@ void FishStep::Prepare() {
     otherCount = 0;
     const int64_t reach = kFishReach + 2 * Abs64(f.headPoint[0] - f.position[0]) + 2 * Abs64(f.headPoint[1] - f.position[1]) +
                           2 * Abs64(f.headPoint[2] - f.position[2]) + 8192;
-    for (int i = 0; i < s.fishCount; ++i) {
-        const FishState& o = s.fish[i];
-        if (i == row || o.dead) continue;
+    // Outside the tick's fish steps the rows are read from the records first.
+    if (!e.m_BodiesLive || e.m_Bodies.count != s.fishCount) e.m_Bodies.Build(s);
+    const FishBodies& b = e.m_Bodies;
+    // Kept without branching: which fish are in reach is no pattern a branch could learn.
+    auto keep = [&](int i, bool near) __attribute__((always_inline)) {
         others[otherCount++] = i;
-        if (o.bodySizeScaled / 2 > maxOtherRadius) maxOtherRadius = o.bodySizeScaled / 2;
-        const int64_t r = reach + Abs64(o.headPoint[0] - o.position[0]) + Abs64(o.headPoint[1] - o.position[1]) +
-                          Abs64(o.headPoint[2] - o.position[2]);
-        if (Abs64(o.position[0] - f.position[0]) > r || Abs64(o.position[1] - f.position[1]) > r ||
-            Abs64(o.position[2] - f.position[2]) > r)
-            continue;
-        AddNeighbour(i, o);
+        maxOtherRadius = b.radius[i] > maxOtherRadius ? b.radius[i] : maxOtherRadius;
+        const int32_t k = neighbourCount;
+        nbPos[0][k] = b.x[i];
+        nbPos[1][k] = b.y[i];
+        nbPos[2][k] = b.z[i];
+        nbRadius[k] = b.radius[i];
+        allNeighbours[k] = k;
+        neighbours[k] = i;
+        neighbourCount += near;
+    };
+    if (NearBitsInRange(b.nearBits | NearBits(f.position[0]) | NearBits(f.position[1]) | NearBits(f.position[2]))) {
+        // Four at a time: in near range no difference wraps and each is at most kFarReach, so reaches
+        // beyond it reach all the same.
+        const int32_t own = static_cast<int32_t>(reach < FishBodies::kFarReach ? reach : FishBodies::kFarReach);
+        for (int c = 0; c < s.fishCount; c += 4) {
+            const I32x4 dx = Load4(&b.x[c]) - f.position[0], dy = Load4(&b.y[c]) - f.position[1],
+                        dz = Load4(&b.z[c]) - f.position[2];
+            const I32x4 r = Load4(&b.nearReach[c]) + own;
+            const I32x4 nearMask = ((dx < 0 ? -dx : dx) <= r) & ((dy < 0 ? -dy : dy) <= r) & ((dz < 0 ? -dz : dz) <= r);
+            const I32x4 place = I32x4{0, 1, 2, 3} + c;
+            const I32x4 kept = nearMask & (place < s.fishCount) & (place != row) & (Load4(&b.dead[c]) == 0);
+            if (!AnyLane(~kept)) {
+                // All four living others in reach: kept together.
+                const int32_t k = neighbourCount;
+                Store4(&nbPos[0][k], Load4(&b.x[c]));
+                Store4(&nbPos[1][k], Load4(&b.y[c]));
+                Store4(&nbPos[2][k], Load4(&b.z[c]));
+                const I32x4 radius = Load4(&b.radius[c]);
+                Store4(&nbRadius[k], radius);
+                Store4(&allNeighbours[k], I32x4{0, 1, 2, 3} + k);
+                Store4(&neighbours[k], place);
+                Store4(&others[otherCount], place);
+                for (int l = 0; l < 4; ++l) maxOtherRadius = radius[l] > maxOtherRadius ? radius[l] : maxOtherRadius;
+                neighbourCount += 4;
+                otherCount += 4;
+                continue;
+            }
+            int32_t near[4];
+            Store4(near, nearMask);
+            for (int i = c; i < c + 4 && i < s.fishCount; ++i)
+                if (i != row && !b.dead[i]) keep(i, near[i - c] != 0);
+        }
+        // Every row is in near range, the neighbours too.
+        nbNearBits = b.nearBits;
+    } else {
+        for (int i = 0; i < s.fishCount; ++i) {
+            if (i == row || b.dead[i]) continue;
+            const int64_t r = reach + b.headReach[i];
+            const bool near = Abs64(b.x[i] - f.position[0]) <= r && Abs64(b.y[i] - f.position[1]) <= r &&
+                              Abs64(b.z[i] - f.position[2]) <= r;
+            nbNearBits |= near ? NearBits(b.x[i]) | NearBits(b.y[i]) | NearBits(b.z[i]) : 0u;
+            keep(i, near);
+        }
     }
     PadNeighbours();
 }
@@ -444,10 +492,10 @@ void FishStep::MeasureClearances() {
     // Other fish: the middle first over every neighbour. The estimate moves by less than the sum of the
     // axes of a move (and the head, the tail and every search probe lie within half + 7100 of the middle),
     // so only fish near the two nearest at the middle can be among the two nearest there.
-    int32_t midCl[kMaxFish];
-    const Probe mf = FishClearance(mid, extra, allNeighbours, neighbourCount, midCl);
-    int32_t n1 = kOpenClearance, n2 = kOpenClearance;
-    for (int k = 0; k < neighbourCount; ++k) KeepTwoSmallest(midCl[k], n1, n2);
+    int32_t midCl[kNeighbourSlots];
+    int32_t midTwo[2];
+    const Probe mf = FishClearance(mid, extra, allNeighbours, neighbourCount, midCl, true, midTwo);
+    const int32_t n2 = midTwo[1];
     int64_t half = 0;
     for (int a = 0; a < 3; ++a) half += Abs64(static_cast<int64_t>(f.headPoint[a]) - mid[a]);
     int32_t nearList[kMaxFish];
@@ -457,14 +505,14 @@ void FishStep::MeasureClearances() {
         nearList[nearCount] = k;
         nearCount += static_cast<int64_t>(midCl[k]) <= static_cast<int64_t>(n2) + 2 * half + 16384 + 64;
     }
-    int32_t own[kMaxFish];
-    const Probe hf = FishClearance(f.headPoint, extra, nearList, nearCount, own);
+    int32_t own[kNeighbourSlots];
+    int32_t headTwo[2];
+    const Probe hf = FishClearance(f.headPoint, extra, nearList, nearCount, own, true, headTwo);
     const Probe tf = FishClearance(f.tailPoint, extra, nearList, nearCount);
     // A search probe lies within 4096 of the head (7100 in the sum of the axes): fish whose head
     // clearance is beyond the second-nearest by twice that cannot be among the two nearest there.
     {
-        int32_t h1 = kOpenClearance, h2 = kOpenClearance;
-        for (int k = 0; k < nearCount; ++k) KeepTwoSmallest(own[k], h1, h2);
+        const int32_t h2 = headTwo[1];
         bool inside = true;
         for (int a = 0; a < 3; ++a) inside = inside && f.headPoint[a] >= 0 && f.headPoint[a] <= s.box[a];
         searchCount = 0;

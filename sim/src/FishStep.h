@@ -58,7 +58,7 @@ struct FishStep {
     int32_t neighbourCount = 0;
     int32_t nbPos[3][kNeighbourSlots];  // positions (axis by axis) and collision radii of the neighbours, packed
     int32_t nbRadius[kMaxFish];
-    uint32_t nbNearBits = 0;  // the OR of the packed positions' NearBits
+    uint32_t nbNearBits = 0;  // the OR of the packed positions' NearBits (or of more positions, all in near range)
     int32_t allNeighbours[kMaxFish];  // 0..neighbourCount-1
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
     int32_t searchList[kMaxFish];  // the fish that can matter within a probe's length of the head
@@ -110,9 +110,10 @@ struct FishStep {
     Probe WallClearance(const int32_t p[3]) const;
     Probe SphereClearance(const int32_t p[3], bool wantAvoid = true) const;
     // Clearance to the neighbours whose indices (into the neighbour arrays) list holds; clearances (when
-    // given) receives each one's own value or, for one shut out early, a lower bound of it.
+    // given, kNeighbourSlots long) receives each one's own value or, for one shut out early, a lower bound
+    // of it, and smallest (when given) the two smallest of those values, each at most kOpenClearance.
     Probe FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
-                        int32_t* clearances = nullptr, bool wantAvoid = true) const;
+                        int32_t* clearances = nullptr, bool wantAvoid = true, int32_t* smallest = nullptr) const;
     int32_t FishExtra() const;
     // Adds fish i (o) to the packed neighbour arrays.
     void AddNeighbour(int32_t i, const FishState& o) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "sim/FishBodies.h"
 #include "sim/FishMath.h"
 #include "sim/SpeciesBlock.h"
 #include "sim/Starling.h"
@@ -124,6 +125,8 @@ public:
     const sim::Behaviour& Candidate() const { return m_Candidate; }
     int32_t EngineValue(int32_t i) const { return m_Values[i]; }
     int32_t Counter(int32_t i) const { return m_Counters[i]; }
+    // The dense copy of every fish's body the last behaviour step read (after a tick: as its last step left it).
+    const sim::FishBodies& Bodies() const { return m_Bodies; }
 
     // Breeding drive of one fish (0..30000), as the tick computes it.
     int32_t ComputeBreedingDrive(int32_t row) const;
@@ -150,6 +153,10 @@ private:
     const sim::SpeciesBlock& Work(int32_t row) const;
     sim::SpeciesBlock m_Work{};
     int32_t m_WorkRow = -1;
+
+    // Read by the behaviour step only while the tick steps the fish; elsewhere it reads the records.
+    sim::FishBodies m_Bodies;
+    bool m_BodiesLive = false;
 
     sim::BubbleSourceMotion m_BubbleMotion[sim::kMaxBubbleSources];
 
