@@ -7,6 +7,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
+#include "headless_frames.h"
 #include "d3dx9/shader.h"
 #include "tank/TankObjects.h"
 
@@ -21,16 +22,7 @@ public:
         a.modes = {a.desktop};
         std::vector<d3d9::AdapterProfile> adapters = {a};
         d3d = d3d9::CreateDirect3D(d3d9::Backend::Recording, &adapters);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 640;
-        pp.BackBufferHeight = 480;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-        if (d3d) d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+        if (d3d) CreateHeadlessDevice(d3d, 640, 480, &device);
         recording = device ? d3d9::GetRecording(device) : nullptr;
     }
     ~RecordingDevice() {

@@ -18,18 +18,8 @@ TEST(FrameRenderOpenGL, ATankFrameDrawsWithTheRenderersShaders) {
     std::vector<d3d9::AdapterProfile> adapters = {a};
     IDirect3D9* d3d = d3d9::CreateDirect3D(d3d9::Backend::OpenGL, &adapters);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 800;
-    pp.BackBufferHeight = 600;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     IDirect3DDevice9* device = nullptr;
-    if (FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device))) {
+    if (FAILED(CreateHeadlessDevice(d3d, 800, 600, &device))) {
         d3d->Release();
         GTEST_SKIP() << "no OpenGL device";
     }
