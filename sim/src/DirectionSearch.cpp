@@ -1,4 +1,5 @@
 // The behaviour step, step 13: the search of nine directions for the freest way.
+#include "HotCode.h"
 #include "FishStep.h"
 
 namespace sim {
@@ -87,7 +88,7 @@ private:
                 Store4(&value[k], d.estimate - Load4(&reach[k]));
             }
         }
-        int32_t Clearance(const int32_t q[3], int32_t count) const {
+        SIM_HOT int32_t Clearance(const int32_t q[3], int32_t count) const {
             int32_t value[kShortList];
             if (NearBitsInRange(nearBits | NearBits(q[0]) | NearBits(q[1]) | NearBits(q[2])))
                 Values<true>(q, count, value);
@@ -108,7 +109,7 @@ private:
 
 }  // namespace
 
-void FishStep::Search() {
+SIM_HOT void FishStep::Search() {
     const int32_t H0 = RandomUpperQuarter(rng, static_cast<int32_t>(static_cast<int64_t>(w[SV_TURN_THRESHOLD]) * 3 / 2));
     const int32_t H = H0 < 16 ? 16 : H0;
     f.searchWidth = H;

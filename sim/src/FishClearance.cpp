@@ -1,4 +1,5 @@
 // Clearances to walls, spheres and fish, food finding, braking and the avoidance routines.
+#include "HotCode.h"
 #include <initializer_list>
 #include "FishStep.h"
 
@@ -21,6 +22,10 @@ struct TwoNearest {
     int32_t Result() const { return index < 0 ? kOpenClearance : CombineClearance(n, s == kOpenClearance ? n : s); }
 };
 
+I32x4 Min4(I32x4 a, I32x4 b) { return a < b ? a : b; }
+I32x4 Max4(I32x4 a, I32x4 b) { return a > b ? a : b; }
+I32x4 Splat(int32_t v) { return I32x4{v, v, v, v}; }
+
 void TowardObstacle(const int32_t d[3], int32_t centreDistance, int32_t clearance, int32_t out[3]) {
     if (clearance < 1) {
         for (int a = 0; a < 3; ++a) out[a] = Abs64(d[a]) * 4 > centreDistance ? Sign(d[a]) : 0;
@@ -37,7 +42,7 @@ int32_t FishStep::Margin() const {
     return (f.flipCountdown > 0 || Staying()) ? m / 2 : m;
 }
 
-Probe FishStep::WallClearance(const int32_t p[3]) const {
+SIM_HOT Probe FishStep::WallClearance(const int32_t p[3]) const {
     const int32_t rh = f.bodyWidthScaled / 2;
     const int32_t low[3] = {p[0] - rh, p[1] - f.radiusDown, p[2] - rh};
     const int32_t high[3] = {s.box[0] - p[0] - rh, s.box[1] - p[1] - f.radiusUp, s.box[2] - Margin() - p[2] - rh};
@@ -53,7 +58,7 @@ Probe FishStep::WallClearance(const int32_t p[3]) const {
     return r;
 }
 
-Probe FishStep::SphereClearance(const int32_t p[3], bool wantAvoid) const {
+SIM_HOT Probe FishStep::SphereClearance(const int32_t p[3], bool wantAvoid) const {
     const int32_t rh = f.bodyWidthScaled / 2;
     TwoNearest t;
     int32_t nd[3] = {}, ncd = 0, ncl = 0;
@@ -90,11 +95,63 @@ int32_t FishStep::FishExtra() const {
 }
 
 void FishStep::PadNeighbours() {
-    for (int k = neighbourCount; k < RoundUpToFour(neighbourCount); ++k)
+    for (int k = neighbourCount; k < RoundUpToFour(neighbourCount); ++k) {
         for (int a = 0; a < 3; ++a) nbPos[a][k] = 0;
+        nbRadius[k] = 0;
+    }
 }
 
-void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const {
+SIM_HOT void FishStep::NeighbourClearances(const int32_t p[3], int32_t extra, int32_t cl[kNeighbourSlots]) const {
+    const int32_t rh = f.bodySizeScaled / 2;
+    for (int k = 0; k < neighbourCount; k += 4) {
+        const Distances4 d = ApproxDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]);
+        Store4(&cl[k], d.estimate - rh - Load4(&nbRadius[k]) + extra);
+    }
+    for (int k = neighbourCount; k < RoundUpToFour(neighbourCount); ++k) cl[k] = INT32_MAX;
+}
+
+SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], int32_t extra,
+                                        Probe& probe, int32_t smallest[2]) const {
+    // The two smallest lane by lane (the padded slots are beyond every clearance), then of the lanes.
+    const I32x4 open = {kOpenClearance, kOpenClearance, kOpenClearance, kOpenClearance};
+    I32x4 m1 = open, m2 = open;
+    for (int k = 0; k < neighbourCount; k += 4) {
+        const I32x4 v = Load4(&cl[k]);
+        m2 = Min4(m2, Max4(m1, v));
+        m1 = Min4(m1, v);
+    }
+    int32_t n1 = kOpenClearance, n2 = kOpenClearance;
+    for (int l = 0; l < 4; ++l) {
+        KeepTwoSmallest(m1[l], n1, n2);
+        KeepTwoSmallest(m2[l], n1, n2);
+    }
+    int32_t nearest = -1;
+    if (n1 < kOpenClearance) {
+        I32x4 count = {};
+        int32_t first = -1;
+        for (int k = 0; k < neighbourCount; k += 4) {
+            const I32x4 hit = Load4(&cl[k]) == n1;
+            count -= hit;
+            if (first < 0 && AnyLane(hit)) first = k;
+        }
+        if (count[0] + count[1] + count[2] + count[3] != 1) return false;
+        for (int k = first; nearest < 0; ++k) nearest = cl[k] == n1 ? k : -1;
+    }
+    smallest[0] = n1;
+    smallest[1] = n2;
+    probe = Probe{};
+    if (nearest < 0) {
+        probe.clearance = kOpenClearance;
+        return true;
+    }
+    probe.clearance = CombineClearance(n1, n2 == kOpenClearance ? n1 : n2);
+    const int32_t d[3] = {nbPos[0][nearest] - p[0], nbPos[1][nearest] - p[1], nbPos[2][nearest] - p[2]};
+    const int32_t cd = n1 + f.bodySizeScaled / 2 + nbRadius[nearest] - extra;
+    TowardObstacle(d, cd, n1, probe.avoid);
+    return true;
+}
+
+SIM_HOT void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const {
     if (NearBitsInRange(nbNearBits | NearBits(p[0]) | NearBits(p[1]) | NearBits(p[2]))) {
         for (int k = 0; k < neighbourCount; k += 4)
             Store4(&axis[k], AxisDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
@@ -105,10 +162,6 @@ void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) 
 }
 
 namespace {
-
-I32x4 Min4(I32x4 a, I32x4 b) { return a < b ? a : b; }
-I32x4 Max4(I32x4 a, I32x4 b) { return a > b ? a : b; }
-I32x4 Splat(int32_t v) { return I32x4{v, v, v, v}; }
 
 // Axis distances below this are ordered together with their place in the list in one 32-bit key.
 constexpr int32_t kKeyedDistance = 1 << 24;
@@ -157,7 +210,7 @@ void FirstTwo(const int32_t* values, int32_t count, int32_t& a1, int32_t& a2) {
 
 }  // namespace
 
-Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
+SIM_HOT Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
                               int32_t* clearances, bool wantAvoid, int32_t* smallest) const {
     // Another fish counts as a body of its collision size around its position.
     const int32_t rh = f.bodySizeScaled / 2;
@@ -259,7 +312,7 @@ void FishStep::KeepBlockedMarks(const Probe& probe, int32_t marks[3]) {
         if (probe.avoid[a] == 1 || probe.avoid[a] == -1) marks[a] = probe.avoid[a];
 }
 
-int32_t FishStep::FindFood() {
+SIM_HOT int32_t FishStep::FindFood() {
     const FoodDrop& d = s.food[0];
     int32_t target[3];
     for (int a = 0; a < 3; ++a) target[a] = d.inWater > 0 ? d.centre[a] : d.point[a];

@@ -1,5 +1,6 @@
 // The behaviour step, steps 1 to 12: preparation, flip, glass tap, goal, speeds and mood,
 // clearances, wall reflex, nudges, neighbour marks, avoidance and startle.
+#include "HotCode.h"
 #include <initializer_list>
 #include <cstring>
 
@@ -23,7 +24,7 @@ FishStep::FishStep(CNereoEngine& engine, int32_t fishRow)
     : e(engine), s(engine.m_State), rng(engine.m_State.random), f(engine.m_State.fish[fishRow]), w(engine.m_Work),
       row(fishRow) {}
 
-void FishStep::Prepare() {
+SIM_HOT void FishStep::Prepare() {
     f.healthCap = f.illness ? 18000 : 30000;
     e.m_Work = block();
     e.m_WorkRow = row;
@@ -479,22 +480,40 @@ void FishStep::SpeedAndMood() {
     }
 }
 
-void FishStep::MeasureClearances() {
-    int32_t mid[3];
-    for (int a = 0; a < 3; ++a) mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
-    const int32_t extra = FishExtra();
-    for (int a = 0; a < 3; ++a) headBlocked[a] = tailBlocked[a] = 0;
-    const Probe hw = WallClearance(f.headPoint);
-    const Probe hs = SphereClearance(f.headPoint);
-    const Probe tw = WallClearance(f.tailPoint);
-    const Probe ts = SphereClearance(f.tailPoint);
+// Every neighbour measured at the three points: where the smallest clearance is unique, it is the
+// nearest whatever the order of measuring.
+SIM_HOT bool FishStep::MeasureFishExactly(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf) {
+    uint32_t bits = nbNearBits;
+    for (int a = 0; a < 3; ++a) bits |= NearBits(mid[a]) | NearBits(f.headPoint[a]) | NearBits(f.tailPoint[a]);
+    if (!NearBitsInRange(bits)) return false;
+    int32_t midCl[kNeighbourSlots], headCl[kNeighbourSlots], tailCl[kNeighbourSlots];
+    NeighbourClearances(mid, extra, midCl);
+    NeighbourClearances(f.headPoint, extra, headCl);
+    NeighbourClearances(f.tailPoint, extra, tailCl);
+    int32_t midTwo[2], headTwo[2], tailTwo[2];
+    if (!NearestNeighbour(mid, midCl, extra, mf, midTwo) || !NearestNeighbour(f.headPoint, headCl, extra, hf, headTwo) ||
+        !NearestNeighbour(f.tailPoint, tailCl, extra, tf, tailTwo))
+        return false;
+    // A search probe lies within 4096 of the head (7100 in the sum of the axes): fish whose head
+    // clearance is beyond the second-nearest by twice that cannot be among the two nearest there.
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) inside = inside && f.headPoint[a] >= 0 && f.headPoint[a] <= s.box[a];
+    searchCount = 0;
+    for (int k = 0; k < neighbourCount; ++k) {
+        searchList[searchCount] = k;
+        searchCount += !inside || static_cast<int64_t>(headCl[k]) <= static_cast<int64_t>(headTwo[1]) + 16384;
+    }
+    return true;
+}
 
+// The same with the reach of the two nearest shutting out most neighbours, in the order of measuring.
+SIM_HOT void FishStep::MeasureFish(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf) {
     // Other fish: the middle first over every neighbour. The estimate moves by less than the sum of the
     // axes of a move (and the head, the tail and every search probe lie within half + 7100 of the middle),
     // so only fish near the two nearest at the middle can be among the two nearest there.
     int32_t midCl[kNeighbourSlots];
     int32_t midTwo[2];
-    const Probe mf = FishClearance(mid, extra, allNeighbours, neighbourCount, midCl, true, midTwo);
+    mf = FishClearance(mid, extra, allNeighbours, neighbourCount, midCl, true, midTwo);
     const int32_t n2 = midTwo[1];
     int64_t half = 0;
     for (int a = 0; a < 3; ++a) half += Abs64(static_cast<int64_t>(f.headPoint[a]) - mid[a]);
@@ -507,8 +526,8 @@ void FishStep::MeasureClearances() {
     }
     int32_t own[kNeighbourSlots];
     int32_t headTwo[2];
-    const Probe hf = FishClearance(f.headPoint, extra, nearList, nearCount, own, true, headTwo);
-    const Probe tf = FishClearance(f.tailPoint, extra, nearList, nearCount);
+    hf = FishClearance(f.headPoint, extra, nearList, nearCount, own, true, headTwo);
+    tf = FishClearance(f.tailPoint, extra, nearList, nearCount);
     // A search probe lies within 4096 of the head (7100 in the sum of the axes): fish whose head
     // clearance is beyond the second-nearest by twice that cannot be among the two nearest there.
     {
@@ -525,6 +544,20 @@ void FishStep::MeasureClearances() {
             }
         }
     }
+}
+
+SIM_HOT void FishStep::MeasureClearances() {
+    int32_t mid[3];
+    for (int a = 0; a < 3; ++a) mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
+    const int32_t extra = FishExtra();
+    for (int a = 0; a < 3; ++a) headBlocked[a] = tailBlocked[a] = 0;
+    const Probe hw = WallClearance(f.headPoint);
+    const Probe hs = SphereClearance(f.headPoint);
+    const Probe tw = WallClearance(f.tailPoint);
+    const Probe ts = SphereClearance(f.tailPoint);
+
+    Probe mf, hf, tf;
+    if (!MeasureFishExactly(mid, extra, mf, hf, tf)) MeasureFish(mid, extra, mf, hf, tf);
     KeepBlockedMarks(hw, headBlocked);
     KeepBlockedMarks(hs, headBlocked);
     KeepBlockedMarks(hf, headBlocked);

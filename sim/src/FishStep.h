@@ -57,7 +57,7 @@ struct FishStep {
     int32_t neighbours[kMaxFish];
     int32_t neighbourCount = 0;
     int32_t nbPos[3][kNeighbourSlots];  // positions (axis by axis) and collision radii of the neighbours, packed
-    int32_t nbRadius[kMaxFish];
+    int32_t nbRadius[kNeighbourSlots];
     uint32_t nbNearBits = 0;  // the OR of the packed positions' NearBits (or of more positions, all in near range)
     int32_t allNeighbours[kMaxFish];  // 0..neighbourCount-1
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
@@ -115,6 +115,16 @@ struct FishStep {
     Probe FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
                         int32_t* clearances = nullptr, bool wantAvoid = true, int32_t* smallest = nullptr) const;
     int32_t FishExtra() const;
+    // The clearance of every neighbour at p, each one measured, where p and the neighbours are in near
+    // range (the padded slots get INT32_MAX).
+    void NeighbourClearances(const int32_t p[3], int32_t extra, int32_t cl[kNeighbourSlots]) const;
+    // The fish probe at p from those clearances, and the two smallest of them; false (nothing written)
+    // when two neighbours share the smallest, where the order of measuring picks the nearest.
+    bool NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], int32_t extra, Probe& probe,
+                          int32_t smallest[2]) const;
+    // The fish probes at the middle, the head and the tail, and the neighbours the search must measure.
+    void MeasureFish(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);
+    bool MeasureFishExactly(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);
     // Adds fish i (o) to the packed neighbour arrays.
     void AddNeighbour(int32_t i, const FishState& o) {
         for (int a = 0; a < 3; ++a) {
