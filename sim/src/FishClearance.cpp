@@ -95,46 +95,56 @@ int32_t FishStep::FishExtra() const {
 }
 
 void FishStep::PadNeighbours() {
-    for (int k = neighbourCount; k < RoundUpToFour(neighbourCount); ++k) {
+    for (int k = neighbourCount; k < RoundUpToEight(neighbourCount); ++k) {
         for (int a = 0; a < 3; ++a) nbPos[a][k] = 0;
         nbRadius[k] = 0;
     }
 }
 
-SIM_HOT void FishStep::NeighbourClearances(const int32_t p[3], int32_t extra, int32_t cl[kNeighbourSlots]) const {
+SIM_HOT void FishStep::NeighbourClearances(const int32_t* const points[3], int32_t extra,
+                                           int32_t cl[3][kNeighbourSlots]) const {
     const int32_t rh = f.bodySizeScaled / 2;
-    for (int k = 0; k < neighbourCount; k += 4) {
-        const Distances4 d = ApproxDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]);
-        Store4(&cl[k], d.estimate - rh - Load4(&nbRadius[k]) + extra);
+    for (int k = 0; k < neighbourCount; k += 8) {
+        const I32x8 x = Load8(&nbPos[0][k]), y = Load8(&nbPos[1][k]), z = Load8(&nbPos[2][k]);
+        const I32x8 reach = Load8(&nbRadius[k]) + rh - extra;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t* p = points[i];
+            Store8(&cl[i][k], ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach);
+        }
     }
-    for (int k = neighbourCount; k < RoundUpToFour(neighbourCount); ++k) cl[k] = INT32_MAX;
+    for (int k = neighbourCount; k < RoundUpToEight(neighbourCount); ++k)
+        for (int i = 0; i < 3; ++i) cl[i][k] = INT32_MAX;
 }
 
 SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], int32_t extra,
                                         Probe& probe, int32_t smallest[2]) const {
     // The two smallest lane by lane (the padded slots are beyond every clearance), then of the lanes.
-    const I32x4 open = {kOpenClearance, kOpenClearance, kOpenClearance, kOpenClearance};
-    I32x4 m1 = open, m2 = open;
-    for (int k = 0; k < neighbourCount; k += 4) {
-        const I32x4 v = Load4(&cl[k]);
-        m2 = Min4(m2, Max4(m1, v));
-        m1 = Min4(m1, v);
+    const int32_t o = kOpenClearance;
+    const I32x8 open = {o, o, o, o, o, o, o, o};
+    I32x8 m1 = open, m2 = open;
+    for (int k = 0; k < neighbourCount; k += 8) {
+        const I32x8 v = Load8(&cl[k]);
+        const I32x8 high = m1 > v ? m1 : v;
+        m2 = m2 < high ? m2 : high;
+        m1 = m1 < v ? m1 : v;
     }
     int32_t n1 = kOpenClearance, n2 = kOpenClearance;
-    for (int l = 0; l < 4; ++l) {
+    for (int l = 0; l < 8; ++l) {
         KeepTwoSmallest(m1[l], n1, n2);
         KeepTwoSmallest(m2[l], n1, n2);
     }
     int32_t nearest = -1;
     if (n1 < kOpenClearance) {
-        I32x4 count = {};
+        I32x8 count = {};
         int32_t first = -1;
-        for (int k = 0; k < neighbourCount; k += 4) {
-            const I32x4 hit = Load4(&cl[k]) == n1;
+        for (int k = 0; k < neighbourCount; k += 8) {
+            const I32x8 hit = Load8(&cl[k]) == n1;
             count -= hit;
-            if (first < 0 && AnyLane(hit)) first = k;
+            if (first < 0 && AnyLane8(hit)) first = k;
         }
-        if (count[0] + count[1] + count[2] + count[3] != 1) return false;
+        int32_t hits = 0;
+        for (int l = 0; l < 8; ++l) hits += count[l];
+        if (hits != 1) return false;
         for (int k = first; nearest < 0; ++k) nearest = cl[k] == n1 ? k : -1;
     }
     smallest[0] = n1;

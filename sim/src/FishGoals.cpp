@@ -486,10 +486,10 @@ SIM_HOT bool FishStep::MeasureFishExactly(const int32_t mid[3], int32_t extra, P
     uint32_t bits = nbNearBits;
     for (int a = 0; a < 3; ++a) bits |= NearBits(mid[a]) | NearBits(f.headPoint[a]) | NearBits(f.tailPoint[a]);
     if (!NearBitsInRange(bits)) return false;
-    int32_t midCl[kNeighbourSlots], headCl[kNeighbourSlots], tailCl[kNeighbourSlots];
-    NeighbourClearances(mid, extra, midCl);
-    NeighbourClearances(f.headPoint, extra, headCl);
-    NeighbourClearances(f.tailPoint, extra, tailCl);
+    int32_t cl[3][kNeighbourSlots];
+    const int32_t* const points[3] = {mid, f.headPoint, f.tailPoint};
+    NeighbourClearances(points, extra, cl);
+    const int32_t *midCl = cl[0], *headCl = cl[1], *tailCl = cl[2];
     int32_t midTwo[2], headTwo[2], tailTwo[2];
     if (!NearestNeighbour(mid, midCl, extra, mf, midTwo) || !NearestNeighbour(f.headPoint, headCl, extra, hf, headTwo) ||
         !NearestNeighbour(f.tailPoint, tailCl, extra, tf, tailTwo))

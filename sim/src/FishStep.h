@@ -27,7 +27,7 @@ inline int32_t NearestTwo(int32_t n1, int32_t n2) {
 // Other fish count in the clearances up to this far from the probes.
 constexpr int32_t kFishReach = 200000;
 // The neighbour lists measured four at a time, padded.
-constexpr int32_t kNeighbourSlots = RoundUpToFour(kMaxFish);
+constexpr int32_t kNeighbourSlots = RoundUpToEight(kMaxFish);
 
 struct Probe {
     int32_t clearance;
@@ -115,9 +115,9 @@ struct FishStep {
     Probe FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
                         int32_t* clearances = nullptr, bool wantAvoid = true, int32_t* smallest = nullptr) const;
     int32_t FishExtra() const;
-    // The clearance of every neighbour at p, each one measured, where p and the neighbours are in near
-    // range (the padded slots get INT32_MAX).
-    void NeighbourClearances(const int32_t p[3], int32_t extra, int32_t cl[kNeighbourSlots]) const;
+    // The clearance of every neighbour at each of the points, each one measured, where the points and the
+    // neighbours are in near range (the padded slots get INT32_MAX).
+    void NeighbourClearances(const int32_t* const points[3], int32_t extra, int32_t cl[3][kNeighbourSlots]) const;
     // The fish probe at p from those clearances, and the two smallest of them; false (nothing written)
     // when two neighbours share the smallest, where the order of measuring picks the nearest.
     bool NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], int32_t extra, Probe& probe,
@@ -135,7 +135,7 @@ struct FishStep {
         allNeighbours[neighbourCount] = neighbourCount;
         neighbours[neighbourCount++] = i;
     }
-    // Zeroes the packed positions past the last neighbour, up to the next multiple of four.
+    // Zeroes the packed positions past the last neighbour, up to the next multiple of eight.
     void PadNeighbours();
     // The largest axis distance from p to every neighbour (padded slots included).
     void NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const;

@@ -50,7 +50,9 @@ TEST(FishClearance, EveryNeighbourMeasuredGivesTheSameProbesAndTheSearchListHold
             int32_t mid[3];
             Middle(step.f, mid);
             const int32_t extra = step.FishExtra();
-            if (row % 3 == 0) EXPECT_GT(extra, 0);
+            if (row % 3 == 0) {
+                EXPECT_GT(extra, 0);
+            }
             Probe m1, h1, t1, m2, h2, t2;
             step.MeasureFish(mid, extra, m2, h2, t2);
             if (!step.MeasureFishExactly(mid, extra, m1, h1, t1)) continue;

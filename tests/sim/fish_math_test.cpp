@@ -80,9 +80,15 @@ TEST(FishMath, FourLaneDistancesMatchTheScalarOnes) {
         const I32x4 axis = AxisDistance4(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
         Distances4 dn{};
         I32x4 axisNear{};
+        I32x8 dn8{};
         if (near) {
             dn = ApproxDistance4Near(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
             axisNear = AxisDistance4Near(Load4(x), Load4(y), Load4(z), p[0], p[1], p[2]);
+            // The eight-lane form: the four points, then the same in reverse order.
+            const I32x8 x8 = {x[0], x[1], x[2], x[3], x[3], x[2], x[1], x[0]};
+            const I32x8 y8 = {y[0], y[1], y[2], y[3], y[3], y[2], y[1], y[0]};
+            const I32x8 z8 = {z[0], z[1], z[2], z[3], z[3], z[2], z[1], z[0]};
+            dn8 = ApproxEstimate8Near(x8, y8, z8, p[0], p[1], p[2]);
         }
         for (int l = 0; l < 4; ++l) {
             auto wrapped = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); };
@@ -99,6 +105,9 @@ TEST(FishMath, FourLaneDistancesMatchTheScalarOnes) {
             EXPECT_EQ(dn.estimate[l], estimate) << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
             EXPECT_EQ(dn.axis[l], capped);
             EXPECT_EQ(axisNear[l], capped);
+            mismatches += dn8[l] != estimate || dn8[7 - l] != estimate;
+            EXPECT_EQ(dn8[l], estimate);
+            EXPECT_EQ(dn8[7 - l], estimate);
         }
     }
 }

@@ -36,8 +36,9 @@ inline int32_t ApproxDistance(int32_t dx, int32_t dy, int32_t dz, int32_t limit)
 typedef int32_t I32x4 __attribute__((vector_size(16)));
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
 
-// Lists measured four at a time are padded to a multiple of four.
+// Lists measured four (eight) at a time are padded to a multiple of four (eight).
 constexpr int32_t RoundUpToFour(int32_t n) { return (n + 3) & ~3; }
+constexpr int32_t RoundUpToEight(int32_t n) { return (n + 7) & ~7; }
 
 // The estimate and the largest axis distance from a point to up to four others.
 struct Distances4 {
@@ -76,20 +77,57 @@ inline uint32_t NearBits(int32_t v) { return static_cast<uint32_t>(v) + kNearRan
 inline bool NearBitsInRange(uint32_t bits) { return bits < 2u * kNearRange; }
 inline bool InNearRange(int32_t v) { return NearBitsInRange(NearBits(v)); }
 
-// ApproxDistance4 where every coordinate is in near range: plain signed comparisons order the components
-// and nothing needs capping, which takes far fewer steps on SSE2 (no unsigned comparisons there).
-inline Distances4 ApproxDistance4Near(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
-    const I32x4 dx = x - px, dy = y - py, dz = z - pz;
-    const I32x4 ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, az = dz < 0 ? -dz : dz;
-    const I32x4 mxy = ax > ay ? ax : ay, nxy = ax > ay ? ay : ax;
-    const I32x4 sa = mxy > az ? mxy : az;
-    const I32x4 sc = nxy < az ? nxy : az;
-    // The sum of the three exceeds 2^31: it is taken in unsigned lanes.
-    const U32x4 a = (U32x4)sa, c = (U32x4)sc;
-    const U32x4 b = (U32x4)ax + (U32x4)ay + (U32x4)az - a - c;
-    const U32x4 d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
-    return {(I32x4)d, sa};
+// Eight lanes: the AVX2 build of the busiest steps takes them in one instruction, the baseline in two.
+// These are inline, so the note that eight-lane values pass differently with and without AVX is moot.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef int32_t I32x8 __attribute__((vector_size(32)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+inline I32x8 Load8(const int32_t* p) {
+    I32x8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
 }
+inline void Store8(int32_t* p, I32x8 v) { __builtin_memcpy(p, &v, sizeof v); }
+// Whether any lane of an eight-lane comparison's mask is set.
+inline bool AnyLane8(I32x8 mask) {
+    typedef int64_t I64x4 __attribute__((vector_size(32)));
+    const I64x4 quarters = (I64x4)mask;
+    return (quarters[0] | quarters[1] | quarters[2] | quarters[3]) != 0;
+}
+
+// The estimate and the largest axis distance lane by lane (I and U a signed and an unsigned vector type of
+// the same width) where every coordinate is in near range: plain signed comparisons order the components
+// and nothing needs capping, which takes far fewer steps on SSE2 (no unsigned comparisons there).
+template <class I, class U>
+inline void NearDistances(I x, I y, I z, int32_t px, int32_t py, int32_t pz, I& estimate, I& axis) {
+    const I dx = x - px, dy = y - py, dz = z - pz;
+    const I ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, az = dz < 0 ? -dz : dz;
+    const I mxy = ax > ay ? ax : ay, nxy = ax > ay ? ay : ax;
+    const I sa = mxy > az ? mxy : az;
+    const I sc = nxy < az ? nxy : az;
+    // The sum of the three exceeds 2^31: it is taken in unsigned lanes.
+    const U a = (U)sa, c = (U)sc;
+    const U b = (U)ax + (U)ay + (U)az - a - c;
+    const U d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
+    estimate = (I)d;
+    axis = sa;
+}
+
+// ApproxDistance4 where every coordinate is in near range.
+inline Distances4 ApproxDistance4Near(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
+    Distances4 r;
+    NearDistances<I32x4, U32x4>(x, y, z, px, py, pz, r.estimate, r.axis);
+    return r;
+}
+
+// The estimate alone, eight lanes, where every coordinate is in near range.
+inline I32x8 ApproxEstimate8Near(I32x8 x, I32x8 y, I32x8 z, int32_t px, int32_t py, int32_t pz) {
+    I32x8 estimate, axis;
+    NearDistances<I32x8, U32x8>(x, y, z, px, py, pz, estimate, axis);
+    return estimate;
+}
+#pragma GCC diagnostic pop
 
 // The largest exact |other - point| of the three axes, at most INT32_MAX, lane by lane.
 inline I32x4 AxisDistance4(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t py, int32_t pz) {
