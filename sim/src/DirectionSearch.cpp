@@ -6,6 +6,9 @@ namespace sim {
 
 namespace {
 
+// The search grid: three heading slots by three pitch slots.
+constexpr int kProbes = 9;
+
 void ClampIntoBox(const CTankState& s, int32_t p[3]) {
     for (int a = 0; a < 3; ++a) {
         if (p[a] < 1) p[a] = 0;
@@ -55,18 +58,38 @@ public:
         return NearestTwo(n1, n2);
     }
 
-    int32_t Spheres(const int32_t q[3]) const {
-        if (!m_FewSpheres) return m_Step.SphereClearance(q, false).clearance;
-        return m_Spheres.Clearance(q, m_Step.s.sphereCount);
-    }
-
-    int32_t Fish(const int32_t q[3]) const {
-        if (!m_ShortList)
-            return m_Step.FishClearance(q, m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
-        return m_Fish.Clearance(q, m_Step.searchCount);
+    // The sphere and fish clearances of all the probes at once (the caller reads those tried).
+    void ObstacleClearances(const int32_t q[kProbes][3], int32_t spheres[kProbes], int32_t fish[kProbes]) const {
+        const ProbeLanes lanes(q);
+        if (m_FewSpheres) {
+            m_Spheres.Clearances(q, lanes, m_Step.s.sphereCount, spheres);
+        } else {
+            for (int i = 0; i < kProbes; ++i) spheres[i] = m_Step.SphereClearance(q[i], false).clearance;
+        }
+        if (m_ShortList) {
+            m_Fish.Clearances(q, lanes, m_Step.searchCount, fish);
+        } else {
+            for (int i = 0; i < kProbes; ++i)
+                fish[i] = m_Step.FishClearance(q[i], m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
+        }
     }
 
 private:
+    // The first eight probes lane by lane; the ninth is measured on its own.
+    struct ProbeLanes {
+        I32x8 x, y, z;
+        uint32_t nearBits = 0;  // the OR of every probe's NearBits
+
+        explicit ProbeLanes(const int32_t q[kProbes][3]) {
+            for (int i = 0; i < 8; ++i) {
+                x[i] = q[i][0];
+                y[i] = q[i][1];
+                z[i] = q[i][2];
+            }
+            for (int i = 0; i < kProbes; ++i) nearBits |= NearBits(q[i][0]) | NearBits(q[i][1]) | NearBits(q[i][2]);
+        }
+    };
+
     // Up to kShortList obstacles, each counting as its estimate less its reach.
     struct Obstacles {
         int32_t x[kShortList], y[kShortList], z[kShortList], reach[kShortList];
@@ -88,7 +111,7 @@ private:
                 Store4(&value[k], d.estimate - Load4(&reach[k]));
             }
         }
-        SIM_HOT int32_t Clearance(const int32_t q[3], int32_t count) const {
+        int32_t Clearance(const int32_t q[3], int32_t count) const {
             int32_t value[kShortList];
             if (NearBitsInRange(nearBits | NearBits(q[0]) | NearBits(q[1]) | NearBits(q[2])))
                 Values<true>(q, count, value);
@@ -97,6 +120,27 @@ private:
             int32_t n1 = kOpenClearance, n2 = kOpenClearance;
             for (int k = 0; k < count; ++k) KeepTwoSmallest(value[k], n1, n2);
             return NearestTwo(n1, n2);
+        }
+        // Every probe's clearance. In near range the estimate is the same from either end, so each
+        // obstacle is measured from the first eight probes at once and from the ninth on its own.
+        SIM_HOT void Clearances(const int32_t q[kProbes][3], const ProbeLanes& lanes, int32_t count, int32_t out[kProbes]) const {
+            if (!NearBitsInRange(nearBits | lanes.nearBits)) {
+                for (int i = 0; i < kProbes; ++i) out[i] = Clearance(q[i], count);
+                return;
+            }
+            const int32_t o = kOpenClearance;
+            I32x8 n1 = {o, o, o, o, o, o, o, o}, n2 = n1;
+            int32_t last1 = kOpenClearance, last2 = kOpenClearance;
+            const int32_t* p = q[kProbes - 1];
+            for (int k = 0; k < count; ++k) {
+                const I32x8 v = ApproxEstimate8Near(lanes.x, lanes.y, lanes.z, x[k], y[k], z[k]) - reach[k];
+                const I32x8 high = n1 > v ? n1 : v;
+                n2 = n2 < high ? n2 : high;
+                n1 = n1 < v ? n1 : v;
+                KeepTwoSmallest(ApproxDistance(x[k] - p[0], y[k] - p[1], z[k] - p[2], INT32_MAX) - reach[k], last1, last2);
+            }
+            for (int i = 0; i < 8; ++i) out[i] = NearestTwo(n1[i], n2[i]);
+            out[kProbes - 1] = NearestTwo(last1, last2);
         }
     };
 
@@ -136,19 +180,19 @@ SIM_HOT void FishStep::Search() {
     maxFishSphere = INT32_MIN;
     best = 4;
     bestGoal = -1;
-    int32_t straightScore = 0;
-    for (int hi = 0; hi < 3; ++hi) {
-        for (int pi = 0; pi < 3; ++pi) {
-            const int idx = 3 * hi + pi;
-            tried[idx] = pitchTried[pi];
-            mark[idx] = 4;
-            score[idx] = INT32_MIN;
-            cval[idx] = INT32_MIN;
-            goalDist[idx] = -1;
-            if (!tried[idx]) continue;
-            const int32_t h = hOff[hi], p = pOff[pi];
+    // Every probe's point (and goal distance) first, then the clearances of all of them at once.
+    int32_t q[kProbes][3];
+    for (int idx = 0; idx < kProbes; ++idx) {
+        tried[idx] = pitchTried[idx % 3];
+        mark[idx] = 4;
+        score[idx] = INT32_MIN;
+        cval[idx] = INT32_MIN;
+        goalDist[idx] = -1;
+        for (int a = 0; a < 3; ++a) q[idx][a] = f.headPoint[a];
+        if (tried[idx]) {
             int32_t v[3];
-            AnglesToVector(f.heading + 4 * h, f.pitch + 4 * p, v);
+            AnglesToVector(f.heading + 4 * hOff[idx / 3], f.pitch + 4 * pOff[idx % 3], v);
+            for (int a = 0; a < 3; ++a) q[idx][a] += v[a];
             if (goalProbe) {
                 int32_t g[3] = {ahead[0] + v[0], ahead[1] + v[1], ahead[2] + v[2]};
                 ClampIntoBox(s, g);
@@ -159,11 +203,20 @@ SIM_HOT void FishStep::Search() {
                     bestGoal = idx;
                 }
             }
-            int32_t q[3] = {f.headPoint[0] + v[0], f.headPoint[1] + v[1], f.headPoint[2] + v[2]};
-            ClampIntoBox(s, q);
-            const int32_t wc = clear.Walls(q);
-            const int32_t sc = clear.Spheres(q);
-            const int32_t fc = clear.Fish(q);
+        }
+        ClampIntoBox(s, q[idx]);
+    }
+    int32_t sphereC[kProbes], fishC[kProbes];
+    clear.ObstacleClearances(q, sphereC, fishC);
+    int32_t straightScore = 0;
+    for (int hi = 0; hi < 3; ++hi) {
+        for (int pi = 0; pi < 3; ++pi) {
+            const int idx = 3 * hi + pi;
+            if (!tried[idx]) continue;
+            const int32_t h = hOff[hi], p = pOff[pi];
+            const int32_t wc = clear.Walls(q[idx]);
+            const int32_t sc = sphereC[idx];
+            const int32_t fc = fishC[idx];
             int32_t c = Min3(wc, sc, fc);
             int32_t n = c;
             if (f.goalMode == 4) n = fc < 0 ? 2 * fc : (wc < sc ? wc : sc);

@@ -50,60 +50,48 @@ SIM_HOT void FishStep::Prepare() {
     if (!e.m_BodiesLive || e.m_Bodies.count != s.fishCount) e.m_Bodies.Build(s);
     const FishBodies& b = e.m_Bodies;
     // Kept without branching: which fish are in reach is no pattern a branch could learn.
-    auto keep = [&](int i, bool near) __attribute__((always_inline)) {
-        others[otherCount++] = i;
-        maxOtherRadius = b.radius[i] > maxOtherRadius ? b.radius[i] : maxOtherRadius;
-        const int32_t k = neighbourCount;
-        nbPos[0][k] = b.x[i];
-        nbPos[1][k] = b.y[i];
-        nbPos[2][k] = b.z[i];
-        nbRadius[k] = b.radius[i];
-        allNeighbours[k] = k;
-        neighbours[k] = i;
-        neighbourCount += near;
-    };
     if (NearBitsInRange(b.nearBits | NearBits(f.position[0]) | NearBits(f.position[1]) | NearBits(f.position[2]))) {
-        // Four at a time: in near range no difference wraps and each is at most kFarReach, so reaches
-        // beyond it reach all the same.
+        // In near range no difference wraps and each is at most kFarReach, so reaches beyond it reach
+        // all the same: which rows are in reach is worked out eight at a time.
         const int32_t own = static_cast<int32_t>(reach < FishBodies::kFarReach ? reach : FishBodies::kFarReach);
-        for (int c = 0; c < s.fishCount; c += 4) {
-            const I32x4 dx = Load4(&b.x[c]) - f.position[0], dy = Load4(&b.y[c]) - f.position[1],
-                        dz = Load4(&b.z[c]) - f.position[2];
-            const I32x4 r = Load4(&b.nearReach[c]) + own;
-            const I32x4 nearMask = ((dx < 0 ? -dx : dx) <= r) & ((dy < 0 ? -dy : dy) <= r) & ((dz < 0 ? -dz : dz) <= r);
-            const I32x4 place = I32x4{0, 1, 2, 3} + c;
-            const I32x4 kept = nearMask & (place < s.fishCount) & (place != row) & (Load4(&b.dead[c]) == 0);
-            if (!AnyLane(~kept)) {
-                // All four living others in reach: kept together.
-                const int32_t k = neighbourCount;
-                Store4(&nbPos[0][k], Load4(&b.x[c]));
-                Store4(&nbPos[1][k], Load4(&b.y[c]));
-                Store4(&nbPos[2][k], Load4(&b.z[c]));
-                const I32x4 radius = Load4(&b.radius[c]);
-                Store4(&nbRadius[k], radius);
-                Store4(&allNeighbours[k], I32x4{0, 1, 2, 3} + k);
-                Store4(&neighbours[k], place);
-                Store4(&others[otherCount], place);
-                for (int l = 0; l < 4; ++l) maxOtherRadius = radius[l] > maxOtherRadius ? radius[l] : maxOtherRadius;
-                neighbourCount += 4;
-                otherCount += 4;
-                continue;
-            }
-            int32_t near[4];
-            Store4(near, nearMask);
-            for (int i = c; i < c + 4 && i < s.fishCount; ++i)
-                if (i != row && !b.dead[i]) keep(i, near[i - c] != 0);
+        int32_t inReach[FishBodies::kRows];
+        for (int c = 0; c < s.fishCount; c += 8) {
+            const I32x8 dx = Load8(&b.x[c]) - f.position[0], dy = Load8(&b.y[c]) - f.position[1],
+                        dz = Load8(&b.z[c]) - f.position[2];
+            const I32x8 r = Load8(&b.nearReach[c]) + own;
+            Store8(&inReach[c], ((dx < 0 ? -dx : dx) <= r) & ((dy < 0 ? -dy : dy) <= r) & ((dz < 0 ? -dz : dz) <= r));
+        }
+        for (int i = 0; i < s.fishCount; ++i) {
+            const bool living = i != row && !b.dead[i];
+            others[otherCount] = i;
+            otherCount += living;
+            maxOtherRadius = living && b.radius[i] > maxOtherRadius ? b.radius[i] : maxOtherRadius;
+            const int32_t k = neighbourCount;
+            nbPos[0][k] = b.x[i];
+            nbPos[1][k] = b.y[i];
+            nbPos[2][k] = b.z[i];
+            nbRadius[k] = b.radius[i];
+            neighbours[k] = i;
+            neighbourCount += living && inReach[i] != 0;
         }
         // Every row is in near range, the neighbours too.
         nbNearBits = b.nearBits;
     } else {
         for (int i = 0; i < s.fishCount; ++i) {
             if (i == row || b.dead[i]) continue;
+            others[otherCount++] = i;
+            maxOtherRadius = b.radius[i] > maxOtherRadius ? b.radius[i] : maxOtherRadius;
             const int64_t r = reach + b.headReach[i];
             const bool near = Abs64(b.x[i] - f.position[0]) <= r && Abs64(b.y[i] - f.position[1]) <= r &&
                               Abs64(b.z[i] - f.position[2]) <= r;
-            nbNearBits |= near ? NearBits(b.x[i]) | NearBits(b.y[i]) | NearBits(b.z[i]) : 0u;
-            keep(i, near);
+            if (!near) continue;
+            nbNearBits |= NearBits(b.x[i]) | NearBits(b.y[i]) | NearBits(b.z[i]);
+            const int32_t k = neighbourCount++;
+            nbPos[0][k] = b.x[i];
+            nbPos[1][k] = b.y[i];
+            nbPos[2][k] = b.z[i];
+            nbRadius[k] = b.radius[i];
+            neighbours[k] = i;
         }
     }
     PadNeighbours();

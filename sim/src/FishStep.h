@@ -29,12 +29,21 @@ constexpr int32_t kFishReach = 200000;
 // The neighbour lists measured four at a time, padded.
 constexpr int32_t kNeighbourSlots = RoundUpToEight(kMaxFish);
 
+// 0, 1, 2, ...: the list of every neighbour.
+inline constexpr struct NeighbourOrder {
+    int32_t index[kNeighbourSlots];
+    constexpr NeighbourOrder() : index() {
+        for (int32_t k = 0; k < kNeighbourSlots; ++k) index[k] = k;
+    }
+} kNeighbourOrder;
+
 struct Probe {
     int32_t clearance;
     int32_t avoid[3];
 };
 
 struct FishStep {
+    static constexpr const int32_t* allNeighbours = kNeighbourOrder.index;
     CNereoEngine& e;
     CTankState& s;
     CStarlingRandom& rng;
@@ -59,7 +68,6 @@ struct FishStep {
     int32_t nbPos[3][kNeighbourSlots];  // positions (axis by axis) and collision radii of the neighbours, packed
     int32_t nbRadius[kNeighbourSlots];
     uint32_t nbNearBits = 0;  // the OR of the packed positions' NearBits (or of more positions, all in near range)
-    int32_t allNeighbours[kMaxFish];  // 0..neighbourCount-1
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
     int32_t searchList[kMaxFish];  // the fish that can matter within a probe's length of the head
     int32_t searchCount = 0;
@@ -132,7 +140,6 @@ struct FishStep {
             nbNearBits |= NearBits(o.position[a]);
         }
         nbRadius[neighbourCount] = o.bodySizeScaled / 2;
-        allNeighbours[neighbourCount] = neighbourCount;
         neighbours[neighbourCount++] = i;
     }
     // Zeroes the packed positions past the last neighbour, up to the next multiple of eight.

@@ -11,8 +11,8 @@
 namespace sim {
 
 struct FishBodies {
-    // Rows are padded to four for the steps that read them four at a time.
-    static constexpr int32_t kRows = RoundUpToFour(kMaxFish);
+    // Rows are padded to eight for the steps that read them eight at a time.
+    static constexpr int32_t kRows = RoundUpToEight(kMaxFish);
     // A head reach at or beyond this reaches every fish in near range; the copy kept four at a time
     // stops there.
     static constexpr int32_t kFarReach = (1 << 30) - 1;
@@ -40,7 +40,7 @@ struct FishBodies {
         count = s.fishCount < 0 ? 0 : (s.fishCount > kMaxFish ? kMaxFish : s.fishCount);
         nearBits = 0;
         for (int32_t i = 0; i < count; ++i) Put(i, s.fish[i]);
-        // The rows past the last read as fish at the origin, four at a time.
+        // The rows past the last read as fish at the origin, eight at a time.
         for (int32_t i = count; i < kRows; ++i) x[i] = y[i] = z[i] = nearReach[i] = 0;
     }
 };
