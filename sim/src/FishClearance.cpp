@@ -26,6 +26,14 @@ I32x4 Min4(I32x4 a, I32x4 b) { return a < b ? a : b; }
 I32x4 Max4(I32x4 a, I32x4 b) { return a > b ? a : b; }
 I32x4 Splat(int32_t v) { return I32x4{v, v, v, v}; }
 
+// Each lane's two smallest (m1 <= m2) merged with those of the lane the order names.
+inline void MergeLanes(I32x8& m1, I32x8& m2, I32x8 order) {
+    const I32x8 o1 = __builtin_shuffle(m1, order), o2 = __builtin_shuffle(m2, order);
+    const I32x8 high1 = m1 > o1 ? m1 : o1, low2 = m2 < o2 ? m2 : o2;
+    m1 = m1 < o1 ? m1 : o1;
+    m2 = high1 < low2 ? high1 : low2;
+}
+
 void TowardObstacle(const int32_t d[3], int32_t centreDistance, int32_t clearance, int32_t out[3]) {
     if (clearance < 1) {
         for (int a = 0; a < 3; ++a) out[a] = Abs64(d[a]) * 4 > centreDistance ? Sign(d[a]) : 0;
@@ -128,11 +136,11 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
         m2 = m2 < high ? m2 : high;
         m1 = m1 < v ? m1 : v;
     }
-    int32_t n1 = kOpenClearance, n2 = kOpenClearance;
-    for (int l = 0; l < 8; ++l) {
-        KeepTwoSmallest(m1[l], n1, n2);
-        KeepTwoSmallest(m2[l], n1, n2);
-    }
+    // Lane l holds the two smallest of its own share: halves, quarters and pairs of lanes are merged.
+    MergeLanes(m1, m2, I32x8{4, 5, 6, 7, 0, 1, 2, 3});
+    MergeLanes(m1, m2, I32x8{2, 3, 0, 1, 6, 7, 4, 5});
+    MergeLanes(m1, m2, I32x8{1, 0, 3, 2, 5, 4, 7, 6});
+    const int32_t n1 = m1[0], n2 = m2[0];
     int32_t nearest = -1;
     if (n1 < kOpenClearance) {
         I32x8 count = {};

@@ -26,7 +26,9 @@ FishStep::FishStep(CNereoEngine& engine, int32_t fishRow)
 
 SIM_HOT void FishStep::Prepare() {
     f.healthCap = f.illness ? 18000 : 30000;
-    e.m_Work = block();
+    // The working copy, eight values at a time (a string move starts slowly for so short a copy).
+    static_assert(SV_COUNT % 8 == 0);
+    for (int k = 0; k < SV_COUNT; k += 8) Store8(&e.m_Work.v[k], Load8(&block().v[k]));
     e.m_WorkRow = row;
     const int32_t body = f.bodySizeScaled / 3 + f.bodyWidthScaled;
     nearD = body / 8 + 5000;
@@ -61,19 +63,24 @@ SIM_HOT void FishStep::Prepare() {
             const I32x8 r = Load8(&b.nearReach[c]) + own;
             Store8(&inReach[c], ((dx < 0 ? -dx : dx) <= r) & ((dy < 0 ? -dy : dy) <= r) & ((dz < 0 ? -dz : dz) <= r));
         }
+        // The counts are kept in locals: the stores into the lists could otherwise be taken as changing them.
+        int32_t kept = 0, near = 0, largest = maxOtherRadius;
         for (int i = 0; i < s.fishCount; ++i) {
-            const bool living = i != row && !b.dead[i];
-            others[otherCount] = i;
-            otherCount += living;
-            maxOtherRadius = living && b.radius[i] > maxOtherRadius ? b.radius[i] : maxOtherRadius;
-            const int32_t k = neighbourCount;
-            nbPos[0][k] = b.x[i];
-            nbPos[1][k] = b.y[i];
-            nbPos[2][k] = b.z[i];
-            nbRadius[k] = b.radius[i];
-            neighbours[k] = i;
-            neighbourCount += living && inReach[i] != 0;
+            const int32_t living = (i != row) & (b.dead[i] == 0);
+            others[kept] = i;
+            kept += living;
+            const int32_t radius = b.radius[i];
+            largest = living & (radius > largest) ? radius : largest;
+            nbPos[0][near] = b.x[i];
+            nbPos[1][near] = b.y[i];
+            nbPos[2][near] = b.z[i];
+            nbRadius[near] = radius;
+            neighbours[near] = i;
+            near += living & (inReach[i] != 0);
         }
+        otherCount = kept;
+        neighbourCount = near;
+        maxOtherRadius = largest;
         // Every row is in near range, the neighbours too.
         nbNearBits = b.nearBits;
     } else {
