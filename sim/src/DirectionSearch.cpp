@@ -188,13 +188,15 @@ SIM_HOT void FishStep::Search() {
         score[idx] = INT32_MIN;
         cval[idx] = INT32_MIN;
         goalDist[idx] = -1;
-        for (int a = 0; a < 3; ++a) q[idx][a] = f.headPoint[a];
+        // The direction is kept in registers: storing it and reading it back at once would stall.
+        Direction v{0, 0, 0};
+        if (tried[idx]) v = AnglesToDirection(f.heading + 4 * hOff[idx / 3], f.pitch + 4 * pOff[idx % 3]);
+        q[idx][0] = f.headPoint[0] + v.x;
+        q[idx][1] = f.headPoint[1] + v.y;
+        q[idx][2] = f.headPoint[2] + v.z;
         if (tried[idx]) {
-            int32_t v[3];
-            AnglesToVector(f.heading + 4 * hOff[idx / 3], f.pitch + 4 * pOff[idx % 3], v);
-            for (int a = 0; a < 3; ++a) q[idx][a] += v[a];
             if (goalProbe) {
-                int32_t g[3] = {ahead[0] + v[0], ahead[1] + v[1], ahead[2] + v[2]};
+                int32_t g[3] = {ahead[0] + v.x, ahead[1] + v.y, ahead[2] + v.z};
                 ClampIntoBox(s, g);
                 const int32_t d = Distance(g, f.goalPoint, goalLimit);
                 goalDist[idx] = d;

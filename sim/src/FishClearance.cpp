@@ -103,24 +103,28 @@ int32_t FishStep::FishExtra() const {
 }
 
 void FishStep::PadNeighbours() {
-    for (int k = neighbourCount; k < RoundUpToEight(neighbourCount); ++k) {
+    for (int k = slotCount; k < RoundUpToEight(slotCount); ++k) {
         for (int a = 0; a < 3; ++a) nbPos[a][k] = 0;
         nbRadius[k] = 0;
+        nbMark[k] = 0;
     }
 }
 
 SIM_HOT void FishStep::NeighbourClearances(const int32_t* const points[3], int32_t extra,
                                            int32_t cl[3][kNeighbourSlots]) const {
     const int32_t rh = f.bodySizeScaled / 2;
-    for (int k = 0; k < neighbourCount; k += 8) {
+    const int32_t m = INT32_MAX;
+    const I32x8 none = {m, m, m, m, m, m, m, m};
+    for (int k = 0; k < slotCount; k += 8) {
         const I32x8 x = Load8(&nbPos[0][k]), y = Load8(&nbPos[1][k]), z = Load8(&nbPos[2][k]);
         const I32x8 reach = Load8(&nbRadius[k]) + rh - extra;
+        const I32x8 mark = Load8(&nbMark[k]);
         for (int i = 0; i < 3; ++i) {
             const int32_t* p = points[i];
-            Store8(&cl[i][k], ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach);
+            Store8(&cl[i][k], mark ? ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach : none);
         }
     }
-    for (int k = neighbourCount; k < RoundUpToEight(neighbourCount); ++k)
+    for (int k = slotCount; k < RoundUpToEight(slotCount); ++k)
         for (int i = 0; i < 3; ++i) cl[i][k] = INT32_MAX;
 }
 
@@ -130,7 +134,7 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
     const int32_t o = kOpenClearance;
     const I32x8 open = {o, o, o, o, o, o, o, o};
     I32x8 m1 = open, m2 = open;
-    for (int k = 0; k < neighbourCount; k += 8) {
+    for (int k = 0; k < slotCount; k += 8) {
         const I32x8 v = Load8(&cl[k]);
         const I32x8 high = m1 > v ? m1 : v;
         m2 = m2 < high ? m2 : high;
@@ -145,7 +149,7 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
     if (n1 < kOpenClearance) {
         I32x8 count = {};
         int32_t first = -1;
-        for (int k = 0; k < neighbourCount; k += 8) {
+        for (int k = 0; k < slotCount; k += 8) {
             const I32x8 hit = Load8(&cl[k]) == n1;
             count -= hit;
             if (first < 0 && AnyLane8(hit)) first = k;
@@ -171,10 +175,10 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
 
 SIM_HOT void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const {
     if (NearBitsInRange(nbNearBits | NearBits(p[0]) | NearBits(p[1]) | NearBits(p[2]))) {
-        for (int k = 0; k < neighbourCount; k += 4)
+        for (int k = 0; k < slotCount; k += 4)
             Store4(&axis[k], AxisDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
     } else {
-        for (int k = 0; k < neighbourCount; k += 4)
+        for (int k = 0; k < slotCount; k += 4)
             Store4(&axis[k], AxisDistance4(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
     }
 }

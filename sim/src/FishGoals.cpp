@@ -51,56 +51,48 @@ SIM_HOT void FishStep::Prepare() {
     // Outside the tick's fish steps the rows are read from the records first.
     if (!e.m_BodiesLive || e.m_Bodies.count != s.fishCount) e.m_Bodies.Build(s);
     const FishBodies& b = e.m_Bodies;
-    // Kept without branching: which fish are in reach is no pattern a branch could learn.
+    // Every row in its slot; which are in reach is kept without branching (no pattern a branch could learn).
+    slotCount = s.fishCount;
+    for (int c = 0; c < slotCount; c += 8) {
+        Store8(&nbPos[0][c], Load8(&b.x[c]));
+        Store8(&nbPos[1][c], Load8(&b.y[c]));
+        Store8(&nbPos[2][c], Load8(&b.z[c]));
+        Store8(&nbRadius[c], Load8(&b.radius[c]));
+    }
+    nbNearBits = b.nearBits;
+    int32_t inReach[FishBodies::kRows];
     if (NearBitsInRange(b.nearBits | NearBits(f.position[0]) | NearBits(f.position[1]) | NearBits(f.position[2]))) {
         // In near range no difference wraps and each is at most kFarReach, so reaches beyond it reach
-        // all the same: which rows are in reach is worked out eight at a time.
+        // all the same: eight rows at a time.
         const int32_t own = static_cast<int32_t>(reach < FishBodies::kFarReach ? reach : FishBodies::kFarReach);
-        int32_t inReach[FishBodies::kRows];
-        for (int c = 0; c < s.fishCount; c += 8) {
+        for (int c = 0; c < slotCount; c += 8) {
             const I32x8 dx = Load8(&b.x[c]) - f.position[0], dy = Load8(&b.y[c]) - f.position[1],
                         dz = Load8(&b.z[c]) - f.position[2];
             const I32x8 r = Load8(&b.nearReach[c]) + own;
             Store8(&inReach[c], ((dx < 0 ? -dx : dx) <= r) & ((dy < 0 ? -dy : dy) <= r) & ((dz < 0 ? -dz : dz) <= r));
         }
-        // The counts are kept in locals: the stores into the lists could otherwise be taken as changing them.
-        int32_t kept = 0, near = 0, largest = maxOtherRadius;
-        for (int i = 0; i < s.fishCount; ++i) {
-            const int32_t living = (i != row) & (b.dead[i] == 0);
-            others[kept] = i;
-            kept += living;
-            const int32_t radius = b.radius[i];
-            largest = living & (radius > largest) ? radius : largest;
-            nbPos[0][near] = b.x[i];
-            nbPos[1][near] = b.y[i];
-            nbPos[2][near] = b.z[i];
-            nbRadius[near] = radius;
-            neighbours[near] = i;
-            near += living & (inReach[i] != 0);
-        }
-        otherCount = kept;
-        neighbourCount = near;
-        maxOtherRadius = largest;
-        // Every row is in near range, the neighbours too.
-        nbNearBits = b.nearBits;
     } else {
-        for (int i = 0; i < s.fishCount; ++i) {
-            if (i == row || b.dead[i]) continue;
-            others[otherCount++] = i;
-            maxOtherRadius = b.radius[i] > maxOtherRadius ? b.radius[i] : maxOtherRadius;
+        for (int i = 0; i < slotCount; ++i) {
             const int64_t r = reach + b.headReach[i];
-            const bool near = Abs64(b.x[i] - f.position[0]) <= r && Abs64(b.y[i] - f.position[1]) <= r &&
-                              Abs64(b.z[i] - f.position[2]) <= r;
-            if (!near) continue;
-            nbNearBits |= NearBits(b.x[i]) | NearBits(b.y[i]) | NearBits(b.z[i]);
-            const int32_t k = neighbourCount++;
-            nbPos[0][k] = b.x[i];
-            nbPos[1][k] = b.y[i];
-            nbPos[2][k] = b.z[i];
-            nbRadius[k] = b.radius[i];
-            neighbours[k] = i;
+            inReach[i] = Abs64(b.x[i] - f.position[0]) <= r && Abs64(b.y[i] - f.position[1]) <= r &&
+                         Abs64(b.z[i] - f.position[2]) <= r;
         }
     }
+    // The counts are kept in locals: the stores into the lists could otherwise be taken as changing them.
+    int32_t kept = 0, near = 0, largest = maxOtherRadius;
+    for (int i = 0; i < slotCount; ++i) {
+        const int32_t living = (i != row) & (b.dead[i] == 0);
+        others[kept] = i;
+        kept += living;
+        largest = living & (b.radius[i] > largest) ? b.radius[i] : largest;
+        const int32_t neighbour = living & (inReach[i] != 0);
+        neighbours[near] = i;
+        near += neighbour;
+        nbMark[i] = -neighbour;
+    }
+    otherCount = kept;
+    neighbourCount = near;
+    maxOtherRadius = largest;
     PadNeighbours();
 }
 
@@ -495,8 +487,9 @@ SIM_HOT bool FishStep::MeasureFishExactly(const int32_t mid[3], int32_t extra, P
     for (int a = 0; a < 3; ++a) inside = inside && f.headPoint[a] >= 0 && f.headPoint[a] <= s.box[a];
     searchCount = 0;
     for (int k = 0; k < neighbourCount; ++k) {
-        searchList[searchCount] = k;
-        searchCount += !inside || static_cast<int64_t>(headCl[k]) <= static_cast<int64_t>(headTwo[1]) + 16384;
+        const int32_t slot = neighbours[k];
+        searchList[searchCount] = slot;
+        searchCount += !inside || static_cast<int64_t>(headCl[slot]) <= static_cast<int64_t>(headTwo[1]) + 16384;
     }
     return true;
 }
@@ -508,7 +501,7 @@ SIM_HOT void FishStep::MeasureFish(const int32_t mid[3], int32_t extra, Probe& m
     // so only fish near the two nearest at the middle can be among the two nearest there.
     int32_t midCl[kNeighbourSlots];
     int32_t midTwo[2];
-    mf = FishClearance(mid, extra, allNeighbours, neighbourCount, midCl, true, midTwo);
+    mf = FishClearance(mid, extra, neighbours, neighbourCount, midCl, true, midTwo);
     const int32_t n2 = midTwo[1];
     int64_t half = 0;
     for (int a = 0; a < 3; ++a) half += Abs64(static_cast<int64_t>(f.headPoint[a]) - mid[a]);
@@ -516,7 +509,7 @@ SIM_HOT void FishStep::MeasureFish(const int32_t mid[3], int32_t extra, Probe& m
     int32_t nearCount = 0;
     // The lists are kept without branching: which fish stay is no pattern a branch could learn.
     for (int k = 0; k < neighbourCount; ++k) {
-        nearList[nearCount] = k;
+        nearList[nearCount] = neighbours[k];
         nearCount += static_cast<int64_t>(midCl[k]) <= static_cast<int64_t>(n2) + 2 * half + 16384 + 64;
     }
     int32_t own[kNeighbourSlots];
@@ -531,7 +524,7 @@ SIM_HOT void FishStep::MeasureFish(const int32_t mid[3], int32_t extra, Probe& m
         for (int a = 0; a < 3; ++a) inside = inside && f.headPoint[a] >= 0 && f.headPoint[a] <= s.box[a];
         searchCount = 0;
         if (!inside) {
-            for (int k = 0; k < neighbourCount; ++k) searchList[searchCount++] = k;
+            for (int k = 0; k < neighbourCount; ++k) searchList[searchCount++] = neighbours[k];
         } else {
             for (int k = 0; k < nearCount; ++k) {
                 searchList[searchCount] = nearList[k];

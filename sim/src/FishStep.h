@@ -43,6 +43,7 @@ struct Probe {
 };
 
 struct FishStep {
+    // The list of every slot (where each slot holds a neighbour).
     static constexpr const int32_t* allNeighbours = kNeighbourOrder.index;
     CNereoEngine& e;
     CTankState& s;
@@ -63,13 +64,17 @@ struct FishStep {
     bool hideChosen = false;
     int32_t headBlocked[3] = {};
     int32_t tailBlocked[3] = {};
-    int32_t neighbours[kMaxFish];
-    int32_t neighbourCount = 0;
-    int32_t nbPos[3][kNeighbourSlots];  // positions (axis by axis) and collision radii of the neighbours, packed
+    // The other fish in slots: positions (axis by axis) and collision radii. In the tick a fish's slot is
+    // its row; the neighbours (the fish in reach) are the slots listed, in row order, and marked.
+    int32_t slotCount = 0;  // slots filled
+    int32_t nbPos[3][kNeighbourSlots];
     int32_t nbRadius[kNeighbourSlots];
-    uint32_t nbNearBits = 0;  // the OR of the packed positions' NearBits (or of more positions, all in near range)
+    int32_t nbMark[kNeighbourSlots];  // -1 for a neighbour's slot, else 0
+    uint32_t nbNearBits = 0;  // the OR of the filled slots' NearBits (or of more positions, all in near range)
+    int32_t neighbours[kMaxFish];  // the neighbours' slots
+    int32_t neighbourCount = 0;
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
-    int32_t searchList[kMaxFish];  // the fish that can matter within a probe's length of the head
+    int32_t searchList[kMaxFish];  // the slots of the fish that can matter within a probe's length of the head
     int32_t searchCount = 0;
     int32_t others[kMaxFish];  // every other living fish, for the goals
     int32_t otherCount = 0;
@@ -117,14 +122,14 @@ struct FishStep {
     // Clearances.
     Probe WallClearance(const int32_t p[3]) const;
     Probe SphereClearance(const int32_t p[3], bool wantAvoid = true) const;
-    // Clearance to the neighbours whose indices (into the neighbour arrays) list holds; clearances (when
+    // Clearance to the fish whose slots list holds; clearances (when
     // given, kNeighbourSlots long) receives each one's own value or, for one shut out early, a lower bound
     // of it, and smallest (when given) the two smallest of those values, each at most kOpenClearance.
     Probe FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
                         int32_t* clearances = nullptr, bool wantAvoid = true, int32_t* smallest = nullptr) const;
     int32_t FishExtra() const;
     // The clearance of every neighbour at each of the points, each one measured, where the points and the
-    // neighbours are in near range (the padded slots get INT32_MAX).
+    // filled slots are in near range; slots of no neighbour get INT32_MAX.
     void NeighbourClearances(const int32_t* const points[3], int32_t extra, int32_t cl[3][kNeighbourSlots]) const;
     // The fish probe at p from those clearances, and the two smallest of them; false (nothing written)
     // when two neighbours share the smallest, where the order of measuring picks the nearest.
@@ -133,18 +138,19 @@ struct FishStep {
     // The fish probes at the middle, the head and the tail, and the neighbours the search must measure.
     void MeasureFish(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);
     bool MeasureFishExactly(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);
-    // Adds fish i (o) to the packed neighbour arrays.
-    void AddNeighbour(int32_t i, const FishState& o) {
+    // Adds fish o as a neighbour in the next slot.
+    void AddNeighbour(const FishState& o) {
         for (int a = 0; a < 3; ++a) {
-            nbPos[a][neighbourCount] = o.position[a];
+            nbPos[a][slotCount] = o.position[a];
             nbNearBits |= NearBits(o.position[a]);
         }
-        nbRadius[neighbourCount] = o.bodySizeScaled / 2;
-        neighbours[neighbourCount++] = i;
+        nbRadius[slotCount] = o.bodySizeScaled / 2;
+        nbMark[slotCount] = -1;
+        neighbours[neighbourCount++] = slotCount++;
     }
-    // Zeroes the packed positions past the last neighbour, up to the next multiple of eight.
+    // Zeroes the slots past the last filled one, up to the next multiple of eight.
     void PadNeighbours();
-    // The largest axis distance from p to every neighbour (padded slots included).
+    // The largest axis distance from p to every filled slot (padded slots included).
     void NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const;
     void KeepBlockedMarks(const Probe& probe, int32_t marks[3]);
     int32_t FindFood();

@@ -50,10 +50,11 @@ bool FishStep::SpotFree() {
     nearD = body / 8 + 5000;
     farD = body / 2 + 10000;
     neighbourCount = 0;
+    slotCount = 0;
     for (int i = 0; i < s.fishCount; ++i) {
         if (i == row || s.fish[i].dead) continue;
         const FishState& o = s.fish[i];
-        AddNeighbour(i, o);
+        AddNeighbour(o);
         if (o.bodySizeScaled / 2 > maxOtherRadius) maxOtherRadius = o.bodySizeScaled / 2;
     }
     PadNeighbours();

@@ -21,12 +21,12 @@ void Middle(const FishState& f, int32_t mid[3]) {
     for (int a = 0; a < 3; ++a) mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
 }
 
-// The two smallest clearances at q over the neighbours listed (all of them when list is null).
+// The two smallest clearances at q over the fish whose slots list holds.
 void TwoNearest(const FishStep& step, const int32_t q[3], int32_t extra, const int32_t* list, int32_t count,
                 int32_t& n1, int32_t& n2) {
     n1 = n2 = kOpenClearance;
     for (int i = 0; i < count; ++i) {
-        const int k = list ? list[i] : i;
+        const int k = list[i];
         const int32_t cd = ApproxDistance(step.nbPos[0][k] - q[0], step.nbPos[1][k] - q[1], step.nbPos[2][k] - q[2], INT32_MAX);
         KeepTwoSmallest(cd - step.f.bodySizeScaled / 2 - step.nbRadius[k] + extra, n1, n2);
     }
@@ -66,7 +66,7 @@ TEST(FishClearance, EveryNeighbourMeasuredGivesTheSameProbesAndTheSearchListHold
                 AnglesToVector(e->Random().Random(4096), e->Random().Random(2048), v);
                 for (int a = 0; a < 3; ++a) q[a] = ClampI(step.f.headPoint[a] + v[a], 0, s.box[a]);
                 int32_t a1, a2, b1, b2;
-                TwoNearest(step, q, extra, nullptr, step.neighbourCount, a1, a2);
+                TwoNearest(step, q, extra, step.neighbours, step.neighbourCount, a1, a2);
                 TwoNearest(step, q, extra, step.searchList, step.searchCount, b1, b2);
                 EXPECT_EQ(a1, b1) << "seed " << seed << ", row " << row;
                 EXPECT_EQ(a2, b2) << "seed " << seed << ", row " << row;

@@ -165,7 +165,10 @@ inline void Store4(int32_t* p, I32x4 v) { __builtin_memcpy(p, &v, sizeof v); }
 
 // Interpolated direction of length 4096 for a heading (4096 a turn) and pitch (0 down, 1024 level).
 // Both angles are wrapped, so any value reads inside the tables.
-inline void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
+struct Direction {
+    int32_t x, y, z;
+};
+inline Direction AnglesToDirection(int32_t heading, int32_t pitch) {
     heading &= 4095;
     pitch &= 4095;
     const int32_t h = heading >> 4, f = heading & 15;
@@ -176,9 +179,13 @@ inline void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
     const int32_t y = -((16 - g) * CosineTable[p] + g * CosineTable[p1]) / 16;
     const int32_t x = static_cast<int32_t>(static_cast<int64_t>(SineTable[p]) * (s / 16) / 16384);
     const int32_t z = static_cast<int32_t>(static_cast<int64_t>(SineTable[p]) * (c / 16) / 16384);
-    out[0] = x / 4;
-    out[1] = y / 4;
-    out[2] = z / 4;
+    return {x / 4, y / 4, z / 4};
+}
+inline void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
+    const Direction d = AnglesToDirection(heading, pitch);
+    out[0] = d.x;
+    out[1] = d.y;
+    out[2] = d.z;
 }
 
 // A clearance from the nearest value n and the second-nearest s (s pulled toward n first).
