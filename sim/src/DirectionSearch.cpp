@@ -182,6 +182,12 @@ SIM_HOT void FishStep::Search() {
     bestGoal = -1;
     // Every probe's point (and goal distance) first, then the clearances of all of them at once.
     int32_t q[kProbes][3];
+    HeadingTerms headings[3];
+    PitchTerms pitches[3];
+    for (int k = 0; k < 3; ++k) {
+        headings[k] = HeadingTermsOf(f.heading + 4 * hOff[k]);
+        pitches[k] = PitchTermsOf(f.pitch + 4 * pOff[k]);
+    }
     for (int idx = 0; idx < kProbes; ++idx) {
         tried[idx] = pitchTried[idx % 3];
         mark[idx] = 4;
@@ -190,7 +196,7 @@ SIM_HOT void FishStep::Search() {
         goalDist[idx] = -1;
         // The direction is kept in registers: storing it and reading it back at once would stall.
         Direction v{0, 0, 0};
-        if (tried[idx]) v = AnglesToDirection(f.heading + 4 * hOff[idx / 3], f.pitch + 4 * pOff[idx % 3]);
+        if (tried[idx]) v = DirectionOf(headings[idx / 3], pitches[idx % 3]);
         q[idx][0] = f.headPoint[0] + v.x;
         q[idx][1] = f.headPoint[1] + v.y;
         q[idx][2] = f.headPoint[2] + v.z;

@@ -168,18 +168,35 @@ inline void Store4(int32_t* p, I32x4 v) { __builtin_memcpy(p, &v, sizeof v); }
 struct Direction {
     int32_t x, y, z;
 };
-inline Direction AnglesToDirection(int32_t heading, int32_t pitch) {
+// What the heading gives (its interpolated sine and cosine, over 16) and what the pitch gives (its sine
+// and the vertical component), so that directions sharing a heading or a pitch work it out once.
+struct HeadingTerms {
+    int32_t sine16, cosine16;
+};
+struct PitchTerms {
+    int32_t sine, y;
+};
+inline HeadingTerms HeadingTermsOf(int32_t heading) {
     heading &= 4095;
-    pitch &= 4095;
     const int32_t h = heading >> 4, f = heading & 15;
-    const int32_t p = pitch >> 4, g = pitch & 15;
-    const int32_t h1 = (h + 1) & 255, p1 = (p + 1) & 255;
+    const int32_t h1 = (h + 1) & 255;
     const int32_t s = SineTable[h] * (16 - f) + SineTable[h1] * f;
     const int32_t c = CosineTable[h] * (16 - f) + CosineTable[h1] * f;
-    const int32_t y = -((16 - g) * CosineTable[p] + g * CosineTable[p1]) / 16;
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(SineTable[p]) * (s / 16) / 16384);
-    const int32_t z = static_cast<int32_t>(static_cast<int64_t>(SineTable[p]) * (c / 16) / 16384);
-    return {x / 4, y / 4, z / 4};
+    return {s / 16, c / 16};
+}
+inline PitchTerms PitchTermsOf(int32_t pitch) {
+    pitch &= 4095;
+    const int32_t p = pitch >> 4, g = pitch & 15;
+    const int32_t p1 = (p + 1) & 255;
+    return {SineTable[p], -((16 - g) * CosineTable[p] + g * CosineTable[p1]) / 16};
+}
+inline Direction DirectionOf(HeadingTerms h, PitchTerms p) {
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(p.sine) * h.sine16 / 16384);
+    const int32_t z = static_cast<int32_t>(static_cast<int64_t>(p.sine) * h.cosine16 / 16384);
+    return {x / 4, p.y / 4, z / 4};
+}
+inline Direction AnglesToDirection(int32_t heading, int32_t pitch) {
+    return DirectionOf(HeadingTermsOf(heading), PitchTermsOf(pitch));
 }
 inline void AnglesToVector(int32_t heading, int32_t pitch, int32_t out[3]) {
     const Direction d = AnglesToDirection(heading, pitch);
