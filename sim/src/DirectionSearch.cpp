@@ -21,7 +21,8 @@ void ClampIntoBox(const CTankState& s, int32_t p[3]) {
 // the two nearest count, in any order, so short lists are measured whole, four at a time.
 class SearchClearances {
 public:
-    SearchClearances(const FishStep& step, int32_t extra) : m_Step(step), m_Extra(extra) {
+    // Inline, so that it is built with the search for each processor.
+    __attribute__((always_inline)) SearchClearances(const FishStep& step, int32_t extra) : m_Step(step), m_Extra(extra) {
         const FishState& f = step.f;
         const CTankState& s = step.s;
         const int32_t rw = f.bodyWidthScaled / 2;
