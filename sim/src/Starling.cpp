@@ -45,23 +45,6 @@ CStarlingRandom::CStarlingRandom() {
     m_state = clock.Get();
 }
 
-int32_t CStarlingRandom::Next() {
-    int32_t s = m_state == 0 ? 1 : m_state;
-    const int32_t q = s / 44488;
-    const int32_t r = s % 44488;
-    int32_t t = 48271 * r - 3399 * q;
-    if (t < 0) t += 2147483647;
-    m_state = t;
-    return t;
-}
-
-int32_t CStarlingRandom::Random(int32_t n) {
-    if (n == 0) return 0;
-    const uint32_t s = static_cast<uint32_t>(Next());
-    const int32_t v = static_cast<int32_t>(((s >> 16) | (s << 16)) & 0x7fffffffu);
-    return v % n;
-}
-
 int32_t CNewGameSettings::SeedFromClock() {
     CStarlingClock clock;
     clock.Now();

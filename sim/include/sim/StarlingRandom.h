@@ -24,8 +24,23 @@ class CStarlingRandom {
 public:
     CStarlingRandom();  // seeded from a fresh clock reading
     void Seed(int32_t value) { m_state = value; }
-    int32_t Next();
-    int32_t Random(int32_t n);
+    // Inline: the fish steps draw from it hundreds of times a tick.
+    int32_t Next() {
+        const int32_t s = m_state == 0 ? 1 : m_state;
+        const int32_t q = s / 44488;
+        const int32_t r = s % 44488;
+        int32_t t = 48271 * r - 3399 * q;
+        if (t < 0) t += 2147483647;
+        m_state = t;
+        return t;
+    }
+    // 0..n-1 from the next value with its halves swapped (0 for n = 0).
+    int32_t Random(int32_t n) {
+        if (n == 0) return 0;
+        const uint32_t s = static_cast<uint32_t>(Next());
+        const int32_t v = static_cast<int32_t>(((s >> 16) | (s << 16)) & 0x7fffffffu);
+        return v % n;
+    }
     int32_t State() const { return m_state; }
 
 private:
