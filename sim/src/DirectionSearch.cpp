@@ -50,6 +50,24 @@ public:
         }
     }
 
+    // The wall clearances of all the probes, the first eight lane by lane.
+    __attribute__((always_inline)) void AllWalls(const int32_t q[kProbes][3], int32_t out[kProbes]) const {
+        const int32_t o = kOpenClearance;
+        I32x8 n1 = {o, o, o, o, o, o, o, o}, n2 = n1;
+        for (int a = 0; a < 3; ++a) {
+            I32x8 v;
+            for (int i = 0; i < 8; ++i) v[i] = q[i][a];
+            const I32x8 low = v - m_LowReach[a], high = m_HighLimit[a] - v;
+            for (const I32x8& w : {low, high}) {
+                const I32x8 larger = n1 > w ? n1 : w;
+                n2 = n2 < larger ? n2 : larger;
+                n1 = n1 < w ? n1 : w;
+            }
+        }
+        NearestTwo8(n1, n2, kOpenClearance, out);
+        out[kProbes - 1] = Walls(q[kProbes - 1]);
+    }
+
     int32_t Walls(const int32_t q[3]) const {
         int32_t n1 = kOpenClearance, n2 = kOpenClearance;
         for (int a = 0; a < 3; ++a) {
@@ -140,7 +158,7 @@ private:
                 n1 = n1 < v ? n1 : v;
                 KeepTwoSmallest(ApproxDistance(x[k] - p[0], y[k] - p[1], z[k] - p[2], INT32_MAX) - reach[k], last1, last2);
             }
-            for (int i = 0; i < 8; ++i) out[i] = NearestTwo(n1[i], n2[i]);
+            NearestTwo8(n1, n2, kOpenClearance, out);
             out[kProbes - 1] = NearestTwo(last1, last2);
         }
     };
@@ -215,7 +233,8 @@ SIM_HOT void FishStep::Search() {
         }
         ClampIntoBox(s, q[idx]);
     }
-    int32_t sphereC[kProbes], fishC[kProbes];
+    int32_t wallC[kProbes], sphereC[kProbes], fishC[kProbes];
+    clear.AllWalls(q, wallC);
     clear.ObstacleClearances(q, sphereC, fishC);
     int32_t straightScore = 0;
     for (int hi = 0; hi < 3; ++hi) {
@@ -223,7 +242,7 @@ SIM_HOT void FishStep::Search() {
             const int idx = 3 * hi + pi;
             if (!tried[idx]) continue;
             const int32_t h = hOff[hi], p = pOff[pi];
-            const int32_t wc = clear.Walls(q[idx]);
+            const int32_t wc = wallC[idx];
             const int32_t sc = sphereC[idx];
             const int32_t fc = fishC[idx];
             int32_t c = Min3(wc, sc, fc);

@@ -27,7 +27,7 @@ I32x4 Max4(I32x4 a, I32x4 b) { return a > b ? a : b; }
 I32x4 Splat(int32_t v) { return I32x4{v, v, v, v}; }
 
 // Each lane's two smallest (m1 <= m2) merged with those of the lane the order names.
-inline void MergeLanes(I32x8& m1, I32x8& m2, I32x8 order) {
+SIM_LANES void MergeLanes(I32x8& m1, I32x8& m2, I32x8 order) {
     const I32x8 o1 = __builtin_shuffle(m1, order), o2 = __builtin_shuffle(m2, order);
     const I32x8 high1 = m1 > o1 ? m1 : o1, low2 = m2 < o2 ? m2 : o2;
     m1 = m1 < o1 ? m1 : o1;

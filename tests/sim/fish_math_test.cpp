@@ -253,6 +253,38 @@ TEST(FishMath, CombineClearanceTakesTheElevenPullsInOneStep) {
             EXPECT_EQ(CombineClearance(n, second), literal(n, second)) << n << "," << second;
 }
 
+TEST(FishMath, EightLaneCombinationMatchesTheScalarOne) {
+    // Eight pairs at a time, all within the lanes' range or with one beyond it (the scalar way then);
+    // open nearest values stay open, an open second-nearest counts as the nearest.
+    const int32_t open = 1 << 24;
+    const int32_t nearest[] = {-(1 << 26), -300000, -2629, -2628, -2500, -1, 0, 1, 2500, 99999, open - 1, open, 1 << 26};
+    const int32_t gaps[] = {0, 1, 255, 2500, 2501, 40000, 1 << 20, open};
+    int lanes = 0;
+    for (int32_t beyond : {0, 1 << 27}) {
+        for (int32_t n : nearest) {
+            I32x8 n1, n2;
+            for (int l = 0; l < 8; ++l) {
+                n1[l] = l == 7 && beyond ? beyond : n;
+                n2[l] = static_cast<int32_t>(std::min<int64_t>(open, static_cast<int64_t>(n1[l]) + gaps[l]));
+                if (n1[l] >= open) n2[l] = open;
+            }
+            int32_t out[8];
+            NearestTwo8(n1, n2, open, out);
+            I32x8 combined;
+            EXPECT_EQ(CombineClearance8(n1, n2, combined), beyond == 0) << n;
+            for (int l = 0; l < 8; ++l) {
+                const int32_t expected = n1[l] >= open ? open : CombineClearance(n1[l], n2[l] == open ? n1[l] : n2[l]);
+                EXPECT_EQ(out[l], expected) << n1[l] << "," << n2[l];
+                if (beyond == 0) {
+                    EXPECT_EQ(combined[l], CombineClearance(n1[l], n2[l])) << n1[l] << "," << n2[l];
+                }
+                ++lanes;
+            }
+        }
+    }
+    EXPECT_EQ(lanes, 2 * 13 * 8);
+}
+
 TEST(FishMath, DirectionScore) {
     struct Case {
         int32_t n, c, T, speed, expected;

@@ -78,19 +78,21 @@ inline bool NearBitsInRange(uint32_t bits) { return bits < 2u * kNearRange; }
 inline bool InNearRange(int32_t v) { return NearBitsInRange(NearBits(v)); }
 
 // Eight lanes: the AVX2 build of the busiest steps takes them in one instruction, the baseline in two.
-// These are inline, so the note that eight-lane values pass differently with and without AVX is moot.
+// Every function taking or giving eight-lane values is always inlined: an out-of-line copy built for
+// the baseline and called from the AVX2 build would pass them differently (hence the note silenced).
+#define SIM_LANES inline __attribute__((always_inline))
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef int32_t I32x8 __attribute__((vector_size(32)));
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
-inline I32x8 Load8(const int32_t* p) {
+SIM_LANES I32x8 Load8(const int32_t* p) {
     I32x8 v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
-inline void Store8(int32_t* p, I32x8 v) { __builtin_memcpy(p, &v, sizeof v); }
+SIM_LANES void Store8(int32_t* p, I32x8 v) { __builtin_memcpy(p, &v, sizeof v); }
 // Whether any lane of an eight-lane comparison's mask is set.
-inline bool AnyLane8(I32x8 mask) {
+SIM_LANES bool AnyLane8(I32x8 mask) {
     typedef int64_t I64x4 __attribute__((vector_size(32)));
     const I64x4 quarters = (I64x4)mask;
     return (quarters[0] | quarters[1] | quarters[2] | quarters[3]) != 0;
@@ -100,7 +102,7 @@ inline bool AnyLane8(I32x8 mask) {
 // the same width) where every coordinate is in near range: plain signed comparisons order the components
 // and nothing needs capping, which takes far fewer steps on SSE2 (no unsigned comparisons there).
 template <class I, class U>
-inline void NearDistances(I x, I y, I z, int32_t px, int32_t py, int32_t pz, I& estimate, I& axis) {
+SIM_LANES void NearDistances(I x, I y, I z, int32_t px, int32_t py, int32_t pz, I& estimate, I& axis) {
     const I dx = x - px, dy = y - py, dz = z - pz;
     const I ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, az = dz < 0 ? -dz : dz;
     const I mxy = ax > ay ? ax : ay, nxy = ax > ay ? ay : ax;
@@ -122,7 +124,7 @@ inline Distances4 ApproxDistance4Near(I32x4 x, I32x4 y, I32x4 z, int32_t px, int
 }
 
 // The estimate alone, eight lanes, where every coordinate is in near range.
-inline I32x8 ApproxEstimate8Near(I32x8 x, I32x8 y, I32x8 z, int32_t px, int32_t py, int32_t pz) {
+SIM_LANES I32x8 ApproxEstimate8Near(I32x8 x, I32x8 y, I32x8 z, int32_t px, int32_t py, int32_t pz) {
     I32x8 estimate, axis;
     NearDistances<I32x8, U32x8>(x, y, z, px, py, pz, estimate, axis);
     return estimate;
@@ -221,6 +223,42 @@ inline int32_t CombineClearance(int32_t nearest, int32_t second) {
     const int64_t r = (7 * n + base + e) / 8;
     return r > INT32_MAX ? INT32_MAX : (r < INT32_MIN ? INT32_MIN : static_cast<int32_t>(r));
 }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// CombineClearance lane by lane, where every nearest and second-nearest lies within +-2^26 (so that
+// every step fits in 32 bits); false, with out untouched, where one does not.
+SIM_LANES bool CombineClearance8(I32x8 nearest, I32x8 second, I32x8& out) {
+    constexpr int32_t kRange = 1 << 26;
+    if (AnyLane8((nearest > kRange) | (nearest < -kRange) | (second > kRange) | (second < -kRange))) return false;
+    const I32x8 base = nearest + 2500;
+    const I32x8 q = (base + ((base >> 31) & 127)) >> 7;  // base / 128, truncating toward zero
+    const I32x8 e = second - base;
+    // e > 0 and q >= 0: eleven halvings in one; e > 0 and q < 0: step by step while e stays positive.
+    const I32x8 eClosed = 2 * q + ((e - 2 * q) >> 11);
+    const I32x8 stepped = (e > 0) & (q < 0);
+    I32x8 eSteps = e;
+    if (AnyLane8(stepped)) {
+        for (int i = 0; i < 11; ++i) eSteps = eSteps > 0 ? q + (eSteps >> 1) : eSteps;
+    }
+    const I32x8 en = (e > 0) & (q >= 0) ? eClosed : (stepped ? eSteps : e);
+    const I32x8 sum = 7 * nearest + base + en;
+    out = (sum + ((sum >> 31) & 7)) >> 3;  // / 8, truncating toward zero
+    return true;
+}
+
+// NearestTwo (see the fish step) lane by lane: open where the nearest is at or beyond the open value.
+SIM_LANES void NearestTwo8(I32x8 n1, I32x8 n2, int32_t open, int32_t out[8]) {
+    const I32x8 isOpen = n1 >= open;
+    const I32x8 second = n2 == open ? n1 : n2;
+    I32x8 combined;
+    if (CombineClearance8(isOpen ? I32x8{} : n1, isOpen ? I32x8{} : second, combined)) {
+        Store8(out, isOpen ? I32x8{open, open, open, open, open, open, open, open} : combined);
+        return;
+    }
+    for (int l = 0; l < 8; ++l) out[l] = n1[l] >= open ? open : CombineClearance(n1[l], second[l]);
+}
+#pragma GCC diagnostic pop
 
 // Behaviour kind for a heading change t at the given speed and pitch.
 int32_t ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThreshold, bool turnAmplify);
