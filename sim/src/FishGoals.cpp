@@ -78,21 +78,28 @@ SIM_HOT void FishStep::Prepare() {
                          Abs64(b.z[i] - f.position[2]) <= r;
         }
     }
-    // The counts are kept in locals: the stores into the lists could otherwise be taken as changing them.
-    int32_t kept = 0, near = 0, largest = maxOtherRadius;
+    // Who lives and is in reach, eight rows at a time; then the two lists in row order. The counts are
+    // kept in locals: the stores into the lists could otherwise be taken as changing them.
+    int32_t living[FishBodies::kRows];
+    I32x8 largest = {};
+    for (int c = 0; c < slotCount; c += 8) {
+        const I32x8 place = I32x8{0, 1, 2, 3, 4, 5, 6, 7} + c;
+        const I32x8 live = (place != row) & (place < slotCount) & (Load8(&b.dead[c]) == 0);
+        Store8(&living[c], live);
+        Store8(&nbMark[c], live & (Load8(&inReach[c]) != 0));
+        const I32x8 radius = Load8(&b.radius[c]);
+        largest = live & (radius > largest) ? radius : largest;
+    }
+    int32_t kept = 0, near = 0;
     for (int i = 0; i < slotCount; ++i) {
-        const int32_t living = (i != row) & (b.dead[i] == 0);
         others[kept] = i;
-        kept += living;
-        largest = living & (b.radius[i] > largest) ? b.radius[i] : largest;
-        const int32_t neighbour = living & (inReach[i] != 0);
+        kept -= living[i];
         neighbours[near] = i;
-        near += neighbour;
-        nbMark[i] = -neighbour;
+        near -= nbMark[i];
     }
     otherCount = kept;
     neighbourCount = near;
-    maxOtherRadius = largest;
+    for (int l = 0; l < 8; ++l) maxOtherRadius = largest[l] > maxOtherRadius ? largest[l] : maxOtherRadius;
     PadNeighbours();
 }
 
