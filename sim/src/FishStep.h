@@ -64,19 +64,13 @@ struct FishStep {
     bool hideChosen = false;
     int32_t headBlocked[3] = {};
     int32_t tailBlocked[3] = {};
-    // The other fish in slots: positions (axis by axis) and collision radii. In the tick a fish's slot is
-    // its row; the neighbours (the fish in reach) are the slots listed, in row order, and marked.
+    // The other fish in slots (the arrays are at the end). In the tick a fish's slot is its row; the
+    // neighbours (the fish in reach) are the slots listed, in row order, and marked.
     int32_t slotCount = 0;  // slots filled
-    int32_t nbPos[3][kNeighbourSlots];
-    int32_t nbRadius[kNeighbourSlots];
-    int32_t nbMark[kNeighbourSlots];  // -1 for a neighbour's slot, else 0
     uint32_t nbNearBits = 0;  // the OR of the filled slots' NearBits (or of more positions, all in near range)
-    int32_t neighbours[kMaxFish];  // the neighbours' slots
     int32_t neighbourCount = 0;
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
-    int32_t searchList[kMaxFish];  // the slots of the fish that can matter within a probe's length of the head
     int32_t searchCount = 0;
-    int32_t others[kMaxFish];  // every other living fish, for the goals
     int32_t otherCount = 0;
 
     // The search grid: index = 3 x heading slot + pitch slot.
@@ -91,6 +85,14 @@ struct FishStep {
     int32_t straightCmp = 0;
     bool opening = false;
     int32_t maxC = 0, maxWall = 0, maxFishSphere = 0;
+
+    // Filled as the step goes, so left without initial values (kept last, past those that have them).
+    int32_t nbPos[3][kNeighbourSlots];  // positions, axis by axis
+    int32_t nbRadius[kNeighbourSlots];  // collision radii
+    int32_t nbMark[kNeighbourSlots];  // -1 for a neighbour's slot, else 0
+    int32_t neighbours[kMaxFish];  // the neighbours' slots
+    int32_t searchList[kMaxFish];  // the slots of the fish that can matter within a probe's length of the head
+    int32_t others[kMaxFish];  // every other living fish, for the goals
 
     FishStep(CNereoEngine& engine, int32_t fishRow);
 
