@@ -1,4 +1,5 @@
 // Per-tick steps of the bubble streams, the food drops and the plants.
+#include "HotCode.h"
 #include "sim/EngineRandom.h"
 #include "sim/NereoEngine.h"
 
@@ -7,8 +8,8 @@ using namespace sim;
 namespace {
 int32_t StepDirection(int32_t d) { return d >= 1 ? -1 : d + 1; }
 
-// The rise step, jitter half-width and margin of a bubble of the given size.
-BubbleMotion MotionOf(int32_t size, int32_t rise, int64_t spread) {
+// The rise step, jitter half-width and wall margins of a bubble of the given size.
+BubbleMotion MotionOf(int32_t size, int32_t rise, int64_t spread, int32_t boxX) {
     BubbleMotion m;
     m.size = size;
     m.rise = static_cast<int32_t>((static_cast<int64_t>(size) * rise * 4 / 16384 + rise) / 5);
@@ -16,12 +17,82 @@ BubbleMotion MotionOf(int32_t size, int32_t rise, int64_t spread) {
     v = v < 5000 ? 5000 : (v > 30000 ? 30000 : v);
     m.halfJitter = static_cast<int32_t>(v / 10);
     m.third = size / 3;
+    m.wallHigh = static_cast<int32_t>(static_cast<uint32_t>(boxX) - static_cast<uint32_t>(m.third));
     return m;
+}
+
+// Four slots of a motion table, from a group boundary.
+I32x4 LoadGroup(const int32_t* p) {
+    return Load4(static_cast<const int32_t*>(__builtin_assume_aligned(p, 16)));
+}
+
+// One tick of a source's bubbles, four slots at a time (the table holds a multiple of four slots).
+struct BubbleGroupStep {
+    BubbleSource& b;
+    BubbleSourceMotion& motion;
+    int32_t rise;
+    int64_t spread;
+    // Every lane the same: the source's draw of this tick, wobble x 62, the box's height.
+    U32x4 draw;
+    I32x4 drift, boxY;
+
+    // Moves the active bubbles of slots j..j+3; spin holds each slot's index times 0x9E3779B9. With Tail,
+    // only the lanes set in live are slots in use. Returns bit l set where slot j + l was inactive (or not
+    // in use) before the move.
+    template <bool Tail>
+    int Move(int32_t j, U32x4 spin, I32x4 live);
+
+    // Rarely needed, kept out of the loop.
+    [[gnu::cold, gnu::noinline]] void RefreshSizes(int32_t j);
+    [[gnu::cold, gnu::noinline]] void Restart(int32_t j, int bits);
+};
+
+void BubbleGroupStep::RefreshSizes(int32_t j) {
+    for (int l = 0; l < 4; ++l)
+        if (motion.size[j + l] != b.bubbleSize[j + l])
+            motion.Set(j + l, MotionOf(b.bubbleSize[j + l], rise, spread, motion.boxX));
+}
+
+void BubbleGroupStep::Restart(int32_t j, int bits) {
+    for (int l = 0; l < 4; ++l) {
+        if (!(bits >> l & 1)) continue;
+        b.bubble[j + l][0] = b.position[0];
+        b.bubble[j + l][1] = 0;
+        b.bubble[j + l][2] = b.position[2];
+    }
+}
+
+template <bool Tail>
+inline int BubbleGroupStep::Move(int32_t j, U32x4 spin, I32x4 live) {
+    int32_t(*p)[3] = &b.bubble[j];
+    I32x4 x, y;
+    LoadXY4(p, x, y);
+    I32x4 idle = y == 0;
+    if (Tail) idle |= ~live;
+    const int idleBits = LaneBits(idle);
+    // A size written since its motion was worked out (by an emission, or from outside).
+    if (LaneBits(LoadGroup(&motion.size[j]) == Load4(&b.bubbleSize[j])) != 15) RefreshSizes(j);
+    // Inactive bubbles (and slots not in use) neither rise nor drift.
+    const I32x4 ny = y + (LoadGroup(&motion.step[j]) & ~idle);
+    // Each bubble's jitter is a 16-bit slice of a mix of the draw and its index, scaled to -v/10..v/10.
+    U32x4 mix = MulLow32(spin ^ draw, 0x85EBCA6Bu);
+    mix ^= mix >> 15;
+    const I32x4 jitter = MulHighU16(mix, LoadGroup(&motion.jitterWidth[j])) - LoadGroup(&motion.halfJitter[j]);
+    I32x4 nx = x + ((jitter + drift) & ~idle);
+    const I32x4 lo = LoadGroup(&motion.third[j]);
+    const I32x4 hi = LoadGroup(&motion.wallHigh[j]);
+    // Past a wall a bubble is set at its margin; an inactive one keeps its x.
+    const I32x4 below = nx < lo, above = nx > hi;
+    if (LaneBits(below | above)) nx = idle ? x : (below ? lo : (above ? hi : nx));
+    StoreXY4(p, nx, ny);
+    // A bubble past the surface starts over at the source.
+    if (const int topBits = LaneBits(ny > boxY) & ~idleBits) Restart(j, topBits);
+    return idleBits;
 }
 
 }  // namespace
 
-void CNereoEngine::TickBubbleSource(int32_t index) {
+SIM_HOT void CNereoEngine::TickBubbleSource(int32_t index) {
     CTankState& s = m_State;
     CStarlingRandom& rng = s.random;
     BubbleSource& b = s.bubbleSource[index];
@@ -32,65 +103,42 @@ void CNereoEngine::TickBubbleSource(int32_t index) {
     const int32_t rise = s.moveParam[1];
     const int64_t spread = 200000 / rate;
     const int32_t count = ClampI(b.bubbleCount, 0, kBubblesPerSource);
-    // The worked-out motions hold while the rise, the rate and each bubble's size stay.
+    // The worked-out motions hold while the rise, the rate, the box width and each bubble's size stay.
     BubbleSourceMotion& motion = m_BubbleMotion[index];
-    if (motion.rise != rise || motion.rate != rate) {
+    if (motion.rise != rise || motion.rate != rate || motion.boxX != s.box[0]) {
         motion.rise = rise;
         motion.rate = rate;
-        for (int j = 0; j < kBubblesPerSource; ++j) motion.Set(j, MotionOf(b.bubbleSize[j], rise, spread));
+        motion.boxX = s.box[0];
+        for (int j = 0; j < kBubblesPerSource; ++j) motion.Set(j, MotionOf(b.bubbleSize[j], rise, spread, s.box[0]));
     }
-    // One draw per source and tick, spread over its bubbles: each bubble's jitter is a 16-bit slice of
-    // a mix of that draw and the bubble's index, scaled to -v/10..v/10.
+    // One draw per source and tick, spread over its bubbles.
     const uint32_t draw = static_cast<uint32_t>(rng.Next());
-    const int32_t drift = b.wobble * 62;
-    // The first inactive bubble is emitted, after the moves: moving a bubble draws nothing and
-    // touches no other bubble, and the bubble emitted this tick does not move yet.
-    // Slots from the used mark on are all inactive: the first of them is the first inactive one.
+    BubbleGroupStep group{b, motion, rise, spread, U32x4{} + draw, I32x4{} + b.wobble * 62, I32x4{} + s.box[1]};
+    // The first inactive bubble is emitted, after the moves: moving a bubble draws nothing and touches no
+    // other bubble, and the bubble emitted this tick does not move yet. The moves report the inactive
+    // slots; slots from the used mark on are all inactive, the first of them is the first inactive one.
     const int32_t used = motion.used < count ? motion.used : count;
     int32_t emitAt = -1;
-    for (int j = 0; emit && j < used && emitAt < 0; ++j)
-        if (b.bubble[j][1] == 0) emitAt = j;
-    if (emit && emitAt < 0 && used < count) emitAt = used;
-    // The active bubbles move four slots at a time (the table holds a multiple of four slots).
+    int seek = emit ? 15 : 0;  // the lanes still searched for the first inactive slot
     static_assert(kBubblesPerSource % 4 == 0);
     const I32x4 lane = {0, 1, 2, 3};
-    U32x4 spin = (U32x4)lane * 0x9E3779B9u;  // each slot's index times 0x9E3779B9
-    for (int j = 0; j < used; j += 4, spin += 4 * 0x9E3779B9u) {
-        int32_t(*p)[3] = &b.bubble[j];
-        const I32x4 x = {p[0][0], p[1][0], p[2][0], p[3][0]};
-        const I32x4 y = {p[0][1], p[1][1], p[2][1], p[3][1]};
-        const I32x4 active = (y != 0) & (lane + j < used);
-        if (AnyLane(active & (Load4(&motion.size[j]) != Load4(&b.bubbleSize[j])))) {
-            for (int l = 0; l < 4; ++l)
-                if (active[l] && motion.size[j + l] != b.bubbleSize[j + l])
-                    motion.Set(j + l, MotionOf(b.bubbleSize[j + l], rise, spread));
-        }
-        I32x4 ny = y + Load4(&motion.step[j]);
-        U32x4 mix = (spin ^ draw) * 0x85EBCA6Bu;
-        mix ^= mix >> 15;
-        // The half-width is 500..3000, so the slice times the width fits in 32 bits.
-        const I32x4 half = Load4(&motion.halfJitter[j]);
-        const I32x4 jitter = (I32x4)(((mix & 0xFFFF) * (U32x4)(2 * half + 1)) >> 16) - half;
-        I32x4 nx = x + (jitter + drift);
-        const I32x4 lo = Load4(&motion.third[j]);
-        const I32x4 hi = s.box[0] - lo;
-        nx = nx < lo ? lo : (nx > hi ? hi : nx);
-        const I32x4 top = active & (ny > s.box[1]);
-        const I32x4 wx = active ? nx : x, wy = active ? ny : y;
-        for (int l = 0; l < 4; ++l) {
-            p[l][0] = wx[l];
-            p[l][1] = wy[l];
-        }
-        // A bubble past the surface starts over at the source.
-        if (AnyLane(top)) {
-            for (int l = 0; l < 4; ++l) {
-                if (!top[l]) continue;
-                p[l][0] = b.position[0];
-                p[l][1] = 0;
-                p[l][2] = b.position[2];
-            }
+    U32x4 spin = (U32x4)lane * 0x9E3779B9u;
+    int32_t j = 0;
+#pragma GCC unroll 2  // fewer loop steps per group
+    for (; j + 4 <= used; j += 4, spin += 4 * 0x9E3779B9u) {
+        if (const int idle = group.Move<false>(j, spin, lane) & seek) {
+            emitAt = j + __builtin_ctz(idle);
+            seek = 0;
         }
     }
+    if (j < used) {
+        const I32x4 live = lane + j < used;
+        if (const int idle = group.Move<true>(j, spin, live) & LaneBits(live) & seek) {
+            emitAt = j + __builtin_ctz(idle);
+            seek = 0;
+        }
+    }
+    if (seek && used < count) emitAt = used;
     if (emitAt >= 0) {
         int32_t* p = b.bubble[emitAt];
         p[0] = b.position[0];

@@ -1,9 +1,11 @@
 // The tick: crowding, breeding drives, follow point, bubbles, food, plants, turning and behaviour slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "TestTank.h"
+#include "sim/EngineRandom.h"
 
 using namespace sim;
 using simtest::AddSaved;
@@ -27,6 +29,50 @@ std::unique_ptr<CNereoEngine> OneFish(int32_t days = 100, int32_t seed = 21) {
     t.value108 = 0;
     EXPECT_NE(AddSaved(*e, t, 500000, 250000, 250000), 0);
     return e;
+}
+
+// One source's bubble step slot by slot, the rules as they read: the engine's step must match it bit for bit.
+void SlotBySlotBubbleTick(CTankState& s, int32_t index) {
+    BubbleSource& b = s.bubbleSource[index];
+    CStarlingRandom& rng = s.random;
+    --b.countdown;
+    const bool emit = b.countdown <= 0 && s.bubblesOn;
+    if (RandomBelow(rng, 200) == 0) b.wobble = b.wobble >= 1 ? -1 : b.wobble + 1;
+    const int32_t rate = std::max(b.rate, 1);
+    const int64_t rise = s.moveParam[1];
+    const uint32_t draw = static_cast<uint32_t>(rng.Next());
+    int32_t emitAt = -1;
+    for (int j = 0; j < std::clamp(b.bubbleCount, 0, kBubblesPerSource); ++j) {
+        int32_t* q = b.bubble[j];
+        if (q[1] == 0) {
+            if (emit && emitAt < 0) emitAt = j;
+            continue;
+        }
+        const int64_t size = b.bubbleSize[j];
+        q[1] += static_cast<int32_t>((size * rise * 4 / 16384 + rise) / 5);
+        const int64_t v = std::clamp<int64_t>(200000 / rate * size / 16384 * 2 / 3, 5000, 30000);
+        const int32_t half = static_cast<int32_t>(v / 10);
+        uint32_t mix = (static_cast<uint32_t>(j) * 0x9E3779B9u ^ draw) * 0x85EBCA6Bu;
+        mix ^= mix >> 15;
+        const int32_t jitter = static_cast<int32_t>((mix & 0xFFFF) * static_cast<uint32_t>(2 * half + 1) >> 16) - half;
+        const int32_t x = q[0] + jitter + b.wobble * 62;
+        const int32_t lo = b.bubbleSize[j] / 3, hi = s.box[0] - lo;
+        q[0] = x < lo ? lo : (x > hi ? hi : x);
+        if (q[1] > s.box[1]) {
+            q[0] = b.position[0];
+            q[1] = 0;
+            q[2] = b.position[2];
+        }
+    }
+    if (emitAt < 0) return;
+    b.bubble[emitAt][0] = b.position[0];
+    b.bubble[emitAt][1] = std::max(b.position[1], 1);
+    b.bubble[emitAt][2] = b.position[2];
+    b.countdown = RandomBelow(rng, rate);
+    int32_t sz = b.size - b.size / 4 + RandomBelow(rng, b.size / 2);
+    const int32_t n = RandomBelow(rng, 8);
+    for (int k = 0; k < n && sz >= 10922; ++k) sz = static_cast<int32_t>(static_cast<int64_t>(sz) * 4 / 5);
+    b.bubbleSize[emitAt] = sz;
 }
 
 }  // namespace
@@ -160,6 +206,65 @@ TEST(EngineTick, BubbleMotionsFollowEveryChangeOfRateRiseSizeAndRows) {
         other->Tick();
     }
     EXPECT_EQ(std::memcmp(&other->State(), &s, kTankStateBody), 0) << "after a state handed over";
+}
+
+TEST(EngineTick, BubblesMoveAsTheSlotBySlotRuleAtWallsInNarrowBoxesAndInPartTables) {
+    struct Case {
+        const char* name;
+        int32_t boxX, sourceX, size, rate, slots;
+    } cases[] = {
+        {"in open water", 1200000, 600000, 16384, 4, 200},
+        {"at the left wall, large bubbles", 1200000, 0, 40000, 3, 200},
+        {"beyond the right wall", 1200000, 1300000, 20000, 2, 200},
+        {"a box narrower than the wall margins", 20000, 10000, 3 * 16384, 2, 200},
+        {"37 slots in use", 1200000, 500000, 16384, 1, 37},
+        {"3 slots in use", 1200000, 500000, 12000, 1, 3},
+        {"no slots in use", 1200000, 500000, 16384, 1, 0},
+        {"a rate of 0", 1200000, 30000, 16384, 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = MakeTestTank(41);
+        CTankState& s = e->State();
+        e->SetTankBox(c.boxX, 90000, 500000);
+        const int32_t id = e->AddBubbleSource(c.sourceX, 0, 250000, c.size, c.rate, 0, 0);
+        ASSERT_NE(id, 0);
+        e->AddBubbleSource(c.sourceX / 2, 0, 100000, c.size / 2, c.rate + 5, 0, 0);
+        s.bubbleSource[0].bubbleCount = c.slots;
+        auto ref = MakeTestTank(42);
+        ref->State().CopyFrom(s);
+        CTankState& r = ref->State();
+        for (int t = 0; t < 400; ++t) {
+            // Every kind of change the engine's kept motions must follow, the same on both sides.
+            for (CTankState* side : {&s, &r}) {
+                if (t == 100) side->moveParam[1] = 3100;
+                if (t == 130)
+                    for (int j = 0; j < kBubblesPerSource; j += 3) side->bubbleSource[0].bubbleSize[j] += 777;
+                if (t == 160) side->bubblesOn = 0;
+                if (t == 190) side->bubblesOn = 1;
+                if (t == 250) side->bubbleSource[0].bubbleCount = kBubblesPerSource;
+                if (t == 300) side->bubbleSource[0].bubbleCount = c.slots / 2;
+            }
+            if (t == 220) {
+                ASSERT_EQ(e->AddBubbleSource(0, 0, 0, c.size + 9000, c.rate + 3, 1, id), id);
+                ASSERT_EQ(ref->AddBubbleSource(0, 0, 0, c.size + 9000, c.rate + 3, 1, id), id);
+            }
+            if (t == 270) {
+                e->SetTankBox(c.boxX / 2, 70000, 500000);
+                ref->SetTankBox(c.boxX / 2, 70000, 500000);
+                e->MoveBubbleSource(id, c.sourceX / 3, 2000, 1000);
+                ref->MoveBubbleSource(id, c.sourceX / 3, 2000, 1000);
+            }
+            for (int i = 0; i < s.bubbleSourceCount; ++i) {
+                e->TickBubbleSource(i);
+                SlotBySlotBubbleTick(r, i);
+            }
+            ASSERT_EQ(std::memcmp(&s, &r, kTankStateBody), 0) << "tick " << t;
+        }
+        int32_t active = 0;
+        for (int j = 0; j < kBubblesPerSource; ++j) active += s.bubbleSource[1].bubble[j][1] != 0;
+        EXPECT_GT(active, 0) << "the second source keeps bubbles rising";
+    }
 }
 
 TEST(EngineTick, PelletsAreReleasedOneAtATimeAndSink) {

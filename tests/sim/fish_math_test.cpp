@@ -128,6 +128,55 @@ TEST(FishMath, NearRangeAndAnyLane) {
     }
 }
 
+TEST(FishMath, LaneBitsAndProductsMatchTheScalarForms) {
+    const int32_t signs[][4] = {{0, -1, 5, INT32_MIN}, {INT32_MAX, 1, -7, 0}, {-1, -1, -1, -1}, {0, 0, 0, 0}};
+    for (const auto& v : signs) {
+        int expected = 0;
+        for (int l = 0; l < 4; ++l) expected |= (v[l] < 0) << l;
+        EXPECT_EQ(LaneBits(Load4(v)), expected) << v[0] << " " << v[1] << " " << v[2] << " " << v[3];
+    }
+    const uint32_t factors[] = {0u, 1u, 0x85EBCA6Bu, 0x9E3779B9u, 0xFFFFFFFFu};
+    const U32x4 a = {0xFFFFFFFFu, 0x80000001u, 0x12345678u, 7u};
+    for (uint32_t c : factors) {
+        const U32x4 r = MulLow32(a, c);
+        for (int l = 0; l < 4; ++l) EXPECT_EQ(r[l], static_cast<uint32_t>(static_cast<uint64_t>(a[l]) * c)) << l;
+    }
+    // The upper half of v plays no part; w runs over the whole 16-bit range.
+    const uint32_t vs[] = {0u, 1u, 0xFFFFu, 0x10000u, 0xFFFFFFFFu, 0x8000FFFFu, 0x12345678u, 0xABCD0001u};
+    const int32_t ws[] = {0, 1, 1001, 6001, 32768, 65535};
+    for (int a = 0; a < 8; ++a) {
+        for (int c = 0; c < 6; ++c) {
+            const U32x4 v = {vs[a], vs[(a + 3) % 8], vs[(a + 5) % 8], vs[7 - a]};
+            const I32x4 w = {ws[c], ws[(c + 1) % 6], ws[(c + 4) % 6], ws[5 - c]};
+            const I32x4 r = MulHighU16(v, w);
+            for (int l = 0; l < 4; ++l) {
+                const int64_t expected = (static_cast<int64_t>(v[l] & 0xFFFF) * w[l]) >> 16;
+                EXPECT_EQ(r[l], expected) << std::hex << v[l] << " x " << std::dec << w[l];
+            }
+        }
+    }
+}
+
+TEST(FishMath, InterleavedLoadAndStoreTouchOnlyXAndYOfFourRecords) {
+    int32_t records[6][3];
+    for (int r = 0; r < 6; ++r)
+        for (int a = 0; a < 3; ++a) records[r][a] = 100 * r + a - (r == 2 ? 1 << 30 : 0);
+    I32x4 x, y;
+    LoadXY4(&records[1], x, y);
+    for (int l = 0; l < 4; ++l) {
+        EXPECT_EQ(x[l], records[1 + l][0]) << l;
+        EXPECT_EQ(y[l], records[1 + l][1]) << l;
+    }
+    const I32x4 nx = {-1, INT32_MIN, 7, INT32_MAX}, ny = {11, 0, -13, 14};
+    StoreXY4(&records[1], nx, ny);
+    for (int r = 0; r < 6; ++r) {
+        const bool inside = r >= 1 && r <= 4;
+        EXPECT_EQ(records[r][0], inside ? nx[r - 1] : 100 * r) << r;
+        EXPECT_EQ(records[r][1], inside ? ny[r - 1] : 100 * r + 1) << r;
+        EXPECT_EQ(records[r][2], 100 * r + 2 - (r == 2 ? 1 << 30 : 0)) << r;
+    }
+}
+
 TEST(FishMath, AnglesToVectorInterpolatesAndWraps) {
     struct Case {
         int32_t heading, pitch, x, y, z;

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace sim {
 
 extern const int32_t SineTable[256];
@@ -164,6 +168,69 @@ inline I32x4 Load4(const int32_t* p) {
     return v;
 }
 inline void Store4(int32_t* p, I32x4 v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// Bit l set where lane l is negative (where a comparison's mask is set).
+inline int LaneBits(I32x4 v) {
+#ifdef __SSE2__
+    return _mm_movemask_ps(_mm_castsi128_ps((__m128i)v));
+#else
+    return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
+#endif
+}
+
+// Lane by lane ((v & 0xFFFF) * w) >> 16 for w in 0..65535: the high half of a 16 x 16 bit product.
+inline I32x4 MulHighU16(U32x4 v, I32x4 w) {
+#ifdef __SSE2__
+    // w's upper halves are 0, and so are the products' there.
+    return (I32x4)_mm_mulhi_epu16((__m128i)v, (__m128i)w);
+#else
+    return (I32x4)(((v & 0xFFFF) * (U32x4)w) >> 16);
+#endif
+}
+
+// Lane by lane a * c in 32 bits (one step fewer than the compiler's own form on SSE2).
+inline U32x4 MulLow32(U32x4 a, uint32_t c) {
+#ifdef __SSE2__
+    const __m128i k = _mm_set1_epi32(static_cast<int32_t>(c));
+    const __m128i even = _mm_mul_epu32((__m128i)a, k), odd = _mm_mul_epu32(_mm_srli_epi64((__m128i)a, 32), k);
+    // Lanes 0, 2, 1, 3 side by side, then in order.
+    const __m128 crossed = _mm_shuffle_ps(_mm_castsi128_ps(even), _mm_castsi128_ps(odd), _MM_SHUFFLE(2, 0, 2, 0));
+    return (U32x4)_mm_shuffle_epi32(_mm_castps_si128(crossed), _MM_SHUFFLE(3, 1, 2, 0));
+#else
+    return a * c;
+#endif
+}
+
+// x and y of four consecutive {x, y, z} records, lane l from record l.
+inline void LoadXY4(const int32_t (*p)[3], I32x4& x, I32x4& y) {
+#ifdef __SSE2__
+    __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p[0])));
+    lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(p[1]));
+    __m128 hi = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p[2])));
+    hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64*>(p[3]));
+    x = (I32x4)_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    y = (I32x4)_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+#else
+    x = I32x4{p[0][0], p[1][0], p[2][0], p[3][0]};
+    y = I32x4{p[0][1], p[1][1], p[2][1], p[3][1]};
+#endif
+}
+
+// Writes x and y of four consecutive {x, y, z} records; z stays.
+inline void StoreXY4(int32_t (*p)[3], I32x4 x, I32x4 y) {
+#ifdef __SSE2__
+    const __m128i lo = _mm_unpacklo_epi32((__m128i)x, (__m128i)y), hi = _mm_unpackhi_epi32((__m128i)x, (__m128i)y);
+    _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p[0]), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p[1]), _mm_castsi128_ps(lo));
+    _mm_storel_epi64(reinterpret_cast<__m128i_u*>(p[2]), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p[3]), _mm_castsi128_ps(hi));
+#else
+    for (int l = 0; l < 4; ++l) {
+        p[l][0] = x[l];
+        p[l][1] = y[l];
+    }
+#endif
+}
 
 // Interpolated direction of length 4096 for a heading (4096 a turn) and pitch (0 down, 1024 level).
 // Both angles are wrapped, so any value reads inside the tables.

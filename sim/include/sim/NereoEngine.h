@@ -12,32 +12,38 @@
 namespace sim {
 struct FishStep;
 
-// A bubble's rise step, jitter half-width and wall margin, worked out from its size, its source's rate
-// and the tank's bubble rise; the engine keeps them beside the bubble table (they are not in the state).
+// A bubble's rise step, jitter half-width and wall margins, worked out from its size, its source's rate,
+// the tank's bubble rise and width; the engine keeps them beside the bubble table (not in the state).
 struct BubbleMotion {
     int32_t size;
     int32_t rise;
     int32_t halfJitter;
-    int32_t third;  // size / 3, the bubble's distance from the side walls
+    int32_t third;     // size / 3, the bubble's distance from the side walls
+    int32_t wallHigh;  // the box width - third (wrapping in 32 bits), the highest x
 };
 struct BubbleSourceMotion {
     int32_t rise = 0;
     int32_t rate = 0;  // 0: not worked out yet (a rate is at least 1)
+    int32_t boxX = 0;
     // Every bubble from this slot on is inactive: the scan of the table stops here. Only the engine's
     // steps write the bubble table, and they keep this; a state handed over through SetGameState starts
     // over with the whole table.
     int32_t used = kBubblesPerSource;
-    // The motion of each slot, field by field (the bubbles move four at a time).
-    int32_t size[kBubblesPerSource] = {};
-    int32_t step[kBubblesPerSource] = {};
-    int32_t halfJitter[kBubblesPerSource] = {};
-    int32_t third[kBubblesPerSource] = {};
+    // The motion of each slot, field by field (the bubbles move four at a time, from aligned groups).
+    alignas(16) int32_t size[kBubblesPerSource] = {};
+    alignas(16) int32_t step[kBubblesPerSource] = {};
+    alignas(16) int32_t halfJitter[kBubblesPerSource] = {};
+    alignas(16) int32_t jitterWidth[kBubblesPerSource] = {};  // 2 x halfJitter + 1
+    alignas(16) int32_t third[kBubblesPerSource] = {};
+    alignas(16) int32_t wallHigh[kBubblesPerSource] = {};
 
     void Set(int j, const BubbleMotion& m) {
         size[j] = m.size;
         step[j] = m.rise;
         halfJitter[j] = m.halfJitter;
+        jitterWidth[j] = 2 * m.halfJitter + 1;
         third[j] = m.third;
+        wallHigh[j] = m.wallHigh;
     }
 };
 
