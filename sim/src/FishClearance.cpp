@@ -111,35 +111,35 @@ void FishStep::PadNeighbours() {
 }
 
 SIM_HOT void FishStep::NeighbourClearances(const int32_t* const points[3], int32_t extra,
-                                           int32_t cl[3][kNeighbourSlots]) const {
+                                           int32_t cl[3][kNeighbourSlots], LaneTwo two[3]) const {
     const int32_t rh = f.bodySizeScaled / 2;
-    const int32_t m = INT32_MAX;
-    const I32x8 none = {m, m, m, m, m, m, m, m};
+    const int32_t m = INT32_MAX, o = kOpenClearance;
+    const I32x8 none = {m, m, m, m, m, m, m, m}, open = {o, o, o, o, o, o, o, o};
+    I32x8 m1[3] = {open, open, open}, m2[3] = {open, open, open};
     for (int k = 0; k < slotCount; k += 8) {
         const I32x8 x = Load8(&nbPos[0][k]), y = Load8(&nbPos[1][k]), z = Load8(&nbPos[2][k]);
         const I32x8 reach = Load8(&nbRadius[k]) + rh - extra;
         const I32x8 mark = Load8(&nbMark[k]);
         for (int i = 0; i < 3; ++i) {
             const int32_t* p = points[i];
-            Store8(&cl[i][k], mark ? ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach : none);
+            const I32x8 v = mark ? ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach : none;
+            Store8(&cl[i][k], v);
+            const I32x8 high = m1[i] > v ? m1[i] : v;
+            m2[i] = m2[i] < high ? m2[i] : high;
+            m1[i] = m1[i] < v ? m1[i] : v;
         }
     }
     for (int k = slotCount; k < RoundUpToEight(slotCount); ++k)
         for (int i = 0; i < 3; ++i) cl[i][k] = INT32_MAX;
+    for (int i = 0; i < 3; ++i) {
+        two[i].m1 = m1[i];
+        two[i].m2 = m2[i];
+    }
 }
 
-SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], int32_t extra,
-                                        Probe& probe, int32_t smallest[2]) const {
-    // The two smallest lane by lane (the padded slots are beyond every clearance), then of the lanes.
-    const int32_t o = kOpenClearance;
-    const I32x8 open = {o, o, o, o, o, o, o, o};
-    I32x8 m1 = open, m2 = open;
-    for (int k = 0; k < slotCount; k += 8) {
-        const I32x8 v = Load8(&cl[k]);
-        const I32x8 high = m1 > v ? m1 : v;
-        m2 = m2 < high ? m2 : high;
-        m1 = m1 < v ? m1 : v;
-    }
+SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], const LaneTwo& two,
+                                        int32_t extra, Probe& probe, int32_t smallest[2]) const {
+    I32x8 m1 = two.m1, m2 = two.m2;
     // Lane l holds the two smallest of its own share: halves, quarters and pairs of lanes are merged.
     MergeLanes(m1, m2, I32x8{4, 5, 6, 7, 0, 1, 2, 3});
     MergeLanes(m1, m2, I32x8{2, 3, 0, 1, 6, 7, 4, 5});
@@ -147,17 +147,14 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
     const int32_t n1 = m1[0], n2 = m2[0];
     int32_t nearest = -1;
     if (n1 < kOpenClearance) {
-        I32x8 count = {};
-        int32_t first = -1;
+        // The slot at the smallest, and whether another shares it, without branching on where it is.
+        bool shared = false;
         for (int k = 0; k < slotCount; k += 8) {
-            const I32x8 hit = Load8(&cl[k]) == n1;
-            count -= hit;
-            if (first < 0 && AnyLane8(hit)) first = k;
+            const int bits = LaneBits8(Load8(&cl[k]) == n1);
+            shared |= (bits != 0 && nearest >= 0) || (bits & (bits - 1)) != 0;
+            nearest = nearest < 0 && bits != 0 ? k + __builtin_ctz(bits) : nearest;
         }
-        int32_t hits = 0;
-        for (int l = 0; l < 8; ++l) hits += count[l];
-        if (hits != 1) return false;
-        for (int k = first; nearest < 0; ++k) nearest = cl[k] == n1 ? k : -1;
+        if (shared) return false;
     }
     smallest[0] = n1;
     smallest[1] = n2;

@@ -482,11 +482,13 @@ SIM_HOT bool FishStep::MeasureFishExactly(const int32_t mid[3], int32_t extra, P
     if (!NearBitsInRange(bits)) return false;
     int32_t cl[3][kNeighbourSlots];
     const int32_t* const points[3] = {mid, f.headPoint, f.tailPoint};
-    NeighbourClearances(points, extra, cl);
+    LaneTwo two[3];
+    NeighbourClearances(points, extra, cl, two);
     const int32_t *midCl = cl[0], *headCl = cl[1], *tailCl = cl[2];
     int32_t midTwo[2], headTwo[2], tailTwo[2];
-    if (!NearestNeighbour(mid, midCl, extra, mf, midTwo) || !NearestNeighbour(f.headPoint, headCl, extra, hf, headTwo) ||
-        !NearestNeighbour(f.tailPoint, tailCl, extra, tf, tailTwo))
+    if (!NearestNeighbour(mid, midCl, two[0], extra, mf, midTwo) ||
+        !NearestNeighbour(f.headPoint, headCl, two[1], extra, hf, headTwo) ||
+        !NearestNeighbour(f.tailPoint, tailCl, two[2], extra, tf, tailTwo))
         return false;
     // A search probe lies within 4096 of the head (7100 in the sum of the axes): fish whose head
     // clearance is beyond the second-nearest by twice that cannot be among the two nearest there.

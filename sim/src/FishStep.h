@@ -132,11 +132,16 @@ struct FishStep {
     int32_t FishExtra() const;
     // The clearance of every neighbour at each of the points, each one measured, where the points and the
     // filled slots are in near range; slots of no neighbour get INT32_MAX.
-    void NeighbourClearances(const int32_t* const points[3], int32_t extra, int32_t cl[3][kNeighbourSlots]) const;
+    // two receives, lane by lane, the two smallest of each point's clearances.
+    struct LaneTwo {
+        I32x8 m1, m2;
+    };
+    void NeighbourClearances(const int32_t* const points[3], int32_t extra, int32_t cl[3][kNeighbourSlots],
+                             LaneTwo two[3]) const;
     // The fish probe at p from those clearances, and the two smallest of them; false (nothing written)
     // when two neighbours share the smallest, where the order of measuring picks the nearest.
-    bool NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], int32_t extra, Probe& probe,
-                          int32_t smallest[2]) const;
+    bool NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], const LaneTwo& two,
+                          int32_t extra, Probe& probe, int32_t smallest[2]) const;
     // The fish probes at the middle, the head and the tail, and the neighbours the search must measure.
     void MeasureFish(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);
     bool MeasureFishExactly(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);

@@ -177,6 +177,16 @@ inline int LaneBits(I32x4 v) {
     return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
 #endif
 }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Bit l set where lane l of an eight-lane comparison's mask is set.
+SIM_LANES int LaneBits8(I32x8 mask) {
+    I32x4 low, high;
+    __builtin_memcpy(&low, &mask, sizeof low);
+    __builtin_memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
+    return LaneBits(low) | LaneBits(high) << 4;
+}
+#pragma GCC diagnostic pop
 
 // Lane by lane ((v & 0xFFFF) * w) >> 16 for w in 0..65535: the high half of a 16 x 16 bit product.
 inline I32x4 MulHighU16(U32x4 v, I32x4 w) {
