@@ -153,7 +153,7 @@ void CNereoEngine::MoveFish(int32_t row) {
             else if (f.progress > 16384) v = Frac(raw, 3, 4);
         }
         const int32_t k = w[SV_INERTIA] < 0 ? 0 : w[SV_INERTIA];
-        disp[a] = static_cast<int32_t>((static_cast<int64_t>(k) * raw + v) / (k + 1));
+        disp[a] = static_cast<int32_t>((static_cast<int64_t>(k) * raw + v) / (static_cast<int64_t>(k) + 1));
     }
 
     // 12: contacts, eating, darts.

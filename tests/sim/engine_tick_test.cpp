@@ -473,3 +473,19 @@ TEST(BehaviourSlots, ABehaviourRunsOutIntoTheNextOrFallsBack) {
     EXPECT_EQ(f.current.kind, 5) << "then the fish rests";
     for (int k = 0; k < 11; ++k) EXPECT_EQ(f.phase[k], -1);
 }
+
+TEST(EngineTick, TheLargestInertiaStillMovesAFishByItsOwnVelocity) {
+    // A displacement of (k x raw + raw) / (k + 1) is raw for every inertia k, the largest included.
+    int32_t moved[2][3];
+    for (int run = 0; run < 2; ++run) {
+        auto e = OneFish();
+        e->State().species[0].block[SV_INERTIA] = run == 0 ? 0 : INT32_MAX;
+        FishState& f = e->State().fish[0];
+        f.speed = 40000;
+        const int32_t before[3] = {f.position[0], f.position[1], f.position[2]};
+        e->Tick();
+        for (int a = 0; a < 3; ++a) moved[run][a] = f.position[a] - before[a];
+    }
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(moved[1][a], moved[0][a]) << "axis " << a;
+    EXPECT_NE(moved[0][0] | moved[0][1] | moved[0][2], 0);
+}
