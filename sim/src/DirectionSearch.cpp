@@ -16,6 +16,25 @@ void ClampIntoBox(const CTankState& s, int32_t p[3]) {
     }
 }
 
+// The nine probe points: the first eight lane by lane, the ninth apart.
+struct ProbePoints {
+    I32x8 x, y, z;
+    int32_t last[3];
+
+    void Point(int i, int32_t p[3]) const {
+        p[0] = i < 8 ? x[i] : last[0];
+        p[1] = i < 8 ? y[i] : last[1];
+        p[2] = i < 8 ? z[i] : last[2];
+    }
+    // The OR of every coordinate's NearBits.
+    uint32_t NearBitsOfAll() const {
+        const U32x8 k = U32x8{} + static_cast<uint32_t>(kNearRange);
+        const U32x8 b8 = ((U32x8)x + k) | ((U32x8)y + k) | ((U32x8)z + k);
+        const U32x4 b4 = __builtin_shufflevector(b8, b8, 0, 1, 2, 3) | __builtin_shufflevector(b8, b8, 4, 5, 6, 7);
+        return b4[0] | b4[1] | b4[2] | b4[3] | NearBits(last[0]) | NearBits(last[1]) | NearBits(last[2]);
+    }
+};
+
 // The clearances of the search probes, with what every probe shares worked out once: the walls' reach
 // of the fish, the spheres' and the neighbours' positions packed axis by axis beside their reach. Only
 // the two nearest count, in any order, so short lists are measured whole, four at a time.
@@ -51,12 +70,11 @@ public:
     }
 
     // The wall clearances of all the probes, the first eight lane by lane.
-    __attribute__((always_inline)) void AllWalls(const int32_t q[kProbes][3], int32_t out[kProbes]) const {
+    __attribute__((always_inline)) void AllWalls(const ProbePoints& q, int32_t out[kProbes]) const {
         const int32_t o = kOpenClearance;
         I32x8 n1 = {o, o, o, o, o, o, o, o}, n2 = n1;
         for (int a = 0; a < 3; ++a) {
-            I32x8 v;
-            for (int i = 0; i < 8; ++i) v[i] = q[i][a];
+            const I32x8 v = a == 0 ? q.x : (a == 1 ? q.y : q.z);
             const I32x8 low = v - m_LowReach[a], high = m_HighLimit[a] - v;
             for (const I32x8& w : {low, high}) {
                 const I32x8 larger = n1 > w ? n1 : w;
@@ -65,7 +83,7 @@ public:
             }
         }
         NearestTwo8(n1, n2, kOpenClearance, out);
-        out[kProbes - 1] = Walls(q[kProbes - 1]);
+        out[kProbes - 1] = Walls(q.last);
     }
 
     int32_t Walls(const int32_t q[3]) const {
@@ -78,37 +96,29 @@ public:
     }
 
     // The sphere and fish clearances of all the probes at once (the caller reads those tried).
-    void ObstacleClearances(const int32_t q[kProbes][3], int32_t spheres[kProbes], int32_t fish[kProbes]) const {
-        const ProbeLanes lanes(q);
+    __attribute__((always_inline)) void ObstacleClearances(const ProbePoints& q, int32_t spheres[kProbes], int32_t fish[kProbes]) const {
+        const uint32_t nearBits = q.NearBitsOfAll();
         if (m_FewSpheres) {
-            m_Spheres.Clearances(q, lanes, m_Step.s.sphereCount, spheres);
+            m_Spheres.Clearances(q, nearBits, m_Step.s.sphereCount, spheres);
         } else {
-            for (int i = 0; i < kProbes; ++i) spheres[i] = m_Step.SphereClearance(q[i], false).clearance;
+            for (int i = 0; i < kProbes; ++i) {
+                int32_t p[3];
+                q.Point(i, p);
+                spheres[i] = m_Step.SphereClearance(p, false).clearance;
+            }
         }
         if (m_ShortList) {
-            m_Fish.Clearances(q, lanes, m_Step.searchCount, fish);
+            m_Fish.Clearances(q, nearBits, m_Step.searchCount, fish);
         } else {
-            for (int i = 0; i < kProbes; ++i)
-                fish[i] = m_Step.FishClearance(q[i], m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
+            for (int i = 0; i < kProbes; ++i) {
+                int32_t p[3];
+                q.Point(i, p);
+                fish[i] = m_Step.FishClearance(p, m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
+            }
         }
     }
 
 private:
-    // The first eight probes lane by lane; the ninth is measured on its own.
-    struct ProbeLanes {
-        I32x8 x, y, z;
-        uint32_t nearBits = 0;  // the OR of every probe's NearBits
-
-        explicit ProbeLanes(const int32_t q[kProbes][3]) {
-            for (int i = 0; i < 8; ++i) {
-                x[i] = q[i][0];
-                y[i] = q[i][1];
-                z[i] = q[i][2];
-            }
-            for (int i = 0; i < kProbes; ++i) nearBits |= NearBits(q[i][0]) | NearBits(q[i][1]) | NearBits(q[i][2]);
-        }
-    };
-
     // Up to kShortList obstacles, each counting as its estimate less its reach.
     struct Obstacles {
         int32_t x[kShortList], y[kShortList], z[kShortList], reach[kShortList];
@@ -142,17 +152,21 @@ private:
         }
         // Every probe's clearance. In near range the estimate is the same from either end, so each
         // obstacle is measured from the first eight probes at once and from the ninth on its own.
-        SIM_HOT void Clearances(const int32_t q[kProbes][3], const ProbeLanes& lanes, int32_t count, int32_t out[kProbes]) const {
-            if (!NearBitsInRange(nearBits | lanes.nearBits)) {
-                for (int i = 0; i < kProbes; ++i) out[i] = Clearance(q[i], count);
+        SIM_HOT void Clearances(const ProbePoints& q, uint32_t probeNearBits, int32_t count, int32_t out[kProbes]) const {
+            if (!NearBitsInRange(nearBits | probeNearBits)) {
+                for (int i = 0; i < kProbes; ++i) {
+                    int32_t p[3];
+                    q.Point(i, p);
+                    out[i] = Clearance(p, count);
+                }
                 return;
             }
             const int32_t o = kOpenClearance;
             I32x8 n1 = {o, o, o, o, o, o, o, o}, n2 = n1;
             int32_t last1 = kOpenClearance, last2 = kOpenClearance;
-            const int32_t* p = q[kProbes - 1];
+            const int32_t* p = q.last;
             for (int k = 0; k < count; ++k) {
-                const I32x8 v = ApproxEstimate8Near(lanes.x, lanes.y, lanes.z, x[k], y[k], z[k]) - reach[k];
+                const I32x8 v = ApproxEstimate8Near(q.x, q.y, q.z, x[k], y[k], z[k]) - reach[k];
                 const I32x8 high = n1 > v ? n1 : v;
                 n2 = n2 < high ? n2 : high;
                 n1 = n1 < v ? n1 : v;
@@ -193,81 +207,132 @@ SIM_HOT void FishStep::Search() {
     const int32_t goalLimit = s.box[0] + s.box[1] + s.box[2];
     const int32_t extra = FishExtra();
     const SearchClearances clear(*this, extra);
-    int32_t bestScore = INT32_MIN, bestGoalD = INT32_MAX;
-    maxC = INT32_MIN;
-    maxWall = INT32_MIN;
-    maxFishSphere = INT32_MIN;
+    int32_t bestGoalD = INT32_MAX;
     best = 4;
     bestGoal = -1;
     // Every probe's point (and goal distance) first, then the clearances of all of them at once.
-    int32_t q[kProbes][3];
     HeadingTerms headings[3];
     PitchTerms pitches[3];
     for (int k = 0; k < 3; ++k) {
         headings[k] = HeadingTermsOf(f.heading + 4 * hOff[k]);
         pitches[k] = PitchTermsOf(f.pitch + 4 * pOff[k]);
     }
-    for (int idx = 0; idx < kProbes; ++idx) {
-        tried[idx] = pitchTried[idx % 3];
-        mark[idx] = 4;
-        score[idx] = INT32_MIN;
-        cval[idx] = INT32_MIN;
-        goalDist[idx] = -1;
-        // The direction is kept in registers: storing it and reading it back at once would stall.
-        Direction v{0, 0, 0};
-        if (tried[idx]) v = DirectionOf(headings[idx / 3], pitches[idx % 3]);
-        q[idx][0] = f.headPoint[0] + v.x;
-        q[idx][1] = f.headPoint[1] + v.y;
-        q[idx][2] = f.headPoint[2] + v.z;
-        if (tried[idx]) {
-            if (goalProbe) {
-                int32_t g[3] = {ahead[0] + v.x, ahead[1] + v.y, ahead[2] + v.z};
-                ClampIntoBox(s, g);
-                const int32_t d = Distance(g, f.goalPoint, goalLimit);
-                goalDist[idx] = d;
-                if (d > 0 && d < bestGoalD) {
-                    bestGoalD = d;
-                    bestGoal = idx;
-                }
+    for (int idx = 0; idx < kProbes; ++idx) tried[idx] = pitchTried[idx % 3];
+    const I32x8 isTried = {-pitchTried[0], -pitchTried[1], -pitchTried[2], -pitchTried[0],
+                           -pitchTried[1], -pitchTried[2], -pitchTried[0], -pitchTried[1]};
+    // The first eight directions lane by lane (heading slot idx / 3, pitch slot idx % 3).
+    I32x8 vx, vy, vz;
+    {
+        const HeadingTerms* h = headings;
+        const PitchTerms* p = pitches;
+        const I32x8 hs = {h[0].sine16, h[0].sine16, h[0].sine16, h[1].sine16, h[1].sine16, h[1].sine16, h[2].sine16, h[2].sine16};
+        const I32x8 hc = {h[0].cosine16, h[0].cosine16, h[0].cosine16, h[1].cosine16,
+                          h[1].cosine16, h[1].cosine16, h[2].cosine16, h[2].cosine16};
+        const I32x8 ps = {p[0].sine, p[1].sine, p[2].sine, p[0].sine, p[1].sine, p[2].sine, p[0].sine, p[1].sine};
+        const I32x8 py = {p[0].y, p[1].y, p[2].y, p[0].y, p[1].y, p[2].y, p[0].y, p[1].y};
+        DirectionOf8(hs, hc, ps, py, vx, vy, vz);
+        vx &= isTried;
+        vy &= isTried;
+        vz &= isTried;
+    }
+    constexpr int kLast = kProbes - 1;
+    Direction vLast{0, 0, 0};
+    if (tried[kLast]) vLast = DirectionOf(headings[2], pitches[2]);
+    ProbePoints q;
+    q.x = ClampIntoRange8(f.headPoint[0] + vx, s.box[0]);
+    q.y = ClampIntoRange8(f.headPoint[1] + vy, s.box[1]);
+    q.z = ClampIntoRange8(f.headPoint[2] + vz, s.box[2]);
+    q.last[0] = f.headPoint[0] + vLast.x;
+    q.last[1] = f.headPoint[1] + vLast.y;
+    q.last[2] = f.headPoint[2] + vLast.z;
+    ClampIntoBox(s, q.last);
+    if (goalProbe) {
+        const I32x8 gx = ClampIntoRange8(ahead[0] + vx, s.box[0]);
+        const I32x8 gy = ClampIntoRange8(ahead[1] + vy, s.box[1]);
+        const I32x8 gz = ClampIntoRange8(ahead[2] + vz, s.box[2]);
+        const int32_t* goal = f.goalPoint;
+        const U32x8 k = U32x8{} + static_cast<uint32_t>(kNearRange);
+        const U32x8 b8 = ((U32x8)gx + k) | ((U32x8)gy + k) | ((U32x8)gz + k);
+        const U32x4 b4 = __builtin_shufflevector(b8, b8, 0, 1, 2, 3) | __builtin_shufflevector(b8, b8, 4, 5, 6, 7);
+        if (NearBitsInRange(b4[0] | b4[1] | b4[2] | b4[3] | NearBits(goal[0]) | NearBits(goal[1]) | NearBits(goal[2]))) {
+            I32x8 estimate, axis;
+            NearDistances<I32x8, U32x8>(gx, gy, gz, goal[0], goal[1], goal[2], estimate, axis);
+            Store8(goalDist, isTried ? (axis > goalLimit ? I32x8{} - 1 : estimate) : I32x8{} - 1);
+        } else {
+            for (int idx = 0; idx < 8; ++idx) {
+                const int32_t g[3] = {gx[idx], gy[idx], gz[idx]};
+                goalDist[idx] = tried[idx] ? Distance(g, goal, goalLimit) : -1;
             }
         }
-        ClampIntoBox(s, q[idx]);
+        goalDist[kLast] = -1;
+        if (tried[kLast]) {
+            int32_t g[3] = {ahead[0] + vLast.x, ahead[1] + vLast.y, ahead[2] + vLast.z};
+            ClampIntoBox(s, g);
+            goalDist[kLast] = Distance(g, goal, goalLimit);
+        }
+        // The first nearest positive distance (not tried: -1).
+        for (int idx = 0; idx < kProbes; ++idx) {
+            const int32_t d = goalDist[idx];
+            const bool nearer = (d > 0) & (d < bestGoalD);
+            bestGoalD = nearer ? d : bestGoalD;
+            bestGoal = nearer ? idx : bestGoal;
+        }
+    } else {
+        for (int idx = 0; idx < kProbes; ++idx) goalDist[idx] = -1;
     }
     int32_t wallC[kProbes], sphereC[kProbes], fishC[kProbes];
     clear.AllWalls(q, wallC);
     clear.ObstacleClearances(q, sphereC, fishC);
+    // The clearance c, the score and the mark of every probe (the first eight lane by lane), then the
+    // best in probe order. Probes not tried keep score and c INT32_MIN and mark 4.
+    {
+        const I32x8 none = I32x8{} + INT32_MIN;
+        const I32x8 wc = Load8(wallC), sc = Load8(sphereC), fc = Load8(fishC);
+        const I32x8 ws = wc < sc ? wc : sc, fs = fc < sc ? fc : sc;
+        I32x8 c = ws < fc ? ws : fc;
+        // 2 fc in unsigned lanes: it may not fit where it is not taken.
+        const I32x8 n = f.goalMode == 4 ? (fc < 0 ? (I32x8)((U32x8)fc * 2) : ws) : c;
+        // One offset of the two is zero: probes 1, 3, 5 and 7.
+        c += I32x8{0, 10, 0, 10, 0, 10, 0, 10};
+        const I32x8 sco = isTried ? DirectionScore8(n, c, T, f.speed) : none;
+        Store8(score, sco);
+        Store8(cval, isTried ? c : none);
+        Store8(mark, sco > 15 ? I32x8{} : (sco >= 6 ? I32x8{} + 2 : I32x8{} + 4));
+        maxWall = LargestLane8(isTried ? wc : none);
+        maxFishSphere = LargestLane8(isTried ? fs : none);
+        maxC = LargestLane8(isTried ? c : none);
+    }
+    if (tried[kLast]) {
+        const int32_t wc = wallC[kLast], sc = sphereC[kLast], fc = fishC[kLast];
+        const int32_t c = Min3(wc, sc, fc);
+        const int32_t n = f.goalMode == 4 ? (fc < 0 ? 2 * fc : (wc < sc ? wc : sc)) : c;
+        const int32_t sco = DirectionScore(n, c, T, f.speed);
+        score[kLast] = sco;
+        cval[kLast] = c;
+        mark[kLast] = sco > 15 ? 0 : (sco >= 6 ? 2 : 4);
+        maxWall = std::max(maxWall, wc);
+        maxFishSphere = std::max(maxFishSphere, fc < sc ? fc : sc);
+        maxC = std::max(maxC, c);
+    } else {
+        score[kLast] = INT32_MIN;
+        cval[kLast] = INT32_MIN;
+        mark[kLast] = 4;
+    }
+    // The best score; of equal ones the later where its c is at least every c before it.
+    int32_t bestScore = INT32_MIN, cBefore = INT32_MIN;
+    for (int idx = 0; idx < kProbes; ++idx) {
+        if (!tried[idx]) continue;
+        const int32_t sco = score[idx], c = cval[idx];
+        const bool better = (sco > bestScore) | ((sco == bestScore) & (c >= cBefore));
+        cBefore = c > cBefore ? c : cBefore;
+        bestScore = better ? sco : bestScore;
+        best = better ? idx : best;
+    }
+    constexpr int kStraight = 4;
     int32_t straightScore = 0;
-    for (int hi = 0; hi < 3; ++hi) {
-        for (int pi = 0; pi < 3; ++pi) {
-            const int idx = 3 * hi + pi;
-            if (!tried[idx]) continue;
-            const int32_t h = hOff[hi], p = pOff[pi];
-            const int32_t wc = wallC[idx];
-            const int32_t sc = sphereC[idx];
-            const int32_t fc = fishC[idx];
-            int32_t c = Min3(wc, sc, fc);
-            int32_t n = c;
-            if (f.goalMode == 4) n = fc < 0 ? 2 * fc : (wc < sc ? wc : sc);
-            if ((h == 0) != (p == 0)) c += 10;
-            const int32_t sco = DirectionScore(n, c, T, f.speed);
-            score[idx] = sco;
-            cval[idx] = c;
-            if (wc > maxWall) maxWall = wc;
-            const int32_t fs = fc < sc ? fc : sc;
-            if (fs > maxFishSphere) maxFishSphere = fs;
-            const bool higherC = c >= maxC;
-            if (c > maxC) maxC = c;
-            if (h == 0 && p == 0) {
-                straightScore = sco;
-                opening = c > f.clearance && sco > 5;
-            }
-            if (sco > bestScore || (sco == bestScore && higherC)) {
-                bestScore = sco;
-                best = idx;
-            }
-            if (sco > 15) mark[idx] = 0;
-            else if (sco >= 6) mark[idx] = 2;
-        }
+    if (tried[kStraight]) {
+        straightScore = score[kStraight];
+        opening = cval[kStraight] > f.clearance && straightScore > 5;
     }
     f.straightScore = straightScore;
     straightCmp = straightScore == -4500 ? -4600 : straightScore;

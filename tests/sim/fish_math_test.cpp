@@ -354,6 +354,112 @@ TEST(FishMath, DirectionScore) {
         EXPECT_EQ(DirectionScore(c.n, c.c, c.T, c.speed), c.expected) << c.n << "/" << c.c << "/" << c.T;
 }
 
+// Eight scores at once, the quotients taken in doubles: the same as the scalar score at the extremes
+// of int32 (divisors up to 2^32 - 1, the smallest numerator over 1), at every speed step and at random.
+TEST(FishMath, EightLaneDirectionScoresMatchTheScalarOnes) {
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -4500, -4096, -1, 0, 1, 2, 3, 4095, 4499, 9999, 1 << 24,
+                             INT32_MAX - 1, INT32_MAX};
+    constexpr int kEdges = sizeof edges / sizeof edges[0];
+    const int32_t speeds[] = {INT32_MIN, 0, 8191, 8192, 32768, 32769, 65536, 65537, INT32_MAX};
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<uint32_t>(seed >> 16);
+    };
+    auto value = [&] {
+        const uint32_t r = next();
+        if (r % 3 == 0) return edges[next() % kEdges];
+        return static_cast<int32_t>(next()) >> (r % 31);
+    };
+    int64_t lanes = 0;
+    int mismatches = 0;
+    for (int round = 0; round < 60000 && mismatches < 10; ++round) {
+        const int32_t T = round % 5 == 0 ? edges[round / 5 % kEdges] : value();
+        const int32_t speed = speeds[round % (sizeof speeds / sizeof speeds[0])];
+        I32x8 n, c;
+        for (int l = 0; l < 8; ++l) {
+            n[l] = value();
+            c[l] = value();
+        }
+        if (round % 7 == 0 && T > INT32_MIN) c[round / 7 % 8] = T - 1;  // a divisor of 1
+        const I32x8 scores = DirectionScore8(n, c, T, speed);
+        for (int l = 0; l < 8; ++l, ++lanes) {
+            const int32_t expected = DirectionScore(n[l], c[l], T, speed);
+            if (scores[l] != expected) ++mismatches;
+            EXPECT_EQ(scores[l], expected) << n[l] << "/" << c[l] << "/" << T << " at speed " << speed;
+        }
+    }
+    EXPECT_EQ(lanes, 60000 * 8);
+}
+
+// Every heading with every pitch (and wrapped ones), eight at a time: the same as one by one.
+TEST(FishMath, EightLaneDirectionsMatchTheScalarOnes) {
+    int checked = 0;
+    for (int32_t heading = -4096; heading < 8192; heading += 3) {
+        for (int32_t pitch0 = -64; pitch0 < 4096 + 64; pitch0 += 8 * 37) {
+            I32x8 hs, hc, ps, py;
+            int32_t pitch[8];
+            for (int l = 0; l < 8; ++l) {
+                pitch[l] = pitch0 + 37 * l;
+                const HeadingTerms h = HeadingTermsOf(heading + 64 * l);
+                const PitchTerms p = PitchTermsOf(pitch[l]);
+                hs[l] = h.sine16;
+                hc[l] = h.cosine16;
+                ps[l] = p.sine;
+                py[l] = p.y;
+            }
+            I32x8 x, y, z;
+            DirectionOf8(hs, hc, ps, py, x, y, z);
+            for (int l = 0; l < 8; ++l, ++checked) {
+                const Direction d = AnglesToDirection(heading + 64 * l, pitch[l]);
+                ASSERT_EQ(x[l], d.x) << heading + 64 * l << "," << pitch[l];
+                ASSERT_EQ(y[l], d.y) << heading + 64 * l << "," << pitch[l];
+                ASSERT_EQ(z[l], d.z) << heading + 64 * l << "," << pitch[l];
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+}
+
+TEST(FishMath, EightLaneHalvingsAndRangeClampsMatchTheScalarOnes) {
+    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -16385, -16384, -16383, -5, -4, -3, -1,
+                              0,         1,             2,      3,      4,      5,  16383, 16384, INT32_MAX};
+    constexpr int kValues = sizeof values / sizeof values[0];
+    for (int start = 0; start < kValues; start += 8) {
+        I32x8 v;
+        for (int l = 0; l < 8; ++l) v[l] = values[(start + l) % kValues];
+        for (int k : {1, 2, 14}) {
+            const I32x8 q = DivPow2x8(v, k);
+            for (int l = 0; l < 8; ++l) EXPECT_EQ(q[l], v[l] / (1 << k)) << v[l] << " / 2^" << k;
+        }
+        for (int32_t high : {-7, 0, 1, 4, 16384, INT32_MAX}) {
+            const I32x8 c = ClampIntoRange8(v, high);
+            for (int l = 0; l < 8; ++l) {
+                int32_t expected = v[l] < 1 ? 0 : v[l];
+                if (expected > high) expected = high;
+                EXPECT_EQ(c[l], expected) << v[l] << " into " << high;
+            }
+        }
+    }
+}
+
+TEST(FishMath, LargestLaneOfEight) {
+    const int32_t cases[][8] = {
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {8, 7, 6, 5, 4, 3, 2, 1},
+        {-5, -3, -9, INT32_MIN, -4, -3, -100, -7},
+        {0, 0, INT32_MAX, 0, 0, 0, 0, INT32_MIN},
+        {INT32_MIN, -1, -1, -1, -1, -1, -1, 0},
+    };
+    for (const auto& lanes : cases) {
+        const I32x8 v = Load8(lanes);
+        EXPECT_EQ(LargestLane8(v), *std::max_element(lanes, lanes + 8)) << lanes[0];
+    }
+}
+
 TEST(FishMath, WeightedChoiceNeverTakesAZeroWeight) {
     const int32_t w[4] = {0, 5, 0, 3};
     for (int r = 0; r < 5; ++r) EXPECT_EQ(PickWeighted(w, 4, r), 1) << r;

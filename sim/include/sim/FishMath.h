@@ -368,6 +368,63 @@ inline int32_t DirectionScore(int32_t numerator, int32_t c, int32_t headClearanc
     return static_cast<int32_t>(score);
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// DirectionScore lane by lane. The quotient of two integers below 2^33 is taken in doubles: its rounding
+// error stays below the distance to the next integer, so truncating it gives the integer quotient.
+SIM_LANES I32x8 DirectionScore8(I32x8 numerator, I32x8 c, int32_t headClearance, int32_t speed) {
+    typedef double F64x4 __attribute__((vector_size(32)));
+    const I32x8 open = c >= headClearance;
+    const I32x4 nLow = __builtin_shufflevector(numerator, numerator, 0, 1, 2, 3);
+    const I32x4 nHigh = __builtin_shufflevector(numerator, numerator, 4, 5, 6, 7);
+    const I32x4 cLow = __builtin_shufflevector(c, c, 0, 1, 2, 3), cHigh = __builtin_shufflevector(c, c, 4, 5, 6, 7);
+    const double t = headClearance;
+    // The divisor is T - c, exact in doubles; 1 where there is no division.
+    const F64x4 dLow = t - __builtin_convertvector(cLow, F64x4), dHigh = t - __builtin_convertvector(cHigh, F64x4);
+    const F64x4 one = {1, 1, 1, 1};
+    const I32x4 qLow = __builtin_convertvector(__builtin_convertvector(nLow, F64x4) / (dLow > 0 ? dLow : one), I32x4);
+    const I32x4 qHigh = __builtin_convertvector(__builtin_convertvector(nHigh, F64x4) / (dHigh > 0 ? dHigh : one), I32x4);
+    I32x8 score = open ? (c >= 0 ? I32x8{} + 9999 : I32x8{} - 4500) : __builtin_shufflevector(qLow, qHigh, 0, 1, 2, 3, 4, 5, 6, 7);
+    // Every score stays within 32 bits: the adjustments (a quarter off, truncating toward zero) shrink
+    // it or grow a small one.
+    if (speed > 32768) score -= (score + ((score >> 31) & 3)) >> 2;
+    if (speed > 65536) score -= (score + ((score >> 31) & 3)) >> 2;
+    if (speed < 8192) {
+        const I32x8 small = (score > -4096) & (score < 4096);
+        const I32x8 middle = (score > -4500) & (score < 4500);
+        // Multiplied in unsigned lanes: the lanes left as they are may not fit four times over.
+        const U32x8 u = (U32x8)score;
+        score = small ? (I32x8)(u * 4) : (middle ? (I32x8)(u * 2) : score);
+    }
+    return score;
+}
+
+// v / 2^k lane by lane, truncating toward zero.
+SIM_LANES I32x8 DivPow2x8(I32x8 v, int k) { return (v + ((v >> 31) & ((1 << k) - 1))) >> k; }
+
+// DirectionOf lane by lane from the heading and pitch terms of each lane (each product fits in 32 bits).
+SIM_LANES void DirectionOf8(I32x8 sine16, I32x8 cosine16, I32x8 pitchSine, I32x8 pitchY, I32x8& x, I32x8& y, I32x8& z) {
+    x = DivPow2x8(DivPow2x8(pitchSine * sine16, 14), 2);
+    y = DivPow2x8(pitchY, 2);
+    z = DivPow2x8(DivPow2x8(pitchSine * cosine16, 14), 2);
+}
+
+// A coordinate into 0..high lane by lane: below 1 it is 0, above high it is high (in that order).
+SIM_LANES I32x8 ClampIntoRange8(I32x8 v, int32_t high) {
+    v = v < 1 ? I32x8{} : v;
+    return v > high ? I32x8{} + high : v;
+}
+
+// The largest lane.
+SIM_LANES int32_t LargestLane8(I32x8 v) {
+    const I32x4 low = __builtin_shufflevector(v, v, 0, 1, 2, 3), high = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    const I32x4 m4 = low > high ? low : high;
+    const I32x4 m2 = m4 > __builtin_shufflevector(m4, m4, 2, 3, 0, 1) ? m4 : __builtin_shufflevector(m4, m4, 2, 3, 0, 1);
+    const I32x4 m1 = m2 > __builtin_shufflevector(m2, m2, 1, 0, 3, 2) ? m2 : __builtin_shufflevector(m2, m2, 1, 0, 3, 2);
+    return m1[0];
+}
+#pragma GCC diagnostic pop
+
 // Index of the weighted choice for draw r (0 <= r < sum of weights); -1 when all weights are 0.
 int32_t PickWeighted(const int32_t* weights, int32_t count, int32_t r);
 
