@@ -4,6 +4,7 @@
 #pragma once
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && !defined(SIM_BASELINE_ONLY)
+#define SIM_AVX2_BUILD 1
 #define SIM_HOT __attribute__((target_clones("avx2", "default")))
 #else
 #define SIM_HOT

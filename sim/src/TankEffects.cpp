@@ -3,6 +3,12 @@
 #include "sim/EngineRandom.h"
 #include "sim/NereoEngine.h"
 
+// The bubble moves also have an AVX2 build, chosen at run time (where the busiest steps have one).
+#ifdef SIM_AVX2_BUILD
+#define SIM_BUBBLES_AVX2 1
+#include <immintrin.h>
+#endif
+
 using namespace sim;
 
 namespace {
@@ -21,78 +27,186 @@ BubbleMotion MotionOf(int32_t size, int32_t rise, int64_t spread, int32_t boxX) 
     return m;
 }
 
-// Four slots of a motion table, from a group boundary.
-I32x4 LoadGroup(const int32_t* p) {
-    return Load4(static_cast<const int32_t*>(__builtin_assume_aligned(p, 16)));
-}
+// The steps that depend on the number of lanes: four on the baseline build, eight on the AVX2 build.
+template <class V>
+struct Lanes;
 
-// One tick of a source's bubbles, four slots at a time (the table holds a multiple of four slots).
+template <>
+struct Lanes<I32x4> {
+    using U = U32x4;
+    static constexpr int kCount = 4;
+    // Four slots of a motion table, from a group boundary.
+    static I32x4 LoadGroup(const int32_t* p) {
+        return Load4(static_cast<const int32_t*>(__builtin_assume_aligned(p, 16)));
+    }
+    static I32x4 Load(const int32_t* p) { return Load4(p); }
+    static bool Any(I32x4 mask) { return LaneBits(mask) != 0; }
+    static bool All(I32x4 mask) { return LaneBits(mask) == 15; }
+    static int Bits(I32x4 mask) { return LaneBits(mask); }
+    static U32x4 Hash(U32x4 v) { return MulLow32(v, 0x85EBCA6Bu); }
+    static I32x4 MulHigh(U32x4 v, I32x4 w) { return MulHighU16(v, w); }
+    static void LoadXY(const int32_t (*p)[3], I32x4& x, I32x4& y) { LoadXY4(p, x, y); }
+    static void StoreXY(int32_t (*p)[3], I32x4 x, I32x4 y) { StoreXY4(p, x, y); }
+};
+
+#ifdef SIM_BUBBLES_AVX2
+// Eight lanes in AVX2 instructions, for MoveEight alone: built for AVX2 and flattened, it takes them all
+// in (they cannot be always_inline: the templates calling them are baseline code). No other caller may
+// pass these 32-byte values.
+template <>
+struct Lanes<I32x8> {
+    using U = U32x8;
+    static constexpr int kCount = 8;
+    [[gnu::target("avx2")]] static I32x8 LoadGroup(const int32_t* p) {
+        return (I32x8)_mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    [[gnu::target("avx2")]] static I32x8 Load(const int32_t* p) {
+        return (I32x8)_mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(p));
+    }
+    [[gnu::target("avx2")]] static int Bits(I32x8 mask) { return _mm256_movemask_ps((__m256)mask); }
+    [[gnu::target("avx2")]] static bool Any(I32x8 mask) { return Bits(mask) != 0; }
+    [[gnu::target("avx2")]] static bool All(I32x8 mask) { return Bits(mask) == 255; }
+    [[gnu::target("avx2")]] static U32x8 Hash(U32x8 v) { return v * 0x85EBCA6Bu; }
+    [[gnu::target("avx2")]] static I32x8 MulHigh(U32x8 v, I32x8 w) {
+        return (I32x8)_mm256_mulhi_epu16((__m256i)v, (__m256i)w);
+    }
+    // Eight {x, y, z} records are three full vectors: x sits at lanes 0, 3, 6 of the first, 1, 4, 7 of the
+    // second and 2, 5 of the third, y one lane further on; blends gather them, a permutation orders them.
+    [[gnu::target("avx2")]] static void LoadXY(const int32_t (*p)[3], I32x8& x, I32x8& y) {
+        const __m256i* q = reinterpret_cast<const __m256i*>(p[0]);
+        const __m256i v0 = _mm256_loadu_si256(q), v1 = _mm256_loadu_si256(q + 1), v2 = _mm256_loadu_si256(q + 2);
+        const __m256i tx = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x92), v2, 0x24);
+        const __m256i ty = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49);
+        x = (I32x8)_mm256_permutevar8x32_epi32(tx, _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+        y = (I32x8)_mm256_permutevar8x32_epi32(ty, _mm256_setr_epi32(1, 4, 7, 2, 5, 0, 3, 6));
+    }
+    // The same permutations back; z is written back as read.
+    [[gnu::target("avx2")]] static void StoreXY(int32_t (*p)[3], I32x8 x, I32x8 y) {
+        __m256i* q = reinterpret_cast<__m256i*>(p[0]);
+        const __m256i sx = _mm256_permutevar8x32_epi32((__m256i)x, _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+        const __m256i sy = _mm256_permutevar8x32_epi32((__m256i)y, _mm256_setr_epi32(5, 0, 3, 6, 1, 4, 7, 2));
+        const __m256i v0 = _mm256_loadu_si256(q), v1 = _mm256_loadu_si256(q + 1), v2 = _mm256_loadu_si256(q + 2);
+        _mm256_storeu_si256(q, _mm256_blend_epi32(_mm256_blend_epi32(v0, sx, 0x49), sy, 0x92));
+        _mm256_storeu_si256(q + 1, _mm256_blend_epi32(_mm256_blend_epi32(v1, sx, 0x92), sy, 0x24));
+        _mm256_storeu_si256(q + 2, _mm256_blend_epi32(_mm256_blend_epi32(v2, sx, 0x24), sy, 0x49));
+    }
+};
+#endif
+
+// One tick of a source's bubbles, a group of four or eight slots at a time (V: I32x4 or I32x8; the table
+// holds a multiple of eight slots).
 struct BubbleGroupStep {
     BubbleSource& b;
     BubbleSourceMotion& motion;
     int32_t rise;
     int64_t spread;
-    // Every lane the same: the source's draw of this tick, wobble x 62, the box's height.
-    U32x4 draw;
-    I32x4 drift, boxY;
+    uint32_t draw;   // the source's draw of this tick
+    int32_t drift;   // wobble x 62
+    int32_t boxY;    // the box's height
 
-    // Moves the active bubbles of slots j..j+3; spin holds each slot's index times 0x9E3779B9. With Tail,
-    // only the lanes set in live are slots in use. Returns bit l set where slot j + l was inactive (or not
+    // Moves the active bubbles of slots 0..used-1; with seek, returns the first inactive one (-1: none).
+    template <class V>
+    SIM_LANES int32_t Run(int32_t used, bool seek);
+
+    // Moves the active bubbles of the group from slot j; spin holds each slot's index times 0x9E3779B9.
+    // With Tail, only the lanes set in live are slots in use. Returns the lanes that were inactive (or not
     // in use) before the move.
-    template <bool Tail>
-    int Move(int32_t j, U32x4 spin, I32x4 live);
-
-    // Rarely needed, kept out of the loop.
-    [[gnu::cold, gnu::noinline]] void RefreshSizes(int32_t j);
-    [[gnu::cold, gnu::noinline]] void Restart(int32_t j, int bits);
+    template <class V, bool Tail>
+    SIM_LANES V Move(int32_t j, typename Lanes<V>::U spin, V live);
 };
 
-void BubbleGroupStep::RefreshSizes(int32_t j) {
-    for (int l = 0; l < 4; ++l)
+// Rarely needed, kept out of the loop (and free functions: the step's own fields stay in registers).
+[[gnu::cold, gnu::noinline]] void RefreshSizes(const BubbleSource& b, BubbleSourceMotion& motion, int32_t rise,
+                                               int64_t spread, int32_t j, int n) {
+    for (int l = 0; l < n; ++l)
         if (motion.size[j + l] != b.bubbleSize[j + l])
             motion.Set(j + l, MotionOf(b.bubbleSize[j + l], rise, spread, motion.boxX));
 }
 
-void BubbleGroupStep::Restart(int32_t j, int bits) {
-    for (int l = 0; l < 4; ++l) {
-        if (!(bits >> l & 1)) continue;
-        b.bubble[j + l][0] = b.position[0];
-        b.bubble[j + l][1] = 0;
-        b.bubble[j + l][2] = b.position[2];
+[[gnu::cold, gnu::noinline]] void Restart(BubbleSource& b, int32_t j, int bits) {
+    for (; bits; bits &= bits - 1) {
+        int32_t* p = b.bubble[j + __builtin_ctz(bits)];
+        p[0] = b.position[0];
+        p[1] = 0;
+        p[2] = b.position[2];
     }
 }
 
-template <bool Tail>
-inline int BubbleGroupStep::Move(int32_t j, U32x4 spin, I32x4 live) {
+template <class V, bool Tail>
+SIM_LANES V BubbleGroupStep::Move(int32_t j, typename Lanes<V>::U spin, V live) {
+    using L = Lanes<V>;
+    using U = typename L::U;
     int32_t(*p)[3] = &b.bubble[j];
-    I32x4 x, y;
-    LoadXY4(p, x, y);
-    I32x4 idle = y == 0;
+    V x, y;
+    L::LoadXY(p, x, y);
+    V idle = y == 0;
     if (Tail) idle |= ~live;
-    const int idleBits = LaneBits(idle);
     // A size written since its motion was worked out (by an emission, or from outside).
-    if (LaneBits(LoadGroup(&motion.size[j]) == Load4(&b.bubbleSize[j])) != 15) RefreshSizes(j);
+    if (!L::All(L::LoadGroup(&motion.size[j]) == L::Load(&b.bubbleSize[j])))
+        RefreshSizes(b, motion, rise, spread, j, L::kCount);
     // Inactive bubbles (and slots not in use) neither rise nor drift.
-    const I32x4 ny = y + (LoadGroup(&motion.step[j]) & ~idle);
+    const V ny = y + (L::LoadGroup(&motion.step[j]) & ~idle);
     // Each bubble's jitter is a 16-bit slice of a mix of the draw and its index, scaled to -v/10..v/10.
-    U32x4 mix = MulLow32(spin ^ draw, 0x85EBCA6Bu);
+    U mix = L::Hash(spin ^ draw);
     mix ^= mix >> 15;
-    const I32x4 jitter = MulHighU16(mix, LoadGroup(&motion.jitterWidth[j])) - LoadGroup(&motion.halfJitter[j]);
-    I32x4 nx = x + ((jitter + drift) & ~idle);
-    const I32x4 lo = LoadGroup(&motion.third[j]);
-    const I32x4 hi = LoadGroup(&motion.wallHigh[j]);
-    // Past a wall a bubble is set at its margin; an inactive one keeps its x.
-    const I32x4 below = nx < lo, above = nx > hi;
-    if (LaneBits(below | above)) nx = idle ? x : (below ? lo : (above ? hi : nx));
-    StoreXY4(p, nx, ny);
-    // A bubble past the surface starts over at the source.
-    if (const int topBits = LaneBits(ny > boxY) & ~idleBits) Restart(j, topBits);
-    return idleBits;
+    const V jitter = L::MulHigh(mix, L::LoadGroup(&motion.jitterWidth[j])) - L::LoadGroup(&motion.halfJitter[j]);
+    V nx = x + ((jitter + drift) & ~idle);
+    const V lo = L::LoadGroup(&motion.third[j]);
+    const V hi = L::LoadGroup(&motion.wallHigh[j]);
+    // Past a wall a bubble is set at its margin; an inactive one keeps its x. A bubble past the surface
+    // starts over at the source. (The test takes in inactive lanes too; they are sorted out when it passes.)
+    const V below = nx < lo, above = nx > hi, top = ny > boxY;
+    const bool rare = L::Any(below | above | top);
+    if (rare) nx = idle ? x : (below ? lo : (above ? hi : nx));
+    L::StoreXY(p, nx, ny);
+    if (rare) Restart(b, j, L::Bits(top & ~idle));
+    return idle;
 }
+
+template <class V>
+SIM_LANES int32_t BubbleGroupStep::Run(int32_t used, bool seek) {
+    using L = Lanes<V>;
+    using U = typename L::U;
+    constexpr int n = L::kCount;
+    static_assert(kBubblesPerSource % n == 0);
+    V lane;
+    for (int l = 0; l < n; ++l) lane[l] = l;
+    U spin = (U)lane * 0x9E3779B9u;
+    int32_t first = -1;
+    int32_t j = 0;
+#pragma GCC unroll 2  // fewer loop steps per group
+    for (; j + n <= used; j += n, spin += n * 0x9E3779B9u) {
+        const V idle = Move<V, false>(j, spin, lane);
+        if (seek && L::Any(idle)) {
+            first = j + __builtin_ctz(L::Bits(idle));
+            seek = false;
+        }
+    }
+    if (j < used) {
+        const V live = lane + j < used;
+        const V idle = Move<V, true>(j, spin, live) & live;
+        if (seek && L::Any(idle)) first = j + __builtin_ctz(L::Bits(idle));
+    }
+    return first;
+}
+
+// The moves four or eight at a time, each built for its processor; the eight-lane one is chosen where
+// the processor has AVX2 (the baseline-only build of the engine keeps to four).
+int32_t MoveFour(BubbleGroupStep group, int32_t used, bool seek) { return group.Run<I32x4>(used, seek); }
+#ifdef SIM_BUBBLES_AVX2
+[[gnu::target("avx2"), gnu::flatten]] int32_t MoveEight(BubbleGroupStep group, int32_t used, bool seek) {
+    return group.Run<I32x8>(used, seek);
+}
+int32_t MoveBubbles(const BubbleGroupStep& group, int32_t used, bool seek) {
+    return __builtin_cpu_supports("avx2") ? MoveEight(group, used, seek) : MoveFour(group, used, seek);
+}
+#else
+int32_t MoveBubbles(const BubbleGroupStep& group, int32_t used, bool seek) { return MoveFour(group, used, seek); }
+#endif
 
 }  // namespace
 
-SIM_HOT void CNereoEngine::TickBubbleSource(int32_t index) {
+void CNereoEngine::TickBubbleSource(int32_t index) {
     CTankState& s = m_State;
     CStarlingRandom& rng = s.random;
     BubbleSource& b = s.bubbleSource[index];
@@ -113,32 +227,13 @@ SIM_HOT void CNereoEngine::TickBubbleSource(int32_t index) {
     }
     // One draw per source and tick, spread over its bubbles.
     const uint32_t draw = static_cast<uint32_t>(rng.Next());
-    BubbleGroupStep group{b, motion, rise, spread, U32x4{} + draw, I32x4{} + b.wobble * 62, I32x4{} + s.box[1]};
+    BubbleGroupStep group{b, motion, rise, spread, draw, b.wobble * 62, s.box[1]};
     // The first inactive bubble is emitted, after the moves: moving a bubble draws nothing and touches no
-    // other bubble, and the bubble emitted this tick does not move yet. The moves report the inactive
-    // slots; slots from the used mark on are all inactive, the first of them is the first inactive one.
+    // other bubble, and the bubble emitted this tick does not move yet. The moves report the first inactive
+    // slot; slots from the used mark on are all inactive, the first of them is the first inactive one.
     const int32_t used = motion.used < count ? motion.used : count;
-    int32_t emitAt = -1;
-    int seek = emit ? 15 : 0;  // the lanes still searched for the first inactive slot
-    static_assert(kBubblesPerSource % 4 == 0);
-    const I32x4 lane = {0, 1, 2, 3};
-    U32x4 spin = (U32x4)lane * 0x9E3779B9u;
-    int32_t j = 0;
-#pragma GCC unroll 2  // fewer loop steps per group
-    for (; j + 4 <= used; j += 4, spin += 4 * 0x9E3779B9u) {
-        if (const int idle = group.Move<false>(j, spin, lane) & seek) {
-            emitAt = j + __builtin_ctz(idle);
-            seek = 0;
-        }
-    }
-    if (j < used) {
-        const I32x4 live = lane + j < used;
-        if (const int idle = group.Move<true>(j, spin, live) & LaneBits(live) & seek) {
-            emitAt = j + __builtin_ctz(idle);
-            seek = 0;
-        }
-    }
-    if (seek && used < count) emitAt = used;
+    int32_t emitAt = MoveBubbles(group, used, emit);
+    if (emit && emitAt < 0 && used < count) emitAt = used;
     if (emitAt >= 0) {
         int32_t* p = b.bubble[emitAt];
         p[0] = b.position[0];

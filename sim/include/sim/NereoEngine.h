@@ -29,13 +29,13 @@ struct BubbleSourceMotion {
     // steps write the bubble table, and they keep this; a state handed over through SetGameState starts
     // over with the whole table.
     int32_t used = kBubblesPerSource;
-    // The motion of each slot, field by field (the bubbles move four at a time, from aligned groups).
-    alignas(16) int32_t size[kBubblesPerSource] = {};
-    alignas(16) int32_t step[kBubblesPerSource] = {};
-    alignas(16) int32_t halfJitter[kBubblesPerSource] = {};
-    alignas(16) int32_t jitterWidth[kBubblesPerSource] = {};  // 2 x halfJitter + 1
-    alignas(16) int32_t third[kBubblesPerSource] = {};
-    alignas(16) int32_t wallHigh[kBubblesPerSource] = {};
+    // The motion of each slot, field by field (moved four or eight at a time, from aligned groups).
+    alignas(32) int32_t size[kBubblesPerSource] = {};
+    alignas(32) int32_t step[kBubblesPerSource] = {};
+    alignas(32) int32_t halfJitter[kBubblesPerSource] = {};
+    alignas(32) int32_t jitterWidth[kBubblesPerSource] = {};  // 2 x halfJitter + 1
+    alignas(32) int32_t third[kBubblesPerSource] = {};
+    alignas(32) int32_t wallHigh[kBubblesPerSource] = {};
 
     void Set(int j, const BubbleMotion& m) {
         size[j] = m.size;
