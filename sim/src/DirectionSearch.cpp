@@ -27,17 +27,12 @@ struct ProbePoints {
         p[2] = i < 8 ? z[i] : last[2];
     }
     // The OR of every coordinate's NearBits.
-    uint32_t NearBitsOfAll() const {
-        const U32x8 k = U32x8{} + static_cast<uint32_t>(kNearRange);
-        const U32x8 b8 = ((U32x8)x + k) | ((U32x8)y + k) | ((U32x8)z + k);
-        const U32x4 b4 = __builtin_shufflevector(b8, b8, 0, 1, 2, 3) | __builtin_shufflevector(b8, b8, 4, 5, 6, 7);
-        return b4[0] | b4[1] | b4[2] | b4[3] | NearBits(last[0]) | NearBits(last[1]) | NearBits(last[2]);
-    }
+    uint32_t NearBitsOfAll() const { return NearBits8(x, y, z) | NearBits(last[0]) | NearBits(last[1]) | NearBits(last[2]); }
 };
 
 // The clearances of the search probes, with what every probe shares worked out once: the walls' reach
 // of the fish, the spheres' and the neighbours' positions packed axis by axis beside their reach. Only
-// the two nearest count, in any order, so short lists are measured whole, four at a time.
+// the two nearest count, in any order, so short lists are measured whole, eight probes at a time.
 class SearchClearances {
 public:
     // Inline, so that it is built with the search for each processor.
@@ -251,10 +246,7 @@ SIM_HOT void FishStep::Search() {
         const I32x8 gy = ClampIntoRange8(ahead[1] + vy, s.box[1]);
         const I32x8 gz = ClampIntoRange8(ahead[2] + vz, s.box[2]);
         const int32_t* goal = f.goalPoint;
-        const U32x8 k = U32x8{} + static_cast<uint32_t>(kNearRange);
-        const U32x8 b8 = ((U32x8)gx + k) | ((U32x8)gy + k) | ((U32x8)gz + k);
-        const U32x4 b4 = __builtin_shufflevector(b8, b8, 0, 1, 2, 3) | __builtin_shufflevector(b8, b8, 4, 5, 6, 7);
-        if (NearBitsInRange(b4[0] | b4[1] | b4[2] | b4[3] | NearBits(goal[0]) | NearBits(goal[1]) | NearBits(goal[2]))) {
+        if (NearBitsInRange(NearBits8(gx, gy, gz) | NearBits(goal[0]) | NearBits(goal[1]) | NearBits(goal[2]))) {
             I32x8 estimate, axis;
             NearDistances<I32x8, U32x8>(gx, gy, gz, goal[0], goal[1], goal[2], estimate, axis);
             Store8(goalDist, isTried ? (axis > goalLimit ? I32x8{} - 1 : estimate) : I32x8{} - 1);

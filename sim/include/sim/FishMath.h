@@ -303,6 +303,14 @@ inline int32_t CombineClearance(int32_t nearest, int32_t second) {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+// The OR of the NearBits of eight points' coordinates.
+SIM_LANES uint32_t NearBits8(I32x8 x, I32x8 y, I32x8 z) {
+    const U32x8 k = U32x8{} + static_cast<uint32_t>(kNearRange);
+    const U32x8 b8 = ((U32x8)x + k) | ((U32x8)y + k) | ((U32x8)z + k);
+    const U32x4 b4 = __builtin_shufflevector(b8, b8, 0, 1, 2, 3) | __builtin_shufflevector(b8, b8, 4, 5, 6, 7);
+    return b4[0] | b4[1] | b4[2] | b4[3];
+}
+
 // CombineClearance lane by lane, where every nearest and second-nearest lies within +-2^26 (so that
 // every step fits in 32 bits); false, with out untouched, where one does not.
 SIM_LANES bool CombineClearance8(I32x8 nearest, I32x8 second, I32x8& out) {
