@@ -147,14 +147,13 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
     const int32_t n1 = m1[0], n2 = m2[0];
     int32_t nearest = -1;
     if (n1 < kOpenClearance) {
-        // The slot at the smallest, and whether another shares it, without branching on where it is.
-        bool shared = false;
-        for (int k = 0; k < slotCount; k += 8) {
-            const int bits = LaneBits8(Load8(&cl[k]) == n1);
-            shared |= (bits != 0 && nearest >= 0) || (bits & (bits - 1)) != 0;
-            nearest = nearest < 0 && bits != 0 ? k + __builtin_ctz(bits) : nearest;
-        }
-        if (shared) return false;
+        // The two smallest are taken with repeats: another slot shares the smallest when they are equal.
+        if (n2 == n1) return false;
+        // The slot at the smallest, without branching on where it is.
+        static_assert(kNeighbourSlots <= 64);
+        uint64_t at = 0;
+        for (int k = 0; k < slotCount; k += 8) at |= static_cast<uint64_t>(LaneBits8(Load8(&cl[k]) == n1)) << k;
+        nearest = __builtin_ctzll(at);
     }
     smallest[0] = n1;
     smallest[1] = n2;

@@ -78,24 +78,19 @@ SIM_HOT void FishStep::Prepare() {
                          Abs64(b.z[i] - f.position[2]) <= r;
         }
     }
-    // Who lives and is in reach, eight rows at a time; then the two lists in row order. The counts are
+    // Who lives and is in reach, eight rows at a time, and the two lists in row order. The counts are
     // kept in locals: the stores into the lists could otherwise be taken as changing them.
-    int32_t living[FishBodies::kRows];
     I32x8 largest = {};
+    int32_t kept = 0, near = 0;
     for (int c = 0; c < slotCount; c += 8) {
         const I32x8 place = I32x8{0, 1, 2, 3, 4, 5, 6, 7} + c;
         const I32x8 live = (place != row) & (place < slotCount) & (Load8(&b.dead[c]) == 0);
-        Store8(&living[c], live);
-        Store8(&nbMark[c], live & (Load8(&inReach[c]) != 0));
+        const I32x8 marked = live & (Load8(&inReach[c]) != 0);
+        Store8(&nbMark[c], marked);
+        kept = AppendSetLanes(others, kept, c, LaneBits8(live));
+        near = AppendSetLanes(neighbours, near, c, LaneBits8(marked));
         const I32x8 radius = Load8(&b.radius[c]);
         largest = live & (radius > largest) ? radius : largest;
-    }
-    int32_t kept = 0, near = 0;
-    for (int i = 0; i < slotCount; ++i) {
-        others[kept] = i;
-        kept -= living[i];
-        neighbours[near] = i;
-        near -= nbMark[i];
     }
     otherCount = kept;
     neighbourCount = near;
@@ -494,12 +489,15 @@ SIM_HOT bool FishStep::MeasureFishExactly(const int32_t mid[3], int32_t extra, P
     // clearance is beyond the second-nearest by twice that cannot be among the two nearest there.
     bool inside = true;
     for (int a = 0; a < 3; ++a) inside = inside && f.headPoint[a] >= 0 && f.headPoint[a] <= s.box[a];
-    searchCount = 0;
-    for (int k = 0; k < neighbourCount; ++k) {
-        const int32_t slot = neighbours[k];
-        searchList[searchCount] = slot;
-        searchCount += !inside || static_cast<int64_t>(headCl[slot]) <= static_cast<int64_t>(headTwo[1]) + 16384;
+    // The neighbours are the marked slots in order; every other slot's head clearance is INT32_MAX,
+    // beyond the reach (at most kOpenClearance + 16384).
+    const int32_t within = headTwo[1] + 16384;
+    int32_t count = 0;
+    for (int k = 0; k < slotCount; k += 8) {
+        const I32x8 keep = inside ? Load8(&headCl[k]) <= within : Load8(&nbMark[k]);
+        count = AppendSetLanes(searchList, count, k, LaneBits8(keep));
     }
+    searchCount = count;
     return true;
 }
 

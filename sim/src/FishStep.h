@@ -90,9 +90,10 @@ struct FishStep {
     int32_t nbPos[3][kNeighbourSlots];  // positions, axis by axis
     int32_t nbRadius[kNeighbourSlots];  // collision radii
     int32_t nbMark[kNeighbourSlots];  // -1 for a neighbour's slot, else 0
-    int32_t neighbours[kMaxFish];  // the neighbours' slots
-    int32_t searchList[kMaxFish];  // the slots of the fish that can matter within a probe's length of the head
-    int32_t others[kMaxFish];  // every other living fish, for the goals
+    // The lists have room for eight entries past the last (they are written eight at a time).
+    int32_t neighbours[kNeighbourSlots];  // the neighbours' slots
+    int32_t searchList[kNeighbourSlots];  // the slots of the fish that can matter within a probe's length of the head
+    int32_t others[kNeighbourSlots];  // every other living fish, for the goals
 
     FishStep(CNereoEngine& engine, int32_t fishRow);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "TestTank.h"
 #include "sim/EngineRandom.h"
@@ -457,6 +458,19 @@ TEST(FishMath, LargestLaneOfEight) {
     for (const auto& lanes : cases) {
         const I32x8 v = Load8(lanes);
         EXPECT_EQ(LargestLane8(v), *std::max_element(lanes, lanes + 8)) << lanes[0];
+    }
+}
+
+TEST(FishMath, SetLanesAreAppendedInOrderAfterTheListSoFar) {
+    // Every mask, appended behind two entries already in the list, with a group's base added.
+    for (int bits = 0; bits < 256; ++bits) {
+        int32_t list[2 + 8] = {-7, -8};
+        const int32_t count = AppendSetLanes(list, 2, 40, bits);
+        std::vector<int32_t> expected = {-7, -8};
+        for (int l = 0; l < 8; ++l)
+            if (bits >> l & 1) expected.push_back(40 + l);
+        ASSERT_EQ(count, static_cast<int32_t>(expected.size())) << bits;
+        EXPECT_EQ(std::vector<int32_t>(list, list + count), expected) << bits;
     }
 }
 

@@ -186,6 +186,24 @@ SIM_LANES int LaneBits8(I32x8 mask) {
     __builtin_memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
     return LaneBits(low) | LaneBits(high) << 4;
 }
+
+// For each 8-bit mask, the places of its set bits from the front and how many there are.
+inline constexpr struct SetLanes {
+    int32_t place[256][8];
+    uint8_t count[256];
+    constexpr SetLanes() : place(), count() {
+        for (int m = 0; m < 256; ++m)
+            for (int l = 0; l < 8; ++l)
+                if (m >> l & 1) place[m][count[m]++] = l;
+    }
+} kSetLanes;
+
+// Appends base + l for each bit l set in bits (0..255) to list[count...], in order, and returns the new
+// count. Eight entries are written from count on: list must have room for them.
+SIM_LANES int32_t AppendSetLanes(int32_t* list, int32_t count, int32_t base, int bits) {
+    Store8(list + count, Load8(kSetLanes.place[bits]) + base);
+    return count + kSetLanes.count[bits];
+}
 #pragma GCC diagnostic pop
 
 // Lane by lane ((v & 0xFFFF) * w) >> 16 for w in 0..65535: the high half of a 16 x 16 bit product.
