@@ -47,14 +47,14 @@ public:
         m_HighLimit[1] = s.box[1] - f.radiusUp;
         m_HighLimit[2] = s.box[2] - step.Margin() - rw;
         m_FewSpheres = s.sphereCount <= kShortList;
-        for (int i = 0; m_FewSpheres && i < RoundUpToFour(s.sphereCount); ++i) {
+        for (int i = 0; m_FewSpheres && i < RoundUpToEight(s.sphereCount); ++i) {
             const bool real = i < s.sphereCount;
             const ObstacleSphere& o = s.sphere[real ? i : 0];
             m_Spheres.Put(i, real ? o.x : 0, real ? o.y : 0, real ? o.z : 0, real ? o.radius + rw : 0);
         }
         m_ShortList = step.searchCount <= kShortList;
         const int32_t rf = f.bodySizeScaled / 2;
-        for (int k = 0; m_ShortList && k < RoundUpToFour(step.searchCount); ++k) {
+        for (int k = 0; m_ShortList && k < RoundUpToEight(step.searchCount); ++k) {
             const bool real = k < step.searchCount;
             const int32_t n = real ? step.searchList[k] : 0;
             if (real)
@@ -114,7 +114,7 @@ public:
     }
 
 private:
-    // Up to kShortList obstacles, each counting as its estimate less its reach.
+    // Up to kShortList obstacles, each counting as its estimate less its reach (padded to eight).
     struct Obstacles {
         int32_t x[kShortList], y[kShortList], z[kShortList], reach[kShortList];
 
@@ -146,7 +146,8 @@ private:
             return NearestTwo(n1, n2);
         }
         // Every probe's clearance. In near range the estimate is the same from either end, so each
-        // obstacle is measured from the first eight probes at once and from the ninth on its own.
+        // obstacle is measured from the first eight probes at once, and the ninth probe from eight
+        // obstacles at once.
         SIM_HOT void Clearances(const ProbePoints& q, uint32_t probeNearBits, int32_t count, int32_t out[kProbes]) const {
             if (!NearBitsInRange(nearBits | probeNearBits)) {
                 for (int i = 0; i < kProbes; ++i) {
@@ -158,16 +159,20 @@ private:
             }
             const int32_t o = kOpenClearance;
             I32x8 n1 = {o, o, o, o, o, o, o, o}, n2 = n1;
-            int32_t last1 = kOpenClearance, last2 = kOpenClearance;
-            const int32_t* p = q.last;
             for (int k = 0; k < count; ++k) {
                 const I32x8 v = ApproxEstimate8Near(q.x, q.y, q.z, x[k], y[k], z[k]) - reach[k];
                 const I32x8 high = n1 > v ? n1 : v;
                 n2 = n2 < high ? n2 : high;
                 n1 = n1 < v ? n1 : v;
-                KeepTwoSmallest(ApproxDistance(x[k] - p[0], y[k] - p[1], z[k] - p[2], INT32_MAX) - reach[k], last1, last2);
             }
             NearestTwo8(n1, n2, kOpenClearance, out);
+            int32_t last1 = kOpenClearance, last2 = kOpenClearance;
+            const int32_t* p = q.last;
+            for (int k = 0; k < count; k += 8) {
+                int32_t v[8];
+                Store8(v, ApproxEstimate8Near(Load8(&x[k]), Load8(&y[k]), Load8(&z[k]), p[0], p[1], p[2]) - Load8(&reach[k]));
+                for (int l = 0; l < 8 && k + l < count; ++l) KeepTwoSmallest(v[l], last1, last2);
+            }
             out[kProbes - 1] = NearestTwo(last1, last2);
         }
     };

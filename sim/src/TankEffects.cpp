@@ -156,10 +156,9 @@ SIM_LANES V BubbleGroupStep::Move(int32_t j, typename Lanes<V>::U spin, V live) 
     // Past a wall a bubble is set at its margin; an inactive one keeps its x. A bubble past the surface
     // starts over at the source. (The test takes in inactive lanes too; they are sorted out when it passes.)
     const V below = nx < lo, above = nx > hi, top = ny > boxY;
-    const bool rare = L::Any(below | above | top);
-    if (rare) nx = idle ? x : (below ? lo : (above ? hi : nx));
+    nx = idle ? x : (below ? lo : (above ? hi : nx));
     L::StoreXY(p, nx, ny);
-    if (rare) Restart(b, j, L::Bits(top & ~idle));
+    if (L::Any(top)) Restart(b, j, L::Bits(top & ~idle));
     return idle;
 }
 
