@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "TestTank.h"
 
@@ -52,6 +53,33 @@ TEST(StarlingRandom, MinimalStandardSequence) {
     const int32_t v = r.Next();
     EXPECT_GT(v, 0);
     EXPECT_LT(v, 2147483647);
+}
+
+TEST(StarlingRandom, EveryStateStepsAsSchragesMethodDoes) {
+    // The method by the letter, for any state the generator can be given.
+    const auto schrage = [](int32_t s) {
+        if (s == 0) s = 1;
+        const int32_t q = s / 44488, r = s % 44488;
+        int32_t t = 48271 * r - 3399 * q;
+        if (t < 0) t += 2147483647;
+        return t;
+    };
+    std::vector<int32_t> states = {INT32_MIN, INT32_MIN + 1, -2147483646, -44488, -1, 0, 1, 2, 44487, 44488,
+                                   44489, 1 << 30, 2147483645, 2147483646, INT32_MAX};
+    for (int64_t s = 1; s < INT32_MAX; s += 104729) states.push_back(static_cast<int32_t>(s));
+    for (int64_t s = INT32_MIN; s < 0; s += 7919 * 131) states.push_back(static_cast<int32_t>(s));
+    CStarlingRandom r;
+    for (const int32_t s : states) {
+        r.Seed(s);
+        ASSERT_EQ(r.Next(), schrage(s)) << "state " << s;
+    }
+    // A long run stays on the same sequence.
+    r.Seed(987654321);
+    int32_t s = 987654321;
+    for (int i = 0; i < 200000; ++i) {
+        s = schrage(s);
+        ASSERT_EQ(r.Next(), s) << "draw " << i;
+    }
 }
 
 TEST(StarlingRandom, BoundedDrawSwapsHalvesAndTakesTheRemainder) {
