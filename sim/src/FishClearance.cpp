@@ -330,6 +330,48 @@ void FishStep::KeepBlockedMarks(const Probe& probe, int32_t marks[3]) {
         if (probe.avoid[a] == 1 || probe.avoid[a] == -1) marks[a] = probe.avoid[a];
 }
 
+// A pellet is taken where it is nearer than the best so far, measured up to 3/2 of the best: one beyond
+// that reach lies further than the best (an estimate is above 7/8 of its largest component), so the
+// pellet taken is the first of the nearest, where it is nearer than the first best. Where every point is
+// in near range, with a best from 1 until 3/2 of it passes 32 bits, all pellets are measured eight at a
+// time and that one is taken (false, with nothing changed, elsewhere).
+SIM_LANES bool FishStep::NearestPellet(const FoodDrop& d, int32_t count, bool high, int32_t& bestD, int32_t target[3]) {
+    if (bestD < 1 || static_cast<int64_t>(bestD) * 3 / 2 > INT32_MAX) return false;
+    constexpr int kLanes = RoundUpToEight(kPelletsPerDrop);
+    int32_t x[kLanes], y[kLanes], z[kLanes];
+    for (int p = 0; p < kLanes; ++p) {
+        const bool real = p < kPelletsPerDrop;
+        x[p] = real ? d.pellet[p][0] : 0;
+        y[p] = real ? d.pellet[p][1] : 0;
+        z[p] = real ? d.pellet[p][2] : 0;
+    }
+    uint32_t bits = NearBits(ahead[0]) | NearBits(ahead[1]) | NearBits(ahead[2]);
+    for (int k = 0; k < kLanes; k += 8) bits |= NearBits8(Load8(&x[k]), Load8(&y[k]), Load8(&z[k]));
+    if (!NearBitsInRange(bits)) return false;
+    const int32_t top = s.box[1], low = high ? 80000 : 1;
+    I32x8 e[kLanes / 8];
+    I32x8 nearest = I32x8{} + INT32_MAX;
+    for (int k = 0; k < kLanes; k += 8) {
+        const I32x8 py = Load8(&y[k]);
+        // In the water (and high enough for a fish that feeds high), among the pellets in use.
+        const I32x8 used = (I32x8{0, 1, 2, 3, 4, 5, 6, 7} + k < count) & (py > 0) & (py <= top) & (py >= low);
+        const I32x8 v = used ? ApproxEstimate8Near(Load8(&x[k]), py, Load8(&z[k]), ahead[0], ahead[1], ahead[2]) : I32x8{} + INT32_MAX;
+        e[k / 8] = v;
+        nearest = v < nearest ? v : nearest;
+    }
+    const int32_t m = SmallestLane8(nearest);
+    if (m < bestD) {
+        static_assert(kLanes <= 32);
+        uint32_t at = 0;
+        for (int k = 0; k < kLanes; k += 8) at |= static_cast<uint32_t>(LaneBits8(e[k / 8] == m)) << k;
+        const int32_t p = __builtin_ctz(at);
+        bestD = m;
+        for (int a = 0; a < 3; ++a) target[a] = d.pellet[p][a];
+        f.foodPellet = p;
+    }
+    return true;
+}
+
 SIM_HOT int32_t FishStep::FindFood() {
     const FoodDrop& d = s.food[0];
     int32_t target[3];
@@ -339,7 +381,8 @@ SIM_HOT int32_t FishStep::FindFood() {
     if (bestD < 0) bestD = limit;
     f.foodPellet = -1;
     const bool high = (w[SV_FLAGS] & 1) != 0;
-    const int32_t count = ClampI(d.pelletCount, 0, kPelletsPerDrop);
+    int32_t count = ClampI(d.pelletCount, 0, kPelletsPerDrop);
+    if (NearestPellet(d, count, high, bestD, target)) count = 0;
     for (int p = 0; p < count; ++p) {
         const int32_t* q = d.pellet[p];
         if (q[1] <= 0 || q[1] > s.box[1]) continue;

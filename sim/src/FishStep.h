@@ -162,6 +162,7 @@ struct FishStep {
     void NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const;
     void KeepBlockedMarks(const Probe& probe, int32_t marks[3]);
     int32_t FindFood();
+    bool NearestPellet(const FoodDrop& d, int32_t count, bool high, int32_t& bestD, int32_t target[3]);
 
     // Reflexes and blending.
     void Brake();

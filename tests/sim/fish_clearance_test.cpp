@@ -113,3 +113,98 @@ TEST(FishClearance, TwoNeighboursAtTheSameClearanceAreLeftToTheOrderOfMeasuring)
     ExpectSameProbe(t, t2, "tail", 0);
     EXPECT_LT(m.avoid[2], 0);  // away from fish 2, on the -z side
 }
+
+namespace {
+
+// The pellet search by the letter: in order, each pellet measured up to 3/2 of the best so far.
+struct FoodChoice {
+    int32_t distance, pellet, goal[3];
+};
+FoodChoice FoodByTheLetter(const FishStep& step) {
+    const CTankState& s = step.s;
+    const FoodDrop& d = s.food[0];
+    FoodChoice r{};
+    for (int a = 0; a < 3; ++a) r.goal[a] = d.inWater > 0 ? d.centre[a] : d.point[a];
+    const int32_t limit = s.box[0] + s.box[1] + s.box[2];
+    r.distance = Distance(step.ahead, r.goal, limit);
+    if (r.distance < 0) r.distance = limit;
+    r.pellet = -1;
+    for (int p = 0; p < ClampI(d.pelletCount, 0, kPelletsPerDrop); ++p) {
+        const int32_t* q = d.pellet[p];
+        if (q[1] <= 0 || q[1] > s.box[1] || ((step.w[SV_FLAGS] & 1) && q[1] < 80000)) continue;
+        const int32_t dist = Distance(step.ahead, q, static_cast<int32_t>(static_cast<int64_t>(r.distance) * 3 / 2));
+        if (dist >= 0 && dist < r.distance) {
+            r.distance = dist;
+            for (int a = 0; a < 3; ++a) r.goal[a] = q[a];
+            r.pellet = p;
+        }
+    }
+    if (r.distance > 100000) {
+        r.goal[1] -= (r.distance - 100000) / 4;
+        if (r.goal[1] < 0) r.goal[1] = 0;
+        r.distance = Distance(step.ahead, r.goal, limit);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(FishFood, ThePelletTakenIsTheOneMeasuringInOrderTakes) {
+    auto e = MakeTestTank(11);
+    ASSERT_NE(PlaceFish(*e), 0);
+    CTankState& s = e->State();
+    ASSERT_NE(e->DropFood(400000, s.box[1], 200000, 10, kPelletsPerDrop, 0), 0);
+    CStarlingRandom r;
+    r.Seed(3);
+    int taken = 0, ties = 0;
+    for (int round = 0; round < 3000; ++round) {
+        FishStep step(*e, 0);
+        step.Prepare();
+        FoodDrop& d = s.food[0];
+        const int kind = round % 6;
+        d.pelletCount = kind == 5 ? r.Random(kPelletsPerDrop + 1) : kPelletsPerDrop;
+        d.inWater = r.Random(2);
+        for (int a = 0; a < 3; ++a) {
+            d.centre[a] = step.ahead[a] + r.Random(400001) - 200000;
+            d.point[a] = step.ahead[a] + r.Random(400001) - 200000;
+        }
+        for (int p = 0; p < kPelletsPerDrop; ++p) {
+            int32_t* q = d.pellet[p];
+            if (kind == 0 || kind == 5) {  // anywhere near, some out of the water
+                for (int a = 0; a < 3; ++a) q[a] = step.ahead[a] + r.Random(300001) - 150000;
+                if (r.Random(4) == 0) q[1] = r.Random(2) ? -2500 : s.box[1] + 1 + r.Random(1000);
+            } else if (kind == 1 || kind == 2) {  // mirror images of a few offsets: many at one distance
+                const int32_t off[3] = {r.Random(3) * 20000, r.Random(3) * 20000, r.Random(3) * 20000};
+                const int swap = r.Random(6);
+                for (int a = 0; a < 3; ++a) {
+                    const int32_t o = off[(a + swap) % 3] * (r.Random(2) ? 1 : -1);
+                    q[a] = step.ahead[a] + o;
+                }
+                if (kind == 2) q[1] = ClampI(q[1], 1, s.box[1]);
+            } else if (kind == 3) {  // far outside the near range: measured one by one
+                for (int a = 0; a < 3; ++a) q[a] = step.ahead[a] + r.Random(300001) - 150000;
+                if (p == 7) q[0] = INT32_MAX - r.Random(1000);
+            } else {  // a fish that feeds high, pellets on both sides of 80000
+                for (int a = 0; a < 3; ++a) q[a] = step.ahead[a] + r.Random(200001) - 100000;
+                q[1] = 80000 + r.Random(2001) - 1000;
+            }
+        }
+        if (kind == 4) step.w[SV_FLAGS] |= 1;
+        else step.w[SV_FLAGS] &= ~1;
+        const FoodChoice want = FoodByTheLetter(step);
+        const int32_t got = step.FindFood();
+        ASSERT_EQ(got, want.distance) << "round " << round;
+        ASSERT_EQ(step.f.foodPellet, want.pellet) << "round " << round;
+        for (int a = 0; a < 3; ++a) ASSERT_EQ(step.f.goalPoint[a], want.goal[a]) << "round " << round;
+        taken += want.pellet >= 0;
+        // Another pellet at the distance of the one taken.
+        for (int p = 0; p < kPelletsPerDrop && want.pellet >= 0; ++p)
+            if (p != want.pellet && d.pellet[p][1] > 0 && d.pellet[p][1] <= s.box[1] &&
+                Distance(step.ahead, d.pellet[p], INT32_MAX) == Distance(step.ahead, d.pellet[want.pellet], INT32_MAX)) {
+                ++ties;
+                break;
+            }
+    }
+    EXPECT_GT(taken, 1500);
+    EXPECT_GT(ties, 300);
+}

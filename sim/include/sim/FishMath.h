@@ -441,14 +441,17 @@ SIM_LANES I32x8 ClampIntoRange8(I32x8 v, int32_t high) {
     return v > high ? I32x8{} + high : v;
 }
 
-// The largest lane.
-SIM_LANES int32_t LargestLane8(I32x8 v) {
-    const I32x4 low = __builtin_shufflevector(v, v, 0, 1, 2, 3), high = __builtin_shufflevector(v, v, 4, 5, 6, 7);
-    const I32x4 m4 = low > high ? low : high;
-    const I32x4 m2 = m4 > __builtin_shufflevector(m4, m4, 2, 3, 0, 1) ? m4 : __builtin_shufflevector(m4, m4, 2, 3, 0, 1);
-    const I32x4 m1 = m2 > __builtin_shufflevector(m2, m2, 1, 0, 3, 2) ? m2 : __builtin_shufflevector(m2, m2, 1, 0, 3, 2);
+// The largest (or the smallest) lane.
+template <bool Largest>
+SIM_LANES int32_t ExtremeLane8(I32x8 v) {
+    const auto pick = [](I32x4 a, I32x4 b) { return (Largest ? a > b : a < b) ? a : b; };
+    const I32x4 m4 = pick(__builtin_shufflevector(v, v, 0, 1, 2, 3), __builtin_shufflevector(v, v, 4, 5, 6, 7));
+    const I32x4 m2 = pick(m4, __builtin_shufflevector(m4, m4, 2, 3, 0, 1));
+    const I32x4 m1 = pick(m2, __builtin_shufflevector(m2, m2, 1, 0, 3, 2));
     return m1[0];
 }
+SIM_LANES int32_t LargestLane8(I32x8 v) { return ExtremeLane8<true>(v); }
+SIM_LANES int32_t SmallestLane8(I32x8 v) { return ExtremeLane8<false>(v); }
 #pragma GCC diagnostic pop
 
 // Index of the weighted choice for draw r (0 <= r < sum of weights); -1 when all weights are 0.
