@@ -189,7 +189,9 @@ static_assert(kNeighbourSlots <= 1 << kKeyShift);
 // The first of the smallest of values[0..count) (padded to four) and the first of the smallest of the
 // others (-1 when there is none), where every value is below kKeyedDistance (false otherwise): value
 // and place make one key, and the two smallest keys are kept lane by lane.
-bool FirstTwoKeyed(const int32_t* values, int32_t count, int32_t& a1, int32_t& a2) {
+// Inline, so that it is built with its caller for each processor (a baseline copy called from the AVX2
+// build would start its SSE steps with the upper halves of the vector registers still in use).
+[[gnu::always_inline]] inline bool FirstTwoKeyed(const int32_t* values, int32_t count, int32_t& a1, int32_t& a2) {
     I32x4 n1 = Splat(INT32_MAX), n2 = n1, beyond = {};
     I32x4 place = {0, 1, 2, 3};
     for (int k = 0; k < count; k += 4) {
