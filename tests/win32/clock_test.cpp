@@ -84,13 +84,19 @@ TEST_F(Clock, RealClocksUseTheirUnits) {
     QueryPerformanceCounter(&later);
     EXPECT_GE(later.QuadPart, counter.QuadPart);
 
-    // Calendar times name the current second, with the weekday of their date; local is UTC+3 here.
-    time_t t0 = time(nullptr);
+    // Calendar times name the current second, with the weekday of their date; local is UTC+3 here. The
+    // bounds are read from the precise clock: time() may lag it by a clock tick across a second.
+    const auto now = [] {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return ts.tv_sec;
+    };
+    time_t t0 = now();
     SYSTEMTIME local, utc;
     GetLocalTime(&local);
     GetSystemTime(&utc);
     struct tm localTm = win32::LocalTimeTm();
-    time_t t1 = time(nullptr);
+    time_t t1 = now();
     for (const SYSTEMTIME* t : {&local, &utc}) {
         struct tm tm = {};
         tm.tm_year = t->wYear - 1900;

@@ -198,9 +198,11 @@ namespace win32 {
 struct tm LocalTimeTm() {
     FakeClock fake;
     if (ReadFake(fake)) return TmFromCalendar(CalendarFromMicros(fake.localMicros));
-    time_t now = time(nullptr);
+    // The clock GetLocalTime reads: time() may still name the second before, for up to a clock tick.
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
     struct tm tm;
-    localtime_r(&now, &tm);
+    localtime_r(&ts.tv_sec, &tm);
     return tm;
 }
 
