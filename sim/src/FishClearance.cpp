@@ -384,6 +384,7 @@ SIM_HOT int32_t FishStep::FindFood() {
     f.foodPellet = -1;
     const bool high = (w[SV_FLAGS] & 1) != 0;
     int32_t count = ClampI(d.pelletCount, 0, kPelletsPerDrop);
+    // Measured eight at a time where that gives the same pellet; else one at a time, in order.
     if (NearestPellet(d, count, high, bestD, target)) count = 0;
     for (int p = 0; p < count; ++p) {
         const int32_t* q = d.pellet[p];
