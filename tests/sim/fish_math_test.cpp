@@ -11,6 +11,21 @@
 
 using namespace sim;
 
+namespace {
+
+// A seeded stream of 32-bit test values (xorshift).
+struct XorShift {
+    uint64_t seed;
+    uint32_t operator()() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<uint32_t>(seed >> 16);
+    }
+};
+
+}  // namespace
+
 TEST(FishMath, SineAndCosineTablesTruncateTowardZero) {
     for (int k = 0; k < 256; ++k) {
         EXPECT_EQ(SineTable[k], static_cast<int32_t>(16384.0 * std::sin(2.0 * M_PI * k / 256.0))) << k;
@@ -47,13 +62,7 @@ TEST(FishMath, FourLaneDistancesMatchTheScalarOnes) {
     const int32_t edges[] = {0, 1, -1, 7, -8, 1 << 29, -(1 << 29), (1 << 29) - 1, 1 << 30, -(1 << 30),
                              INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 1000000, -500000};
     constexpr int kEdges = sizeof edges / sizeof edges[0];
-    uint64_t seed = 88172645463325252ull;
-    auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return static_cast<uint32_t>(seed >> 16);
-    };
+    XorShift next{88172645463325252ull};
     // Mostly edges in some lanes, random values in others; every fourth round stays in near range.
     auto value = [&](int round) {
         const uint32_t r = next();
@@ -362,13 +371,7 @@ TEST(FishMath, EightLaneDirectionScoresMatchTheScalarOnes) {
                              INT32_MAX - 1, INT32_MAX};
     constexpr int kEdges = sizeof edges / sizeof edges[0];
     const int32_t speeds[] = {INT32_MIN, 0, 8191, 8192, 32768, 32769, 65536, 65537, INT32_MAX};
-    uint64_t seed = 0x9E3779B97F4A7C15ull;
-    auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return static_cast<uint32_t>(seed >> 16);
-    };
+    XorShift next{0x9E3779B97F4A7C15ull};
     auto value = [&] {
         const uint32_t r = next();
         if (r % 3 == 0) return edges[next() % kEdges];
