@@ -9,8 +9,11 @@
 #include "D3DApp.h"
 #include "DIBDialogControl.h"
 #include "DIBSkin.h"
+#include "Catalogue.h"
+#include "FrameInput.h"
+#include "GameState.h"
 #include "SettingsRecord.h"
-#include "UserRecord.h"
+#include "UserData.h"
 #include "tank/TankFrame.h"
 #include "win32/win32.h"
 
@@ -95,7 +98,218 @@ public:
     UserRecord* m_pCurrentUser = nullptr;
     bool m_bDemoUser = false;
 
-    // Not yet built: the six catalogue lists and the game-state stack of the screens.
+
+    // =====================================================================================================
+    // ---- Application frame and input (FrameHooks.cpp, FrameInput.cpp) ----
+    void MapKeysToCamera();
+    void SetAppCursor(HCURSOR cursor);
+    void RefreshCursor();
+    void ResetCameraRequest();
+    void ResetTankFrameInput();
+    void ComposeDialogs();
+    void DrawFrameStats();
+    bool CanAutoPan();
+    bool IsAtLeftPanLimit();
+    bool IsAtRightPanLimit();
+
+    MouseState m_Mouse;
+    CameraInput m_CameraInput;
+    bool m_bMuteMusicThisFrame = false;
+    bool m_bFreeCameraThisFrame = false;
+    bool m_bTankPickThisFrame = false;
+    bool m_bInShop = false;
+    int32_t m_nWarmUpSeconds = 0;
+    float m_fCursorRest = 0.0f;
+    bool m_bShowFrameStats = false;
+    bool m_bAutoPanRight = false;
+    // ---- end of application frame and input ----
+
+
+
+    // =====================================================================================================
+    // ---- Game-state stack and common screen helpers (screens/src/GameStateStack.cpp, ScreenHelpers.cpp) ----
+    void InitGameStateStack();
+    void PushGameState(GameStateHandler handler, int32_t param);
+    void ReturnGameState(int32_t result);
+    void DispatchGameState();
+    const WCHAR* GetGameStateName(GameStateHandler handler) const;
+    void EmptyGameState(bool firstTime, bool childReturned);
+    void GenericMessageDialog(bool firstTime, bool childReturned);
+    void FadeIn(bool firstTime, bool childReturned);
+    void FadeOut(bool firstTime, bool childReturned);
+    void HelpMessageDialog(bool firstTime, bool childReturned);
+
+    void ShowMessageBox(const WCHAR* title, const WCHAR* text, int32_t kind, int32_t variant);
+    void ShowMessageBoxFromStrings(UINT titleId, UINT textId, int32_t kind, int32_t variant);
+    void FitImageDialog();
+    bool UpdateBackButton(bool ignoreRightButton);
+    bool UpdateMenuButton();
+    bool UpdateSlowButton();
+    void LoadMenuIcon(int32_t menu, int32_t icon, int32_t state);
+    void SetMenuIconState(int32_t dialogId, int32_t icon, int32_t state);
+    void HideSideMenus();
+    void LayoutSideMenu(int32_t dialogId, float scale, int32_t iconCount);
+    void PlaceMoveToMenu(int32_t dialogId, const char* controlName);
+    bool IsMouseOverDialog(int32_t dialogId, bool evenIfHidden);
+    bool IsMouseOverControl(int32_t dialogId, const char* controlName, bool evenIfDialogHidden,
+                            bool evenIfControlOff);
+
+    GameStateEntry m_GameStates[kGameStateCapacity];
+    int32_t m_nGameStateTop = 0;
+    int32_t m_nGameStateParam = -1;
+    int32_t m_nGameStateResult = 0;
+    bool m_bChildReturned = false;
+    int32_t m_nMessageDialog = -1;
+    int32_t m_nMessageResult = 0;
+    WCHAR m_szMessageTitle[512] = {};
+    WCHAR m_szMessageText[512] = {};
+    int32_t m_nMenuIconState[2][9] = {};
+    // ---- end of game-state stack and common screen helpers ----
+
+
+
+    // =====================================================================================================
+    // ---- Dialog set, layout and input-method window (screens/src/DialogSet.cpp, ImeWindow.cpp) ----
+    bool InitDialogs();
+    void LayoutDialogs(int32_t width, int32_t height);
+    void ShowImeWindow(bool show);
+    void LayoutImeWindow(bool listFirst);
+    bool UpdateImeWindow(bool listFirst);
+
+    // One id per dialog of the set, in creation order (-1 until created).
+    int32_t m_nDlgCreateProfile = -1;
+    int32_t m_nDlgShopEntrance = -1;
+    int32_t m_nDlgShopMenu = -1;
+    int32_t m_nDlgMsgBoxOkLarge = -1;
+    int32_t m_nDlgMsgBoxOkSmall = -1;
+    int32_t m_nDlgMsgBoxYesNo = -1;
+    int32_t m_nDlgLoadingSmall = -1;
+    int32_t m_nDlgTokens = -1;
+    int32_t m_nDlgSideMenu = -1;
+    int32_t m_nDlgSideMoveTo = -1;
+    int32_t m_nDlgTransfer = -1;
+    int32_t m_nDlgAlbum = -1;
+    int32_t m_nDlgPhoto = -1;
+    int32_t m_nDlgImage = -1;
+    int32_t m_nDlgPlacement = -1;
+    int32_t m_nDlgMessageBar = -1;
+    int32_t m_nDlgUserList = -1;
+    int32_t m_nDlgSettings = -1;
+    int32_t m_nDlgSoundSettings = -1;
+    int32_t m_nDlgDisplaySettings = -1;
+    int32_t m_nDlgDisplaySimple = -1;
+    int32_t m_nDlgSwitches = -1;
+    int32_t m_nDlgBackButton = -1;
+    int32_t m_nDlgMenuButton = -1;
+    int32_t m_nDlgSlowButton = -1;
+    int32_t m_nDlgTitleMenu = -1;
+    int32_t m_nDlgFishPurchase = -1;
+    int32_t m_nDlgTankPurchase = -1;
+    int32_t m_nDlgReferenceBook = -1;
+    int32_t m_nDlgHelp = -1;
+    int32_t m_nDlgHelpSmall = -1;
+    int32_t m_nDlgIme = -1;
+    int32_t m_nDlgTankSize = -1;
+    int32_t m_nDlgTankEmpty = -1;
+    int32_t m_nDlgScreenSaverSettings = -1;
+    int32_t m_nDlgScreenSaverSelect = -1;
+    int32_t m_nFontSize = 8;
+    int32_t m_nFontDelta = 0;
+    // ---- end of dialog set ----
+
+
+
+    // =====================================================================================================
+    // ---- User data (screens/src/UserFile.cpp, UserRecords.cpp) ----
+    // Frees the current user with its lists; no current user afterwards.
+    void ReleaseCurrentUser();
+    // ---- end of user data ----
+
+
+
+    // =====================================================================================================
+    // ---- Catalogues and tank-scene bridge (screens/src/Catalogues.cpp, TankSceneBridge.cpp) ----
+    void LoadCatalogue(CatalogueList& list, const WCHAR* folder, const WCHAR* pattern);
+    void LoadNumberedCatalogue(CatalogueList& list, const WCHAR* folder, const WCHAR* nameFormat,
+                               const WCHAR* pattern);
+    // The seven scans of the title screen, in their order.
+    void LoadCatalogues();
+    CatalogueEntry* FindFishSpecies(const FishRecord* fish);
+    bool FishFitsTank(const TankRecord* tank, const CatalogueEntry* item);
+    CatalogueEntry* FindObjectDefinition(const ObjectRecord* object);
+    CatalogueEntry* FindFloorOrBackground(bool floor, int32_t n);
+    void BuildTankScene(bool withFish);
+    bool AddFishToScene(FishRecord* fish);
+    bool AddObjectToScene(ObjectRecord* object);
+    bool LoadFishModel(CatalogueList& list, CatalogueEntry* entry, int32_t* modelId, bool wantFemale,
+                       bool wantJuvenile, bool preview);
+
+    CatalogueList m_TankCatalogue;
+    CatalogueList m_FishCatalogue;
+    CatalogueList m_CreatureCatalogue;
+    CatalogueList m_ObjectCatalogue;
+    CatalogueList m_FloorCatalogue;
+    CatalogueList m_BackgroundCatalogue;
+    // ---- end of catalogues and tank-scene bridge ----
+
+
+
+    // =====================================================================================================
+    // ---- Title and user screens (screens/src/TitleScreens.cpp) ----
+    void StartGame(bool firstTime, bool childReturned);
+    void CreateUser(bool firstTime, bool childReturned);
+    void SelectUser(bool firstTime, bool childReturned);
+    // ---- end of title and user screens ----
+
+
+
+    // =====================================================================================================
+    // ---- Aquarium main screen (screens/src/RunAquarium.cpp) ----
+    void RunAquarium(bool firstTime, bool childReturned);
+    void ChangeTank(bool firstTime, bool childReturned);
+    void PlayMainMusic();
+    // ---- end of aquarium main screen ----
+
+
+
+    // =====================================================================================================
+    // ---- Object placement screen (screens/src/PlaceObject.cpp) ----
+    void PlaceObject(bool firstTime, bool childReturned);
+
+    bool m_bPlaceNewObject = false;
+    ObjectRecord* m_NewObject = nullptr;  // the carried record, or the placed one under the cursor
+    RECT m_rcPreview = {};
+    RECT m_rcPreviewLast = {};
+    CatalogueEntry* m_PreviewEntry = nullptr;
+    FishRecord* m_PreviewStock = nullptr;
+    WCHAR m_szListText[8192] = {};
+    // ---- end of object placement screen ----
+
+
+
+    // =====================================================================================================
+    // ---- The screens of the other in-tank modes, options, shop, album and the rest (not yet built:
+    //      each pops at once with 0; screens/src/PendingScreens.cpp) ----
+    void ShopEntrance(bool firstTime, bool childReturned);
+    void ShopMenuFish(bool firstTime, bool childReturned);
+    void ShopMenuObjects(bool firstTime, bool childReturned);
+    void ReferenceBook(bool firstTime, bool childReturned);
+    void TransferItems(bool firstTime, bool childReturned);
+    void ScreenShot(bool firstTime, bool childReturned);
+    void AutoChaseMode(bool firstTime, bool childReturned);
+    void Settings(bool firstTime, bool childReturned);
+    void SoundSettings(bool firstTime, bool childReturned);
+    void DisplaySettings(bool firstTime, bool childReturned);
+    void DisplaySimple(bool firstTime, bool childReturned);
+    void TapGlassMode(bool firstTime, bool childReturned);
+    void FeedMode(bool firstTime, bool childReturned);
+    void ChangeWaterMode(bool firstTime, bool childReturned);
+    void AddMedicineMode(bool firstTime, bool childReturned);
+    void SwitchesMode(bool firstTime, bool childReturned);
+    void Album(bool firstTime, bool childReturned);
+    void HelpMenu(bool firstTime, bool childReturned);
+    void ScreenSaverSettings(bool firstTime, bool childReturned);
+    // ---- end of the screens not yet built ----
 
     // ---- Dialogs and overlays ----
     CDIBDialogControl m_DialogControl;

@@ -33,7 +33,7 @@ CAquariumApp::CAquariumApp() : m_Settings(DefaultSettingsRecord()) {
     m_FrameOptions = TankFrameOptions{};
     m_pCurrentUser = nullptr;
     for (int32_t& id : m_nDialogBitmapIds) id = -1;
-    // Not yet built: InitGameStateStack, which sets every entry of the game-state stack to the empty state.
+    InitGameStateStack();
 }
 
 CAquariumApp::~CAquariumApp() {
@@ -60,4 +60,3 @@ int CAquariumApp::LoadLanguageString(UINT id, WCHAR* buffer) {
     return LoadStringW(m_hLanguage, id, buffer, 512);
 }
 
-bool WriteUserFile(const UserRecord&, bool) { return false; }

@@ -108,7 +108,7 @@ HRESULT CAquariumApp::RestoreDeviceObjects() {
     m_nBackBufferWidth = static_cast<int16_t>(m_d3dsdBackBuffer.Width);
     m_nBackBufferHeight = static_cast<int16_t>(m_d3dsdBackBuffer.Height);
     if (m_pTankController) m_pTankController->RestoreDeviceObjects(m_nBackBufferWidth, m_nBackBufferHeight);
-    // Not yet built: LayoutDialogs lays the dialogs out for the new back-buffer size.
+    LayoutDialogs(m_nBackBufferWidth, m_nBackBufferHeight);
 
     CreateDialogBitmaps();
     g_Journal.Write(JL_TRACE, u"Dialog Bitmaps created");

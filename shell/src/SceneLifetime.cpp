@@ -15,10 +15,6 @@ bool MovesBottom(WPARAM edge) {
 bool MovesLeft(WPARAM edge) { return edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT; }
 bool MovesRight(WPARAM edge) { return edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT; }
 
-// Not yet built: the skins, the dialog script and every dialog of the screens. Until they exist there is
-// nothing to create, and start-up goes on.
-bool InitDialogs() { return true; }
-
 }  // namespace
 
 HRESULT CAquariumApp::OneTimeSceneInit() {
@@ -28,7 +24,7 @@ HRESULT CAquariumApp::OneTimeSceneInit() {
     if (!m_hLanguage) g_Journal.Write(JL_CRITICAL, u"Lexis.dll missing - aborting");
     InitAudio(m_hWnd);
     if (!InitDialogs()) return -1;
-    // Not yet built: the game-state stack; the first state "StartGame" is pushed here with argument -1.
+    PushGameState(&CAquariumApp::StartGame, -1);
     m_hDefaultCursor = LoadCursorW(g_hInstance, MAKEINTRESOURCEW(IDC_DEFAULT_CURSOR));
     m_hCarryCursor = LoadCursorW(g_hInstance, MAKEINTRESOURCEW(IDC_CARRY_CURSOR));
     m_hPointCursor = LoadCursorW(g_hInstance, MAKEINTRESOURCEW(IDC_POINT_CURSOR));
@@ -41,8 +37,7 @@ HRESULT CAquariumApp::FinalCleanup() {
     g_Journal.Write(JL_TRACE, u"FinalCleanup");
     if (m_pCurrentUser) {
         if (!m_bDemoUser) SaveCurrentUser(false);
-        // Not yet built: the user record is freed with its tanks, storage and shop lists (user data).
-        m_pCurrentUser = nullptr;
+        ReleaseCurrentUser();
     }
 
     StopAllAudio();

@@ -94,6 +94,6 @@ void CAquariumApp::SaveCurrentUser(bool backup) {
         g_Journal.Write(JL_TRACE, u"SaveCurrentUser");
         ChangeToGamePath();
     }
-    if (m_pCurrentUser) WriteUserFile(*m_pCurrentUser, backup);
+    if (m_pCurrentUser) m_pCurrentUser->SaveUser(backup);
     ChangeToEXEPath();
 }

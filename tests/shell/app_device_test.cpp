@@ -367,8 +367,10 @@ TEST_F(AppDeviceTest, CloseSavesAnOrdinaryUserButNeverTheTitleUser) {
     } cases[] = {{true, false}, {false, true}};
     for (const Case& c : cases) {
         Start();
-        UserRecord user = {u"Mika"};
-        app->m_pCurrentUser = &user;
+        // The close releases the current user.
+        auto* user = new UserRecord;
+        lstrcpyW(user->name, u"Mika");
+        app->m_pCurrentUser = user;
         app->m_bDemoUser = c.demo;
         size_t before = journal.Texts().size();
         SendMessageW(app->m_hWnd, WM_CLOSE, 0, 0);

@@ -55,7 +55,8 @@ TEST_F(FoldersTest, SetupCreatesDataAndPhotoFoldersAndReturnsToProgramFolder) {
 
 TEST_F(FoldersTest, UserFoldersExistingOrNewAndTheirFailures) {
     ASSERT_TRUE(app.SetupExePath());
-    UserRecord user = {u"Mika"};
+    UserRecord user;
+    lstrcpyW(user.name, u"Mika");
     app.m_pCurrentUser = &user;
     std::filesystem::create_directories(pictures.path() / "Aquarium Photos" / "Mika");  // already there
     app.CreateUserPath();
