@@ -231,6 +231,23 @@ protected:
         }
         return title;
     }
+    // The width and height of the first image of the window's _NET_WM_ICON; (0, 0) without one.
+    std::pair<long, long> IconSize(Window w) {
+        Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+        Atom type;
+        int format;
+        unsigned long items = 0, after;
+        unsigned char* data = nullptr;
+        std::pair<long, long> size{0, 0};
+        if (XGetWindowProperty(display, w, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data) {
+            const long* values = reinterpret_cast<const long*>(data);
+            if (items >= 2 && static_cast<unsigned long>(values[0] * values[1]) + 2 <= items) size = {values[0], values[1]};
+            XFree(data);
+        }
+        return size;
+    }
     // Pixels of the window that are not black.
     long NonBlackPixels(Window w) {
         XWindowAttributes a;
@@ -318,6 +335,10 @@ protected:
         FreeLibrary(lexis);
         EXPECT_FALSE(std::u16string(title).empty());
         EXPECT_EQ(WindowTitle(w), win32::Utf16ToUtf8(title));
+        // The program's icon on the desktop window.
+        std::pair<long, long> icon = IconSize(w);
+        EXPECT_GE(icon.first, 16);
+        EXPECT_EQ(icon.first, icon.second);
 
         // Frames run: a covered and uncovered client area is black again.
         std::this_thread::sleep_for(500ms);

@@ -309,7 +309,8 @@ SDL_Window* CreateDesktopWindow(Window& w) {
     if (!sdl) sdl = SDL_CreateWindow(title.c_str(), x, y, cw, ch, flags & ~SDL_WINDOW_OPENGL);
     if (!sdl) return nullptr;
     g_byId[SDL_GetWindowID(sdl)] = w.handle;
-    if (w.cls && w.cls->icon) SetDesktopIcon(w, w.cls->icon);
+    // The caller stores the SDL window only after this returns, so the icon goes to it directly.
+    if (w.cls && w.cls->icon) ApplyIcon(sdl, w.cls->icon);
     return sdl;
 }
 
@@ -409,12 +410,16 @@ void EndSettleIfDue(DWORD now) {
 
 void SetDesktopIcon(Window& w, HICON icon) {
     if (!w.sdl || !w.ownsSdl) return;
+    ApplyIcon(w.sdl, icon);
+}
+
+void ApplyIcon(SDL_Window* sdl, HICON icon) {
     win32::CursorImage image;
     if (!win32::GetCursorImage(icon, image) || image.width <= 0) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
                                                         image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
-    SDL_SetWindowIcon(w.sdl, s);
+    SDL_SetWindowIcon(sdl, s);
     SDL_FreeSurface(s);
 }
 

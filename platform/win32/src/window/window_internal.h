@@ -138,6 +138,8 @@ void SyncDesktopVisibility(Window& w);
 void SyncDesktopShowState(Window& w);
 void SyncDesktopMinimumSize(Window& w);
 void SetDesktopIcon(Window& w, HICON icon);
+// The icon's picture on an SDL window (the largest image of the icon).
+void ApplyIcon(SDL_Window* sdl, HICON icon);
 // Waits up to timeoutMs for a desktop event or a wake-up.
 void WaitForEvents(DWORD timeoutMs);
 // Extra work for each pump (the dialog front ends); returns whether anything happened.
