@@ -73,13 +73,13 @@ HRESULT CAquariumApp::InitDeviceObjects() {
 // From the working directory, the program folder. A file that is not there is no error.
 HRESULT CAquariumApp::LoadSharedModels() {
     for (const SharedModel& model : kSharedModels) {
-        FILE* file = _wfopen(model.file, u"rb+");
+        FILE* file = _wfopen(model.file, u"rb");
         if (!file) continue;
         bool loaded = m_pTankController->LoadModel(0, file, model.category);
         fclose(file);
         if (!loaded) return E_FAIL;
     }
-    if (FILE* file = _wfopen(u"surface.flrx", u"rb+")) {
+    if (FILE* file = _wfopen(u"surface.flrx", u"rb")) {
         bool loaded = m_pTankController->LoadSurface(file);
         fclose(file);
         if (!loaded) return E_FAIL;

@@ -261,5 +261,12 @@ TEST(ContentNames, KindFromTheExtensionsFirstLetter) {
     EXPECT_EQ(ModelKindFromFileName(u"castle.b3dx"), 1);
     EXPECT_EQ(ModelKindFromFileName(u"fern.plnx"), 3);
     EXPECT_EQ(ModelKindFromFileName(u"tank_60.tnkx"), 2);
+    // The extension's first letter, whatever the extension's length.
+    EXPECT_EQ(ModelKindFromFileName(u"kelp.plant"), 3);
+    EXPECT_EQ(ModelKindFromFileName(u"rock.b3d"), 1);
+    EXPECT_EQ(ModelKindFromFileName(u"old.v2\\tetra.fs"), 0);
+    EXPECT_EQ(ModelKindFromFileName(u"pfish"), 2);
+    EXPECT_EQ(ModelKindFromFileName(u"fish."), 2);
+    EXPECT_EQ(ModelKindFromFileName(u"p.b"), 1);
     EXPECT_EQ(ModelKindFromFileName(u"odd.qqqq"), 2);
 }

@@ -25,9 +25,14 @@ protected:
     // Reads a model of its kind from bytes.
     template <class T>
     bool Load(T& object, const std::vector<uint8_t>& bytes, bool preview = false) {
+        reader.m_nLastError = 0;
+        return LoadKeepingTheCode(object, bytes, preview);
+    }
+    // The read alone, after whatever code an earlier read left.
+    template <class T>
+    bool LoadKeepingTheCode(T& object, const std::vector<uint8_t>& bytes, bool preview = false) {
         tanktest::MemoryFile file(bytes);
         reader.m_pFile = file.f;
-        reader.m_nLastError = 0;
         bool ok;
         if constexpr (std::is_same_v<T, CFishObject_DX>) ok = reader.ReadFishModel(&object, preview);
         else if constexpr (std::is_same_v<T, CPlantObject_DX>) ok = reader.ReadPlantModel(&object, preview);
@@ -151,6 +156,32 @@ TEST_F(ModelObjects, AFishFileOfTheWrongKindLeavesNothing) {
     EXPECT_FALSE(Load(fish, WriteModelFile(d)));
     EXPECT_EQ(reader.m_nLastError, TCE_WRONG_KIND);
     EXPECT_EQ(fish.m_pMesh, nullptr);
+}
+
+TEST_F(ModelObjects, TheLastErrorIsTheLatestFailuresCodeAndASuccessKeepsIt) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t code;
+    };
+    std::vector<uint8_t> fishBytes = Generated("brine fish/streak.fshx").bytes;
+    std::vector<uint8_t> shortBytes(fishBytes.begin(), fishBytes.begin() + 100);
+    const Case cases[] = {{"wrong kind", WriteModelFile(tanktest::SmallModel(1)), TCE_WRONG_KIND},
+                          {"short read", shortBytes, TCE_READ_FAILED}};
+    for (const Case& c : cases) {
+        for (int32_t stale : {0, int32_t(TCE_TEXTURE_FAILED), int32_t(TCE_NO_MEMORY)}) {
+            if (stale == c.code) continue;
+            reader.m_nLastError = stale;
+            CFishObject_DX fish;
+            EXPECT_FALSE(LoadKeepingTheCode(fish, c.bytes)) << c.what;
+            EXPECT_EQ(reader.m_nLastError, c.code) << c.what << " after code " << stale;
+        }
+    }
+    // A later success does not clear the code.
+    reader.m_nLastError = TCE_WRONG_KIND;
+    CFishObject_DX fish;
+    ASSERT_TRUE(LoadKeepingTheCode(fish, fishBytes));
+    EXPECT_EQ(reader.m_nLastError, TCE_WRONG_KIND);
 }
 
 TEST_F(ModelObjects, FishSwimAnimationMovesTheTailAndRespectsWorkGroups) {

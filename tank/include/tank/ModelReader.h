@@ -41,7 +41,11 @@ public:
                               IDirect3DTexture9** texture);
 
 private:
+    // Each read starts with no code of its own; Finish sets the failure's code or, on success, puts back
+    // the code the read began with.
+    void Begin();
     bool Finish(tank::CFileStream& in, bool ok);
+    int32_t m_nErrorBefore = 0;
     bool ReadModel(CBaseTankObject_DX* object, int32_t kind, bool preview);
     bool ReadMaterials(tank::CFileStream& in, CBaseTankObject_DX* object, int32_t slot, int32_t count, bool preview,
                        int32_t divisor);

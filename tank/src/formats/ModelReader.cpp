@@ -62,29 +62,40 @@ bool CModelReader::CreateTexture(IDirect3DDevice9* device, const ImageData& imag
     return true;
 }
 
+void CModelReader::Begin() {
+    m_nErrorBefore = m_nLastError;
+    m_nLastError = 0;
+}
+
 bool CModelReader::Finish(CFileStream& in, bool ok) {
     m_nLastReadCount = in.LastReadCount();
+    // A failure reports its own code; a success keeps the code of the last failure.
     if (!ok && m_nLastError == 0) m_nLastError = in.Error() ? in.Error() : TCE_NO_MEMORY;
+    if (ok && m_nLastError == 0) m_nLastError = m_nErrorBefore;
     return ok;
 }
 
 bool CModelReader::ReadImage(IDirect3DTexture9** texture, int32_t divisor) {
+    Begin();
     CFileStream in(m_pFile);
     ImageData image;
     if (!ReadImageRecord(in, image)) return Finish(in, false);
     if (!CreateTexture(m_pDevice, image, divisor, texture)) {
         m_nLastReadCount = in.LastReadCount();
+        if (m_nLastError == 0) m_nLastError = m_nErrorBefore;
         return false;
     }
     return Finish(in, true);
 }
 
 bool CModelReader::SkipImage() {
+    Begin();
     CFileStream in(m_pFile);
     return Finish(in, SkipImageRecord(in));
 }
 
 bool CModelReader::ReadSurfaceTexture(CSurfaceTexture* surface) {
+    Begin();
     CFileStream in(m_pFile);
     SurfaceRecord head;
     if (!in.Get(head)) return Finish(in, false);
@@ -103,6 +114,7 @@ bool CModelReader::ReadSurfaceTexture(CSurfaceTexture* surface) {
 }
 
 bool CModelReader::ReadBackdropSet(CBackdropSet* set) {
+    Begin();
     CFileStream in(m_pFile);
     BackdropFileData data;
     if (!in.Get(data.head)) return Finish(in, false);
@@ -167,6 +179,7 @@ bool CModelReader::ReadMaterials(CFileStream& in, CBaseTankObject_DX* object, in
 }
 
 bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool preview) {
+    Begin();
     CFileStream in(m_pFile);
     ModelHeaderRecord header;
     if (!in.Get(header)) return Finish(in, false);
@@ -271,6 +284,7 @@ bool CModelReader::ReadBasicModel(CBasic3DObject_DX* basic, bool preview) { retu
 bool CModelReader::ReadTankModel(CTankObject_DX* tankModel) { return ReadModel(tankModel, 2, false); }
 
 bool CModelReader::ReadMeshModel(CMeshModel** mesh) {
+    Begin();
     CFileStream in(m_pFile);
     std::unique_ptr<CMeshModel> m(new (std::nothrow) CMeshModel);
     if (!m) {
@@ -286,6 +300,7 @@ bool CModelReader::ReadMeshModel(CMeshModel** mesh) {
 }
 
 bool CModelReader::ReadFrameTree(CMeshFrame** frame) {
+    Begin();
     CFileStream in(m_pFile);
     std::unique_ptr<CMeshFrame> f(new (std::nothrow) CMeshFrame);
     if (!f || !ReadFrameSection(in, *f)) {
@@ -297,6 +312,7 @@ bool CModelReader::ReadFrameTree(CMeshFrame** frame) {
 }
 
 bool CModelReader::ReadModelMarkers(CModelMarkers** markers) {
+    Begin();
     CFileStream in(m_pFile);
     std::unique_ptr<CModelMarkers> m(new (std::nothrow) CModelMarkers);
     if (!m || !ReadMarkerSection(in, *m)) {

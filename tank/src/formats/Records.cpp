@@ -44,10 +44,14 @@ bool CopyName(const char16_t* field, int32_t fieldChars, char16_t (&out)[64]) {
 }
 
 int32_t ModelKindFromFileName(const char16_t* name) {
-    size_t n = 0;
-    while (name[n]) ++n;
-    if (n < 4) return 2;
-    switch (name[n - 4]) {
+    // The first letter of the extension: after the last dot of the last path component.
+    const char16_t* extension = nullptr;
+    for (const char16_t* c = name; *c; ++c) {
+        if (*c == u'.') extension = c + 1;
+        if (*c == u'/' || *c == u'\\') extension = nullptr;
+    }
+    if (!extension) return 2;
+    switch (*extension) {
         case u'f': case u'F': return 0;
         case u'b': case u'B': return 1;
         case u'p': case u'P': return 3;
