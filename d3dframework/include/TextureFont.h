@@ -24,6 +24,8 @@ public:
     static constexpr UINT kGlyphCount = kLastChar - kFirstChar + 1;
     static constexpr UINT kMaxBatchChars = 50;
     static constexpr UINT kVertexCount = kMaxBatchChars * 6;
+    // The vertex buffer's size: 32 bytes for each of the 300 vertices, though a vertex takes 28.
+    static constexpr UINT kVertexBufferBytes = 9600;
 
     // Screen-space vertex: position with reciprocal w, diffuse colour, one texture coordinate.
     struct Vertex {
@@ -53,6 +55,7 @@ public:
     DWORD TextureWidth() const { return m_dwTexWidth; }
     DWORD TextureHeight() const { return m_dwTexHeight; }
     float TextScale() const { return m_fTextScale; }
+    IDirect3DVertexBuffer9* VertexBuffer() const { return m_pVB; }
     DWORD Spacing() const { return m_dwSpacing; }
     // Left, top, right, bottom texture coordinates of character c (32 to 126).
     const float* GlyphCoords(WCHAR c) const { return m_fTexCoords[c - kFirstChar]; }

@@ -174,7 +174,7 @@ HRESULT CTextureFont::RestoreDeviceObjects() {
     if (m_pd3dDevice == nullptr) return E_FAIL;
     InvalidateDeviceObjects();
 
-    HRESULT hr = m_pd3dDevice->CreateVertexBuffer(kVertexCount * sizeof(Vertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+    HRESULT hr = m_pd3dDevice->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
                                                   0, D3DPOOL_DEFAULT, &m_pVB, nullptr);
     if (FAILED(hr)) return hr;
 

@@ -108,6 +108,15 @@ TEST(TextureFontSetUp, TextureSizeFollowsTheHeightAndShrinksToTheDeviceLimit) {
     }
 }
 
+TEST_F(TextureFontTest, TheVertexBufferIsDynamicWriteOnlyAndHoldsNineThousandSixHundredBytes) {
+    ASSERT_NE(font.VertexBuffer(), nullptr);
+    D3DVERTEXBUFFER_DESC desc{};
+    ASSERT_EQ(font.VertexBuffer()->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.Size, 9600u);
+    EXPECT_EQ(desc.Usage, DWORD(D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC));
+    EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+}
+
 TEST_F(TextureFontTest, GlyphRectanglesTileTheTextureRowByRow) {
     const float w = float(font.TextureWidth()), h = float(font.TextureHeight());
     const float spacing = float(font.Spacing());
