@@ -329,9 +329,10 @@ TEST_F(AudioPerformanceTest, LoaderRefusesBadDescriptionsAndBadWaveData) {
     EXPECT_EQ(loader->GetObject(&desc, IID_IDirectMusicSegment8, &object), E_INVALIDARG);
     EXPECT_EQ(object, nullptr);
 
-    // Garbage and a cut-off wave are refused; nothing is made, so nothing can play.
+    // Garbage and a wave cut inside its format chunk are refused; nothing is made, so nothing can play.
+    // (A wave cut inside its samples plays the samples present.)
     std::vector<uint8_t> cut = wave_bytes::Wave16(std::vector<int16_t>(100, 5));
-    cut.resize(cut.size() - 10);
+    cut.resize(30);
     for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>(300, 0xAB), cut}) {
         IDirectMusicSegment8* segment = reinterpret_cast<IDirectMusicSegment8*>(1);
         EXPECT_EQ(FromMemory(bytes, &segment), DMUS_E_LOADER_FORMATNOTSUPPORTED);

@@ -75,8 +75,6 @@ TEST(AudioWaveParse, RefusesWhatItCannotPlay) {
     PutChunk(noData, "fmt ", FormatBody(Format{}));
     std::vector<uint8_t> noFormat;
     PutChunk(noFormat, "data", {0, 0});
-    std::vector<uint8_t> overlong = good;
-    overlong[40] = 0xFF;  // the data chunk claims more bytes than there are
 
     const struct {
         const char* name;
@@ -86,7 +84,7 @@ TEST(AudioWaveParse, RefusesWhatItCannotPlay) {
         {"empty", {}, WaveResult::NotRiffWave},
         {"not RIFF", std::vector<uint8_t>(64, 'x'), WaveResult::NotRiffWave},
         {"RIFF size below the form type", withRiffSize(2), WaveResult::NotRiffWave},
-        {"data past the end", overlong, WaveResult::Truncated},
+        {"format past the end", withRiffSize(4 + 8 + 10), WaveResult::Truncated},
         {"RIFF cut before the data", withRiffSize(4 + 24 + 4), WaveResult::NoData},
         {"format chunk too short", Riff(shortFormat), WaveResult::NoFormat},
         {"no format", Riff(noFormat), WaveResult::NoFormat},
@@ -115,12 +113,47 @@ TEST(AudioWaveParse, EveryCutOfAFileIsHandled) {
     PutChunk(chunks, "junk", std::vector<uint8_t>(5, 9));
     PutChunk(chunks, "data", Samples16({5, 6, 7, 8, 9}));
     const std::vector<uint8_t> whole = Riff(chunks);
+    const size_t dataBody = whole.size() - 10;  // the data chunk comes last
     for (size_t n = 0; n < whole.size(); ++n) {
         // Passed as a buffer of exactly n bytes, so that reading past it is caught by the sanitizer.
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + n);
         WaveData wave;
-        // The data chunk comes last, so no cut holds all of it.
-        EXPECT_NE(ParseWave(cut, wave), WaveResult::Ok) << n;
-        EXPECT_TRUE(wave.samples.empty()) << n;
+        const WaveResult r = ParseWave(cut, wave);
+        if (n >= dataBody + 2) {
+            // A cut inside the samples keeps the whole frames present.
+            EXPECT_EQ(r, WaveResult::Ok) << n;
+            const std::vector<int16_t> all = {5, 6, 7, 8, 9};
+            EXPECT_EQ(wave.samples, std::vector<int16_t>(all.begin(), all.begin() + (n - dataBody) / 2)) << n;
+        } else {
+            EXPECT_NE(r, WaveResult::Ok) << n;
+            EXPECT_TRUE(wave.samples.empty()) << n;
+        }
     }
+}
+
+TEST(AudioWaveParse, ReadsWhatOtherWritersLeave) {
+    Format eight;
+    eight.bits = 8;
+    eight.rate = 22050;
+    // Odd-sized 8-bit data without its pad byte, then a trailing chunk.
+    std::vector<uint8_t> unpadded;
+    PutChunk(unpadded, "fmt ", FormatBody(eight));
+    const std::vector<uint8_t> samples = {128, 255, 0};
+    unpadded.insert(unpadded.end(), {'d', 'a', 't', 'a', 3, 0, 0, 0});
+    unpadded.insert(unpadded.end(), samples.begin(), samples.end());
+    PutChunk(unpadded, "LIST", std::vector<uint8_t>(26, 'i'));
+    // Streamed to a pipe: RIFF and data sizes are placeholders.
+    std::vector<uint8_t> streamed;
+    PutChunk(streamed, "fmt ", FormatBody(Format{}));
+    streamed.insert(streamed.end(), {'d', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF});
+    const std::vector<uint8_t> pcm = Samples16({10, -10, 20});
+    streamed.insert(streamed.end(), pcm.begin(), pcm.end());
+    std::vector<uint8_t> streamedFile = Riff(streamed);
+    streamedFile[4] = streamedFile[5] = streamedFile[6] = streamedFile[7] = 0xFF;
+
+    WaveData wave;
+    ASSERT_EQ(Parse(Riff(unpadded), &wave), WaveResult::Ok);
+    EXPECT_EQ(wave.samples, (std::vector<int16_t>{0, 32512, -32768}));
+    ASSERT_EQ(Parse(streamedFile, &wave), WaveResult::Ok);
+    EXPECT_EQ(wave.samples, (std::vector<int16_t>{10, -10, 20}));
 }

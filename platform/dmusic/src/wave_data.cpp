@@ -35,14 +35,25 @@ WaveResult ParseWave(std::span<const uint8_t> bytes, WaveData& out) {
         const uint8_t* header = base + offset;
         const uint64_t chunkSize = Le32(header + 4);
         const uint64_t body = offset + 8;
-        if (chunkSize > end - body) return WaveResult::Truncated;
+        const bool isData = Tag(header, "data") && !data;
+        if (chunkSize > end - body) {
+            // A data chunk that claims more than there is (a file streamed with placeholder sizes, or cut
+            // short) holds the bytes present; any other chunk that runs past the end is damage.
+            if (!isData) return WaveResult::Truncated;
+            data = base + body;
+            dataSize = static_cast<uint32_t>(end - body);
+            break;
+        }
         if (Tag(header, "fmt ") && !format) {
             format = base + body;
             formatSize = static_cast<uint32_t>(chunkSize);
-        } else if (Tag(header, "data") && !data) {
+        } else if (isData) {
             data = base + body;
             dataSize = static_cast<uint32_t>(chunkSize);
         }
+        // What follows a complete format and data chunk is not needed (some writers leave out the pad byte
+        // of odd-sized data before a trailing chunk).
+        if (format && data) break;
         offset = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
     }
     if (!format || formatSize < 16) return WaveResult::NoFormat;
