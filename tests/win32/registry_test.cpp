@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "TempDir.h"
+#include "win32/codepage.h"
 #include "win32/registry.h"
 #include "win32/utf.h"
 
@@ -24,6 +25,18 @@ const char16_t* const kAquaKey = u"Software\\Coralline\\NereoDeskUBrine_Glide";
 std::vector<BYTE> Bytes(std::initializer_list<int> list) {
     std::vector<BYTE> out;
     for (int b : list) out.push_back(BYTE(b));
+    return out;
+}
+
+// Bytes as the editor format's hex list ("8e,ca").
+std::string HexOf(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : bytes) {
+        snprintf(buf, sizeof buf, "%02x", c);
+        if (!out.empty()) out += ',';
+        out += buf;
+    }
     return out;
 }
 
@@ -51,6 +64,22 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // A file the layer wrote, as UTF-8 with LF line ends; it must be UTF-16LE with a byte-order mark and CRLF.
+    std::string WrittenText(const char* name) const {
+        std::string bytes = FileText(name);
+        if (bytes.size() < 2 || bytes.size() % 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) {
+            ADD_FAILURE() << name << " is not UTF-16LE with a byte-order mark";
+            return bytes;
+        }
+        std::u16string wide;
+        for (size_t i = 2; i < bytes.size(); i += 2) wide += char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+        std::u16string lf;
+        for (size_t i = 0; i < wide.size(); ++i) {
+            if (wide[i] == u'\n' && (i == 0 || wide[i - 1] != u'\r')) ADD_FAILURE() << name << ": a line ends without CR";
+            if (wide[i] != u'\r') lf += wide[i];
+        }
+        return win32::Utf16ToUtf8(lf);
     }
     void WriteFile(const char* name, const std::string& text) const {
         std::ofstream(dir.path() / name, std::ios::binary) << text;
@@ -195,7 +224,7 @@ TEST_F(RegistryTest, FileTextIsTheEditorFormat) {
     ASSERT_EQ(Set(key, u"Adapter ID", REG_BINARY, id), ERROR_SUCCESS);
     RegCloseKey(key);
 
-    EXPECT_EQ(FileText("machine.reg"),
+    EXPECT_EQ(WrittenText("machine.reg"),
               "Windows Registry Editor Version 5.00\n"
               "\n"
               "[HKEY_LOCAL_MACHINE\\Software]\n"
@@ -259,7 +288,7 @@ TEST_F(RegistryTest, HandEditedFileWithDamagedLines) {
     // The first write keeps the damaged file aside and writes what could be read, plus the change.
     ASSERT_EQ(Set(key, u"PosX", REG_DWORD, DwordBytes(50)), ERROR_SUCCESS);
     EXPECT_EQ(FileText("user.reg.bad"), original);
-    std::string rewritten = FileText("user.reg");
+    std::string rewritten = WrittenText("user.reg");
     EXPECT_EQ(rewritten.find("Broken"), std::string::npos);
     EXPECT_NE(rewritten.find("\"Width\"=dword:00000320\n"), std::string::npos);
     EXPECT_NE(rewritten.find("\"PosX\"=dword:00000032\n"), std::string::npos);
@@ -284,7 +313,11 @@ TEST_F(RegistryTest, OtherFileFormsAreRead) {
         {"UTF-16LE with a byte-order mark", utf16},
         {"UTF-8 with a byte-order mark",
          "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\水槽]\n\"Name\"=\"日本語\"\n"},
-        {"the older header", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\水槽]\n\"Name\"=\"日本語\"\n"},
+        {"UTF-8 without a byte-order mark, as written before",
+         "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\水槽]\n\"Name\"=\"日本語\"\n"},
+        {"the older header, text in the ANSI code page",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\" + win32::WideToAnsi(u"水槽", 932) + "]\r\n\"Name\"=\"" +
+             win32::WideToAnsi(u"日本語", 932) + "\"\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,6 +328,32 @@ TEST_F(RegistryTest, OtherFileFormsAreRead) {
         EXPECT_EQ(Get(key, u"Name"), StringBytes(u"日本語"));
         RegCloseKey(key);
     }
+    // In the older format, strings kept as hex bytes are ANSI text, widened.
+    WriteFile("user.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Old]\r\n"
+                          "\"Path\"=hex(2):25,54,4d,50,25,5c," + HexOf(win32::WideToAnsi(u"水", 932)) + ",00\r\n"
+                          "\"List\"=hex(7):61,00,62,63,00,00\r\n");
+    ReplaceWithCopy("user.reg");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Old", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(Get(key, u"Path"), StringBytes(u"%TMP%\\水"));
+    EXPECT_EQ(Get(key, u"List"), StringBytes(std::u16string(u"a\0bc\0", 5), true));
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, NonAsciiStringsAndHexStringsSurviveAWriteInTheNamedFormat) {
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\水槽");
+    ASSERT_EQ(Set(key, u"名前", REG_SZ, StringBytes(u"日本語 ü")), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, u"Path", REG_EXPAND_SZ, StringBytes(u"%TMP%\\水")), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, u"List", REG_MULTI_SZ, StringBytes(std::u16string(u"a\0ü\0", 5), true)), ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::string text = WrittenText("user.reg");
+    EXPECT_NE(text.find("\"名前\"=\"日本語 ü\""), std::string::npos) << text;
+    ReplaceWithCopy("user.reg");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\水槽", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(Get(key, u"名前"), StringBytes(u"日本語 ü"));
+    EXPECT_EQ(Get(key, u"Path"), StringBytes(u"%TMP%\\水"));
+    EXPECT_EQ(Get(key, u"List"), StringBytes(std::u16string(u"a\0ü\0", 5), true));
+    RegCloseKey(key);
 }
 
 // Runs body in a child process; its exit status is the number of failed checks.
@@ -447,7 +506,7 @@ TEST_F(RegistryTest, KeysCreateEnumerateAndDelete) {
     EXPECT_FALSE(Get(saver, u"AllScreensSame"));
     RegCloseKey(saver);
 
-    std::string text = FileText("user.reg");
+    std::string text = WrittenText("user.reg");
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Coralline\\NereoDeskUBrineSS_Glide\\Screen 10]"), std::string::npos);
     EXPECT_EQ(text.find("Screen 2"), std::string::npos);
     EXPECT_EQ(text.find("AllScreensSame"), std::string::npos);

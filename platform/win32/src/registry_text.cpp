@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "win32/codepage.h"
 #include "win32/registry.h"
 #include "win32/utf.h"
 
@@ -128,7 +129,15 @@ bool ParseHexBytes(std::string_view s, std::vector<BYTE>& out) {
     return true;
 }
 
-bool ParseValueLine(std::string_view line, Value& value) {
+// In a file of the older format, strings kept as hex bytes are text in the ANSI code page.
+void WidenAnsiString(Value& value) {
+    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ && value.type != REG_MULTI_SZ) return;
+    std::string_view bytes(reinterpret_cast<const char*>(value.data.data()), value.data.size());
+    std::u16string wide = bytes.empty() ? std::u16string() : AnsiToWide(bytes, CP_ACP);
+    value.data = Utf16Bytes(wide, false);
+}
+
+bool ParseValueLine(std::string_view line, Value& value, bool ansi) {
     size_t i = 0;
     std::string name;
     if (line[0] == '@') {
@@ -166,7 +175,9 @@ bool ParseValueLine(std::string_view line, Value& value) {
         size_t close = data.find(')');
         if (close == std::string_view::npos || close + 1 >= data.size() || data[close + 1] != ':') return false;
         if (!ParseHexNumber(data.substr(4, close - 4), value.type)) return false;
-        return ParseHexBytes(data.substr(close + 2), value.data);
+        if (!ParseHexBytes(data.substr(close + 2), value.data)) return false;
+        if (ansi) WidenAnsiString(value);
+        return value.data.size() <= kMaxDataBytes;
     }
     return false;
 }
@@ -191,7 +202,10 @@ Key* OpenSection(std::string_view line, std::u16string_view rootName, Key& root)
     return key;
 }
 
-std::string DecodeFileBytes(std::string_view bytes, bool& clean) {
+// The file's text as UTF-8: UTF-16LE after its byte-order mark; the older format's header means text in
+// the ANSI code page; anything else is UTF-8 (the files this layer wrote before it wrote UTF-16).
+std::string DecodeFileBytes(std::string_view bytes, bool& clean, bool& ansi) {
+    ansi = false;
     if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
         std::u16string text;
         text.reserve(bytes.size() / 2);
@@ -200,7 +214,12 @@ std::string DecodeFileBytes(std::string_view bytes, bool& clean) {
         if (bytes.size() % 2) clean = false;
         return Utf16ToUtf8(text);
     }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    } else if (bytes.substr(0, kOldHeader.size()) == kOldHeader) {
+        ansi = true;
+        return Utf16ToUtf8(AnsiToWide(bytes, CP_ACP));
+    }
     return std::string(bytes);
 }
 
@@ -321,8 +340,8 @@ const Value* Key::FindValue(std::u16string_view name) const {
 }
 
 bool ParseRegText(std::string_view bytes, std::u16string_view rootName, Key& root) {
-    bool clean = true;
-    std::string text = DecodeFileBytes(bytes, clean);
+    bool clean = true, ansi = false;
+    std::string text = DecodeFileBytes(bytes, clean, ansi);
     std::string_view rest = text;
     bool sawHeader = false;
     Key* current = nullptr;
@@ -358,7 +377,7 @@ bool ParseRegText(std::string_view bytes, std::u16string_view rootName, Key& roo
             continue;
         }
         Value value;
-        if (!current || (line[0] != '"' && line[0] != '@') || !ParseValueLine(line, value)) {
+        if (!current || (line[0] != '"' && line[0] != '@') || !ParseValueLine(line, value, ansi)) {
             clean = false;
             continue;
         }
@@ -375,9 +394,16 @@ bool ParseRegText(std::string_view bytes, std::u16string_view rootName, Key& roo
 }
 
 std::string FormatRegText(const Key& root, std::u16string_view rootName) {
-    std::string out(kHeader);
-    out += "\n\n";
-    AppendKey(out, root, Utf16ToUtf8(rootName), true);
+    std::string text(kHeader);
+    text += "\n\n";
+    AppendKey(text, root, Utf16ToUtf8(rootName), true);
+    // The header names UTF-16LE with a byte-order mark and CRLF line ends.
+    std::string out = "\xFF\xFE";
+    out.reserve(text.size() * 2 + 2);
+    for (char16_t c : Utf8ToUtf16(text)) {
+        if (c == u'\n') out += {'\r', '\0'};
+        out += {char(c & 0xFF), char(c >> 8)};
+    }
     return out;
 }
 

@@ -44,7 +44,8 @@ struct Key {
 // rootName. Returns false when anything was skipped as damaged; everything readable is kept.
 bool ParseRegText(std::string_view bytes, std::u16string_view rootName, Key& root);
 
-// The whole tree as UTF-8 text: the header, then one section per key (the root only when it has values).
+// The whole tree as the file's bytes, UTF-16LE with a byte-order mark and CRLF line ends: the header, then
+// one section per key (the root only when it has values).
 std::string FormatRegText(const Key& root, std::u16string_view rootName);
 
 }  // namespace win32::reg
