@@ -9,6 +9,7 @@
 #include "DIBCheckBox.h"
 #include "DIBImage.h"
 #include "DIBProgress.h"
+#include "DIBGroupBox.h"
 #include "controls_fixture.h"
 
 using controls::Host;
@@ -239,6 +240,18 @@ TEST_F(ControlsButtons, ProgressBarFill) {
     EXPECT_FALSE(empty->SetRange(5, 5, 5));
     host->Paint();
     EXPECT_FALSE(empty->HasCache());
+}
+
+TEST_F(ControlsButtons, AGroupBoxIsDrawnWithAndWithoutAlphaAndItsCentreOnlyWithAlpha) {
+    for (bool alpha : {false, true}) {
+        Surface surface(60, 40, 0x00FFFFFF);
+        Host h(&skin);
+        CDIBGroupBox* box = h.Add<CDIBGroupBox>(0, 0, 60, 40, "G");
+        ASSERT_TRUE(box->Paint(surface.dc(), surface.scratch(), alpha));
+        EXPECT_NE(surface.At(0, 0), 0x00FFFFFFu) << "corner, alpha " << alpha;
+        EXPECT_NE(surface.At(30, 0), 0x00FFFFFFu) << "top edge, alpha " << alpha;
+        EXPECT_EQ(surface.At(30, 20) != 0x00FFFFFFu, alpha) << "centre, alpha " << alpha;
+    }
 }
 
 TEST_F(ControlsButtons, SliderDragRoundsAndKeysStep) {
