@@ -56,8 +56,8 @@ bool CDIBDialog::OnMouse(int32_t x, int32_t y, int32_t* code, bool down, BYTE ex
     }
     if (dragStart && m_bDraggable) m_bDragging = true;
     if (firstTaker) {
-        for (CDIBControl* control : m_Controls)
-            if (control != firstTaker) control->SetFocused(false);
+        // The taker too loses its focus first, so that its picture is made again for the event it took.
+        for (CDIBControl* control : m_Controls) control->SetFocused(false);
         firstTaker->SetFocused(true);
     }
     if (!inside) {

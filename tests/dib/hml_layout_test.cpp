@@ -416,6 +416,24 @@ TEST_F(HMLHelpDialog, BackAndUpFollowTheHistoryAndTheBackLink) {
     EXPECT_FALSE(Enabled("IDC_BACK"));
 }
 
+TEST_F(HMLHelpDialog, EveryLinkClickThroughTheDialogJumps) {
+    dialog.CreateSurface(300, 200);
+    dialog.SetVisible(true);
+    dialog.SetEnabled(true);
+    view->SetDialogFont(kPoints, FW_NORMAL, false, kFace);
+    view->SetText(kTwoTopics);
+    dialog.SetNeedsPaint();
+    dialog.Paint(false);
+    // Three clicks in a row on the link under the pointer, with no move between them.
+    for (int jumps = 1; jumps <= 3; ++jumps) {
+        int32_t code = 0;
+        dialog.OnMouse(12, 12, &code, true, 0, 0, 0, DIBMOUSE_LEFT);
+        dialog.OnMouse(12, 12, &code, false, 0, 0, 0, DIBMOUSE_LEFT);
+        dialog.Paint(false);
+        EXPECT_EQ(view->GetHistoryCount(), jumps);
+    }
+}
+
 TEST_F(HMLPageView, PlainTextLinesAndFrames) {
     auto paintPlain = [&](CDIBText& v) {
         surface.Fill(0x00FFFFFF);
