@@ -49,7 +49,9 @@ void CDIBScrollBar::DragTo(int32_t y) {
     const int32_t thumbHeight = thumb.bottom - thumb.top;
     const int32_t travel = m_nHeight - thumbHeight;
     if (travel <= 0) return;  // the thumb fills the bar: nothing to drag
-    const int32_t top = std::clamp(y - m_nDragOffset, m_nY, m_nY + travel);
+    // The thumb's top follows the pointer with the grab offset kept, less the dragged thumb's top edge.
+    const int32_t edge = m_pSkin ? m_pSkin->GetTopEdgeHeight(DIBSLOT_SCROLLBAR_THUMB_DRAG) : 0;
+    const int32_t top = std::clamp(y - m_nDragOffset - edge, m_nY, m_nY + travel);
     const double percent = (top - m_nY) * 100.0 / travel;
     const int32_t lower = std::min(m_nMin, m_nMax);
     const int32_t range = std::abs(m_nMax - m_nMin);

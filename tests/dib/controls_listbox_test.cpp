@@ -267,6 +267,23 @@ TEST_F(ControlsListBox, FewItemsGiveAnEmptyBarAndSelectionIsKeptInRange) {
     EXPECT_EQ(list->GetValue(), 2);
 }
 
+TEST_F(ControlsListBox, ADraggedThumbKeepsItsGrabOffsetLessTheTopEdgeOfItsStyle) {
+    CDIBScrollBar* b = host->Add<CDIBScrollBar>(200, 10, 20, 116, "BAR");
+    b->SetRange(10, 0, 0);
+    b->SetPageSize(2);
+    RECT thumb;
+    ASSERT_TRUE(b->GetThumbRect(&thumb));
+    ASSERT_EQ(thumb.top, 10);
+    ASSERT_EQ(thumb.bottom, 46);  // track 100: the page of 2 spans 20, plus the extra 16
+    host->Press(205, 20);  // 10 below the thumb's top
+    // The thumb's top at 60 - 10 - 2 = 48 of a travel of 80 from 10: 47.5 %, value 8 x 0.475 = 3.8.
+    host->Move(205, 60);
+    EXPECT_EQ(b->GetValue(), 3);
+    host->Move(205, 30);  // top 18: 10 %, value 0.8
+    EXPECT_EQ(b->GetValue(), 0);
+    host->Release(205, 30);
+}
+
 TEST_F(ControlsListBox, ThumbThatFillsTheBarDoesNotDrag) {
     CDIBScrollBar* tiny = host->Add<CDIBScrollBar>(200, 10, 20, 16, "TINY");
     tiny->SetRange(11, 1, 1);
