@@ -129,13 +129,14 @@ bool CDIBSkin::DrawRect(HDC scratch, int32_t slot, HDC dest, int32_t x, int32_t 
     }
 
     if (m_nPartsMode != DIBPARTS_CENTER) {
-        // Edges thicker than half the rectangle are cut like the corners, keeping their outer side.
+        // Edges keep their full thickness at their sides of the rectangle (top and bottom, or left and right,
+        // may overlap); only what would fall outside the rectangle is cut, keeping the outer side.
         if (across) {
             const PNGImageRecord& top = p[DIBPART_TOP];
             if (IsEmpty(top)) {
                 g_Journal.Writef(JL_ERROR, u"%sTop[Size]", kDrawRectFailed);
             } else {
-                const int32_t h = CutToHalf(Height(top), height);
+                const int32_t h = std::min(Height(top), height);
                 const RECT area{x + cornerW, y, x + width - Width(p[DIBPART_TOP_RIGHT]), y + h};
                 result &= DrawPart(scratch, dest, top, area, 0, 0, Width(top), h, true, false, useAlpha, blend, u"T");
             }
@@ -147,8 +148,8 @@ bool CDIBSkin::DrawRect(HDC scratch, int32_t slot, HDC dest, int32_t x, int32_t 
             if (IsEmpty(right)) {
                 g_Journal.Writef(JL_ERROR, u"%sRight[Size]", kDrawRectFailed);
             } else {
-                const int32_t w = CutToHalf(Width(right), width);
-                const int32_t step = m_bTile ? CutToHalf(Height(right), height) : Height(right);
+                const int32_t w = std::min(Width(right), width);
+                const int32_t step = Height(right);
                 const RECT area{x + width - w, y + Height(p[DIBPART_TOP_RIGHT]), x + width,
                                 y + height - Height(p[DIBPART_BOTTOM_RIGHT])};
                 result &= DrawPart(scratch, dest, right, area, Width(right) - w, 0, w, step, false, true, useAlpha,
@@ -162,7 +163,7 @@ bool CDIBSkin::DrawRect(HDC scratch, int32_t slot, HDC dest, int32_t x, int32_t 
             if (IsEmpty(bottom)) {
                 g_Journal.Writef(JL_ERROR, u"%sBottom[Size]", kDrawRectFailed);
             } else {
-                const int32_t h = CutToHalf(Height(bottom), height);
+                const int32_t h = std::min(Height(bottom), height);
                 const RECT area{x + Width(p[DIBPART_BOTTOM_LEFT]), y + height - h,
                                 x + width - Width(p[DIBPART_BOTTOM_RIGHT]), y + height};
                 result &= DrawPart(scratch, dest, bottom, area, 0, Height(bottom) - h, Width(bottom), h, true, false,
@@ -176,8 +177,8 @@ bool CDIBSkin::DrawRect(HDC scratch, int32_t slot, HDC dest, int32_t x, int32_t 
             if (IsEmpty(left)) {
                 g_Journal.Writef(JL_ERROR, u"%sLeft[Size]", kDrawRectFailed);
             } else {
-                const int32_t w = CutToHalf(Width(left), width);
-                const int32_t step = m_bTile ? CutToHalf(Height(left), height) : Height(left);
+                const int32_t w = std::min(Width(left), width);
+                const int32_t step = Height(left);
                 const RECT area{x, y + cornerH, x + w, y + height - Height(p[DIBPART_BOTTOM_LEFT])};
                 result &= DrawPart(scratch, dest, left, area, 0, 0, w, step, false, true, useAlpha, blend, u"L");
             }

@@ -127,11 +127,18 @@ TEST_F(SkinDraw, CornersLargerThanHalfAreCutAtTheOuterCorner) {
     EXPECT_EQ(dot.At(2, 1), 0x11111111u);
 }
 
-TEST_F(SkinDraw, SidesThickerThanHalfAreCutLikeCorners) {
-    // 30 x 10 with 8-pixel top and bottom sides: each keeps its 5 outer rows, so they do not overlap.
+TEST_F(SkinDraw, SidesKeepTheirThicknessAndOverlapInALowRectangle) {
+    // 30 x 10 with 8-pixel top and bottom sides: the top at rows 0 to 7, the bottom (drawn after it) at rows 2
+    // to 9; only the corners are cut to half.
     Surface s(30, 10);
     EXPECT_TRUE(skin.DrawRect(s.scratch(), DIBSLOT_BUTTON_IDLE, s.dc(), 0, 0, 30, 10, true, 255));
-    for (int y = 0; y < 10; ++y) EXPECT_EQ(s.At(15, y), y < 5 ? Coded(21, 0, y) : Coded(25, 0, y - 5 + 3)) << y;
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(s.At(15, y), y < 2 ? Coded(21, 0, y) : Coded(25, 0, y - 2)) << y;
+    // Nothing is drawn outside the rectangle.
+    Surface framed(32, 14);
+    EXPECT_TRUE(skin.DrawRect(framed.scratch(), DIBSLOT_BUTTON_IDLE, framed.dc(), 1, 2, 30, 10, true, 255));
+    for (int x = 0; x < 32; ++x)
+        for (int y : {0, 1, 12, 13}) EXPECT_EQ(framed.At(x, y), 0x11111111u) << x << "," << y;
+    for (int y = 0; y < 14; ++y) EXPECT_EQ(framed.At(31, y), 0x11111111u) << y;
 }
 
 TEST_F(SkinDraw, EmptyAreasAndNegativeOriginsDrawNothing) {
