@@ -1,5 +1,8 @@
 #include "DIBImageBase.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include <memory>
 #include <vector>
 
@@ -81,6 +84,37 @@ bool CDIBImageBase::LoadFromResource(HMODULE module, int32_t resourceId) {
     return true;
 }
 
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+
+// Whether the PNG file has an alpha channel or a transparency chunk; the loader makes every picture a 32-bit
+// bitmap, so the colour type is read here. A header that cannot be read counts as alpha.
+bool PngFileHasAlpha(const WCHAR* path) {
+    FILE* file = _wfopen(path, u"rb");
+    if (!file) return true;
+    bool alpha = true;
+    uint8_t head[8 + 8 + 13];
+    if (fread(head, 1, sizeof head, file) == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const uint8_t colourType = head[16 + 9];
+        alpha = colourType == 4 || colourType == 6;
+        // The chunks before the image data may hold a transparency chunk.
+        long at = 8 + 8 + long(Be32(head + 8)) + 4;
+        uint8_t chunk[8];
+        while (!alpha && fseek(file, at, SEEK_SET) == 0 && fread(chunk, 1, 8, file) == 8) {
+            if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+            if (std::memcmp(chunk + 4, "tRNS", 4) == 0) alpha = true;
+            const uint32_t length = Be32(chunk);
+            if (length > 0x7FFFFFFFu - 12u) break;
+            at += 8 + long(length) + 4;
+        }
+    }
+    fclose(file);
+    return alpha;
+}
+
+}  // namespace
+
 bool CDIBImageBase::LoadFromFile(const WCHAR* path, CPNGFileManager* imageManager) {
     Release();
     const int32_t kind = path ? KindFromPath(path) : DIBIMAGE_NONE;
@@ -112,7 +146,7 @@ bool CDIBImageBase::LoadFromFile(const WCHAR* path, CPNGFileManager* imageManage
         }
         m_hBitmap = record.bitmap;
         m_hPalette = nullptr;
-        m_bPerPixelAlpha = ReadBitmapSize() >= 32;
+        m_bPerPixelAlpha = ReadBitmapSize() >= 32 && PngFileHasAlpha(path);
         return true;
     }
     return false;  // a movie is recognised but never loaded

@@ -1,6 +1,8 @@
 // Pictures of the toolkit: BMP from resources and files, PNG through the image loader, the outline.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include "DIBImageBase.h"
 #include "JournalCapture.h"
 #include "skin_fixture.h"
@@ -29,6 +31,35 @@ protected:
         return tmp.path() / to;
     }
 };
+
+void PutChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = uint32_t(data.size());
+    for (int shift : {24, 16, 8, 0}) png.push_back(uint8_t(n >> shift));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, body.data(), uInt(body.size()));
+    for (int shift : {24, 16, 8, 0}) png.push_back(uint8_t(crc >> shift));
+}
+
+// A 2 x 2 PNG of 8-bit RGB (colour type 2) in grey 0x40, with a transparency key when keyed.
+std::vector<uint8_t> RgbPng(bool keyed) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+    if (keyed) PutChunk(png, "tRNS", {0, 0x40, 0, 0x40, 0, 0x40});
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < 2; ++y) {
+        rows.push_back(0);
+        for (int i = 0; i < 6; ++i) rows.push_back(0x40);
+    }
+    uLongf size = compressBound(uLong(rows.size()));
+    std::vector<uint8_t> packed(size);
+    compress(packed.data(), &size, rows.data(), uLong(rows.size()));
+    packed.resize(size);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
 
 // The palette's entries 0..count-1.
 std::vector<PALETTEENTRY> Entries(HPALETTE palette, UINT count) {
@@ -70,6 +101,26 @@ TEST_F(ImageBase, FileKindComesFromTheLastFourCharacters) {
     EXPECT_FALSE(image.LoadFromFile(u".png", &libs.images));
     EXPECT_FALSE(image.LoadFromFile(u"", &libs.images));
     EXPECT_FALSE(image.LoadFromFile(nullptr, &libs.images));
+}
+
+TEST_F(ImageBase, APngWithoutAlphaIsDrawnWithoutPerPixelAlpha) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool perPixelAlpha;
+    } cases[] = {
+        {"rgb.png", RgbPng(false), false},
+        {"keyed.png", RgbPng(true), true},
+        {"rgba.png", skins::EncodePng(CodedPicture(7, 5, 3)), true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        ASSERT_TRUE(skins::WriteFileAtomically(tmp.path() / c.name, c.bytes, error)) << error;
+        CDIBImageBase picture;
+        ASSERT_TRUE(picture.LoadFromFile(Wide(tmp.path() / c.name).c_str(), &libs.images)) << c.name;
+        EXPECT_EQ(picture.GetWidth(), c.name == std::string("rgba.png") ? 5 : 2) << c.name;
+        EXPECT_EQ(picture.GetPerPixelAlpha(), c.perPixelAlpha) << c.name;
+    }
 }
 
 TEST_F(ImageBase, PngKeepsItsPixelsAndAlpha) {
