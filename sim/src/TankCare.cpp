@@ -53,9 +53,9 @@ int32_t CNereoEngine::ChangeWater() {
     CStarlingRandom& rng = s.random;
     s.lastWaterChange = s.clock;
     const int32_t g = (30000 - s.waterQuality) / 2;
+    // Every row, dead ones too: each takes its draw, so later rows get the same draws either way.
     for (int i = 0; i < s.fishCount; ++i) {
         FishState& f = s.fish[i];
-        if (f.dead) continue;
         const int64_t h = static_cast<int64_t>(f.health) + g + RandomBelow(rng, g / 5) - g / 10;
         f.health = static_cast<int32_t>(h > 30000 ? 30000 : h);
     }

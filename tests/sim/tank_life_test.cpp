@@ -128,6 +128,24 @@ TEST(TankCare, FoodDropsFeedEveryFishAndPushOutTheOldest) {
     EXPECT_EQ(f.fullness, 30000);
 }
 
+TEST(TankCare, AWaterChangeRaisesEveryRowsHealthDeadOrAlive) {
+    // The same tank twice, the middle fish dead in one: the last fish gets the same draw in both.
+    int32_t lastHealth[2] = {};
+    for (int dead = 0; dead < 2; ++dead) {
+        auto e = MakeTestTank(35);
+        CTankState& s = e->State();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(AddSaved(*e, SavedFish(1 + i), 250000 + 250000 * i, 250000, 250000), 0) << i;
+        for (int i = 0; i < 3; ++i) s.fish[i].health = 10000;
+        s.fish[1].dead = dead;
+        s.waterQuality = 21000;
+        EXPECT_EQ(e->ChangeWater(), 0);
+        EXPECT_GE(s.fish[1].health, 10000 + 4050) << "dead " << dead;
+        lastHealth[dead] = s.fish[2].health;
+    }
+    EXPECT_EQ(lastHealth[0], lastHealth[1]);
+}
+
 TEST(TankCare, WaterChangeMedicineAndTaps) {
     auto e = MakeTestTank(35);
     CTankState& s = e->State();
