@@ -91,7 +91,8 @@ void FishStep::ChooseCandidate() {
         b.headingChange = hc;
         b.pitchChange = pc;
         if (cur.kind == 5) {
-            b.hold = TurnHold(b.kind, hc);
+            // The resting fish's avoidance candidate alone holds 248 ticks when it does not turn.
+            b.hold = hc == 0 ? 248 : TurnHold(b.kind, hc);
             ApplyRateFactor(b);
             if (!backoff) b.kind = ChooseKind(b.headingChange, st);
             if (cur.speedTarget > st) cur.speedTarget = st;

@@ -560,7 +560,6 @@ void FishStep::BottomPull(Behaviour& b) {
 }
 
 int32_t FishStep::TurnHold(int32_t kind, int32_t headingChange) const {
-    if (headingChange == 0) return 248;
     int32_t b = 20;
     if (kind == 4 || kind == 37 || kind == 38) b = w[SV_BURST_DURATION];
     else if (kind == 8 || kind == 9) b = 60;

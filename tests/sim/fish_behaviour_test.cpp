@@ -117,6 +117,31 @@ TEST(FishBehaviour, WithAllIdleWeightsZeroTheCandidateStaysEmpty) {
     EXPECT_EQ(f.current.kind, 5);
 }
 
+TEST(FishBehaviour, AnIdleBurstWithoutTurnHoldsByTheBurstRule) {
+    auto e = MakeTestTank(47);
+    CTankState& s = e->State();
+    sim::SpeciesBlock& block = s.species[0].block;
+    for (int i = 0; i < 12; ++i) block[SV_IDLE_WEIGHT0 + i] = 0;
+    block[SV_IDLE_WEIGHT0 + 6] = 100;  // a burst is the only idle choice
+    block[SV_BURST_TURN] = 0;          // and it never turns
+    ASSERT_NE(AddSaved(*e, SavedFish(1), 500000, 250000, 250000), 0);
+    FishState& f = s.fish[0];
+    int bursts = 0;
+    for (int t = 0; t < 20; ++t) {
+        f.current = Behaviour{5, 0, 1, 0, 0, 0, -100, 0};  // a rest whose hold has run out
+        f.previousClearance = f.previousClearance2 = 1 << 24;
+        f.speed = 0;  // too slow for the rate factor
+        e->UpdateFishBehaviour(0);
+        const Behaviour& c = e->Candidate();
+        if (c.kind != 4) continue;
+        ++bursts;
+        EXPECT_EQ(c.headingChange, 0);
+        // (burst duration x 341) / (0 + 1); 248 belongs to the resting fish's avoidance turn alone.
+        EXPECT_EQ(c.hold, block[SV_BURST_DURATION] * 341);
+    }
+    EXPECT_GT(bursts, 10);
+}
+
 TEST(FishBehaviour, AFishWithAGoalSwimsForIt) {
     auto e = MakeTestTank(46);
     CTankState& s = e->State();
