@@ -243,7 +243,9 @@ void CNereoEngine::UpdateFishState(int32_t row) {
         f.progressRate = 640;
     else if (f.progressRate > -160 && f.progressRate < 160)
         f.progressRate = f.progressRate < 0 ? -160 : 160;
-    if (cur.kind == 5 && f.progressRate >= 0 && f.progressRate < 160) {
+    // After the line above a rate below 160 is a negative one (a startled fish's reversed rate): a resting
+    // fish takes 160 instead, for a duration of 160.
+    if (cur.kind == 5 && f.progressRate < 160) {
         f.progressRate = 160;
         cur.duration = 160;
     }

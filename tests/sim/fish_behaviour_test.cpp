@@ -142,6 +142,34 @@ TEST(FishBehaviour, AnIdleBurstWithoutTurnHoldsByTheBurstRule) {
     EXPECT_GT(bursts, 10);
 }
 
+TEST(FishBehaviour, ARestingFishRunningBackTakesTheRestRateAndDuration) {
+    // After the first rule rates below 160 are negative: a rest running back gets rate and duration 160,
+    // then turns at once since its progress is past 160.
+    const struct {
+        int32_t kind, rate, duration, progress;
+        int32_t rateAfter, durationAfter;
+    } cases[] = {
+        {5, -640, -20000, 10000, -160, -160},   // a rest running back
+        {5, 100, 30000, 1000, 160, 30000},      // the first rule alone: 160 is not below 160
+        {5, 0, 30000, 1000, 640, 30000},        // 0 becomes 640
+        {0, -640, -20000, 10000, -640, -20000}, // not resting: unchanged
+    };
+    for (const auto& c : cases) {
+        auto e = MakeTestTank(48);
+        CTankState& s = e->State();
+        ASSERT_NE(AddSaved(*e, SavedFish(1), 500000, 250000, 250000), 0);
+        FishState& f = s.fish[0];
+        f.current = Behaviour{c.kind, c.duration, 1, 0, 0, 0, 0, 0};
+        f.progressRate = c.rate;
+        f.progress = c.progress;
+        f.contactCounter = f.contactMark = 0;
+        f.goalMode = 0;
+        e->UpdateFishState(0);
+        EXPECT_EQ(f.progressRate, c.rateAfter) << c.kind << " " << c.rate;
+        EXPECT_EQ(f.current.duration, c.durationAfter) << c.kind << " " << c.rate;
+    }
+}
+
 TEST(FishBehaviour, AFishWithAGoalSwimsForIt) {
     auto e = MakeTestTank(46);
     CTankState& s = e->State();
