@@ -169,6 +169,21 @@ TEST(EngineTick, BubblesRiseAndEmissionStopsWhenSwitchedOff) {
     }
 }
 
+TEST(EngineTick, ABubbleStartsAtItsSourcesHeightOrAtOneForASourceOnTheFloor) {
+    // A source raised on a decoration lets its bubbles out where it stands, not at the floor.
+    for (int32_t height : {0, 80000}) {
+        auto e = MakeTestTank(3);
+        CTankState& s = e->State();
+        e->AddBubbleSource(500000, height, 250000, 16384, 1, 0, 0);
+        e->Tick();
+        const BubbleSource& b = s.bubbleSource[0];
+        int32_t emitted = -1;
+        for (int i = 0; i < kBubblesPerSource; ++i)
+            if (b.bubble[i][1] != 0) emitted = b.bubble[i][1];
+        EXPECT_EQ(emitted, height > 1 ? height : 1) << height;
+    }
+}
+
 TEST(EngineTick, BubbleMotionsFollowEveryChangeOfRateRiseSizeAndRows) {
     // The engine keeps each bubble's worked-out motion between ticks. After every kind of change, an
     // engine handed the same state afresh (nothing kept) must tick to the same bubbles.
