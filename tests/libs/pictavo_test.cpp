@@ -342,6 +342,36 @@ TEST_F(PixolLoad, RefusesBadFilesCleanly) {
     }
 }
 
+TEST_F(PixolLoad, ChunksOverTheLimitAndImagesLargerThanTheirDataAreRefusedAtOnce) {
+    const std::string good = NoisyPng(64, 64);
+    const PngChunk ihdr = FindChunk(ListChunks(good), "IHDR");
+    const std::string head = good.substr(0, ihdr.start + 12 + ihdr.length);
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    // A chunk that claims 2 GB, in a file of a few dozen bytes: refused by the chunk limit, not read.
+    for (const char* type : {"tEXt", "zTXt", "iCCP", "zzZz"}) {
+        std::string bytes = head;
+        bytes += std::string("\x7F\xFF\xFF\xF0", 4) + type + std::string(1, '\0');
+        cases.push_back({type, bytes, "too large"});
+    }
+    // 8192 x 8192 pixels from a file of a few hundred bytes cannot be: no bitmap is asked for.
+    cases.push_back({"huge image, tiny file", WithSize(good, 8192, 8192).substr(0, 300), "larger than its data"});
+    for (const Case& c : cases) {
+        fakegdi::Reset();
+        const fs::path file = m_tmp.path() / "bad.png";
+        WriteBytes(file, c.bytes);
+        PNGImageRecord rec{};
+        WCHAR error[PICTAVO_ERROR_TEXT_LENGTH] = {};
+        EXPECT_EQ(s_load(Wide(file).c_str(), &rec, 0, error), FALSE) << c.label;
+        EXPECT_NE(win32::Utf16ToUtf8(error).find(c.reason), std::string::npos) << c.label << ": " << win32::Utf16ToUtf8(error);
+        EXPECT_EQ(fakegdi::CreatedBitmaps(), 0) << c.label;
+    }
+}
+
 TEST_F(PixolLoad, LargestAllowedSizeLoads) {
     PngLayout layout(8192, 2, PNG_COLOR_TYPE_GRAY, 1);
     layout.samples.assign(8192 * 2, 1);

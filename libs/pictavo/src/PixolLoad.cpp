@@ -65,11 +65,19 @@ extern "C" BOOL fnPixolLoad(LPCWSTR path, PNGImageRecord* record, DWORD offset, 
         return FALSE;
     }
 
+    // What the file holds from the offset on.
+    uint64_t inputBytes = 0;
+    if (fseeko(input, 0, SEEK_END) == 0) {
+        const off_t end = ftello(input);
+        if (end > static_cast<off_t>(offset)) inputBytes = static_cast<uint64_t>(end) - offset;
+        fseeko(input, static_cast<off_t>(offset), SEEK_SET);
+    }
     DibSink dib;
     PixelSink sink{&dib, AllocateDib, ReleaseDib};
     DecodedImage image;
     char message[PICTAVO_ERROR_TEXT_LENGTH];
-    const bool ok = DecodePng(ReadFromFile, input, sink, PICTAVO_MAX_DIMENSION, &image, message, sizeof message);
+    const bool ok = DecodePng(ReadFromFile, input, sink, PICTAVO_MAX_DIMENSION, inputBytes == 0 ? 1 : inputBytes, &image,
+                              message, sizeof message);
     std::fclose(input);
     if (!ok) {
         SetErrorText(errorText, message);

@@ -10,6 +10,7 @@ namespace pictavo {
 namespace {
 
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr uint64_t kMaxPixelsPerInputByte = 8 * 1032;
 
 // Everything a decode holds lives here, outside the function that calls setjmp, so nothing is lost or
 // indeterminate when libpng jumps back after an error.
@@ -18,6 +19,7 @@ struct DecodeState {
     void* readContext;
     const PixelSink* sink;
     uint32_t maxDimension;
+    uint64_t inputBytes;
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
@@ -54,6 +56,12 @@ bool RunDecode(DecodeState* s) {
                       static_cast<unsigned>(height));
         return false;
     }
+    // A pixel takes at least one bit of the inflated data, and deflate packs at most 1032 bytes into one.
+    if (s->inputBytes != 0 && static_cast<uint64_t>(width) * height > s->inputBytes * kMaxPixelsPerInputByte) {
+        std::snprintf(s->message, sizeof s->message, "image larger than its data (%ux%u)",
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
 
     const bool hasKey = png_get_valid(s->png, s->info, PNG_INFO_tRNS) != 0;
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s->png);
@@ -82,19 +90,23 @@ bool RunDecode(DecodeState* s) {
 
 }  // namespace
 
-bool DecodePng(ReadFn read, void* readContext, const PixelSink& sink, uint32_t maxDimension, DecodedImage* out,
-               char* error, size_t errorSize) {
+bool DecodePng(ReadFn read, void* readContext, const PixelSink& sink, uint32_t maxDimension, uint64_t inputBytes,
+               DecodedImage* out, char* error, size_t errorSize) {
     DecodeState s;
     s.read = read;
     s.readContext = readContext;
     s.sink = &sink;
     s.maxDimension = maxDimension;
+    s.inputBytes = inputBytes;
     std::snprintf(s.message, sizeof s.message, "out of memory");
 
     bool ok = false;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
     if (s.png) {
         png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
+        // libpng reports a chunk over that limit as a benign error, which it would otherwise only warn
+        // about, after reading the chunk anyway: such a file is refused.
+        png_set_benign_errors(s.png, 0);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
         // Let mutated inputs past the checksums into the decoder.
         png_set_crc_action(s.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);

@@ -27,7 +27,9 @@ struct DecodedImage {
 // image has none; colours are not premultiplied. Images wider or higher than maxDimension are refused
 // before any pixel memory is asked for. False: error holds a NUL-terminated reason and nothing from the
 // sink stays allocated.
-bool DecodePng(ReadFn read, void* readContext, const PixelSink& sink, uint32_t maxDimension, DecodedImage* out,
-               char* error, size_t errorSize);
+// inputBytes (0: unknown) is what the data can hold at most; an image whose pixels could not come from that
+// many bytes even at deflate's greatest compression is refused before pixel memory is asked for too.
+bool DecodePng(ReadFn read, void* readContext, const PixelSink& sink, uint32_t maxDimension, uint64_t inputBytes,
+               DecodedImage* out, char* error, size_t errorSize);
 
 }  // namespace pictavo

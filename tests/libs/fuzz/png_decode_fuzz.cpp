@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pictavo::PixelSink sink{&heap, Allocate, Release};
     pictavo::DecodedImage image;
     char error[64];
-    if (pictavo::DecodePng(ReadInput, &in, sink, kMaxDimension, &image, error, sizeof error)) {
+    if (pictavo::DecodePng(ReadInput, &in, sink, kMaxDimension, size, &image, error, sizeof error)) {
         if (image.bits != heap.bits || image.width == 0 || image.height == 0 || image.width > kMaxDimension ||
             image.height > kMaxDimension || size_t{image.width} * image.height * 4 != heap.bytes)
             __builtin_trap();
