@@ -228,6 +228,17 @@ TEST_F(UserFileTest, RoundTripKeepsEveryFieldAndOrderAndWritesTheSameBytes) {
     EXPECT_EQ(r.purchases[2]->count, 18);
     ASSERT_TRUE(r.SaveUser(false));
     EXPECT_EQ(ReadBytes("full.usr"), first);
+    // A load over a filled record replaces every list, storage included, with the file's.
+    UserRecord again;
+    Basic(again, u"other");
+    again.storageFish.push_back(Fish(9, 9, u"Old"));
+    again.storageFish.push_back(Fish(9, 9, u"Old"));
+    again.purchases.push_back(std::make_unique<PurchaseRecord>());
+    ASSERT_TRUE(again.LoadUser(u"full"));
+    ASSERT_EQ(again.storageFish.size(), 1u);
+    EXPECT_EQ(std::u16string(again.storageFish[0]->name), u"Stored");
+    EXPECT_EQ(again.purchases.size(), 3u);
+    EXPECT_EQ(again.currentTank, again.tanks[1].get());
     // The backup goes to its own file.
     ASSERT_TRUE(r.SaveUser(true));
     EXPECT_EQ(ReadBytes("full_bkup.usr"), first);
