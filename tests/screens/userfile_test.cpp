@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "TempDir.h"
+#include "AquariumApp.h"
 #include "UserFile.h"
 
 namespace fs = std::filesystem;
@@ -463,4 +464,14 @@ TEST(UserRecords, TeardownAndLookups) {
     u.ClearStorageLists();
     EXPECT_TRUE(u.storageFish.empty() && u.storagePlants.empty() && u.storageObjects.empty() &&
                 u.storageMainLights.empty());
+}
+
+TEST(UserRecords, ReleasingTheCurrentUserFreesItAndLeavesNone) {
+    CAquariumApp app;
+    app.ReleaseCurrentUser();  // none current: nothing to do
+    EXPECT_EQ(app.m_pCurrentUser, nullptr);
+    app.m_pCurrentUser = new UserRecord;
+    Full(*app.m_pCurrentUser);
+    app.ReleaseCurrentUser();  // the leak check of the sanitizer build sees every record freed
+    EXPECT_EQ(app.m_pCurrentUser, nullptr);
 }
