@@ -105,6 +105,7 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
         const Header& box = tanks.at(t.catalogueId);
         if (c.size == 0) EXPECT_EQ(Width(box), smallest);
         if (c.size == 2) EXPECT_EQ(Width(box), largest);
+        if (c.size == 1 && tanks.size() >= 3) EXPECT_TRUE(Width(box) > smallest && Width(box) < largest);
         if (tankBySize.count(c.size)) EXPECT_EQ(tankBySize[c.size], t.catalogueId);
         tankBySize[c.size] = t.catalogueId;
         EXPECT_EQ(t.backgroundNo, 1);

@@ -1,6 +1,10 @@
-// make_seeds <folder>: user files for the fuzzer's corpus, from an empty user to one with every list filled.
+// user_file_seeds <folder>: user files for the fuzzer's corpus: an empty user, one with every list filled,
+// and the template profiles of the program folder (AQUA_PROGRAM_DIR, else the build's program folder
+// three levels above the corpus folder) when they are there.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "UserFile.h"
@@ -42,5 +46,18 @@ int main(int argc, char** argv) {
     full.storageMainLights.push_back(std::make_unique<ObjectRecord>());
     full.shopStock.push_back(std::make_unique<FishRecord>());
     full.purchases.push_back(std::make_unique<PurchaseRecord>());
-    return Write(dir + "/empty.usr", empty) && Write(dir + "/full.usr", full) ? 0 : 1;
+    if (!Write(dir + "/empty.usr", empty) || !Write(dir + "/full.usr", full)) return 1;
+    namespace fs = std::filesystem;
+    const char* env = getenv("AQUA_PROGRAM_DIR");
+    const fs::path program = env ? fs::path(env) : fs::absolute(dir) / ".." / ".." / ".." / "program";
+    std::error_code ec;
+    int templates = 0;
+    for (const auto& e : fs::directory_iterator(program, ec)) {
+        if (e.path().extension() != ".usr") continue;
+        fs::copy_file(e.path(), fs::path(dir) / ("template_" + e.path().filename().string()),
+                      fs::copy_options::overwrite_existing, ec);
+        if (!ec) ++templates;
+    }
+    printf("user_file_seeds: 2 made-up profiles and %d template profiles\n", templates);
+    return 0;
 }
