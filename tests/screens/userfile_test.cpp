@@ -475,3 +475,30 @@ TEST(UserRecords, ReleasingTheCurrentUserFreesItAndLeavesNone) {
     app.ReleaseCurrentUser();  // the leak check of the sanitizer build sees every record freed
     EXPECT_EQ(app.m_pCurrentUser, nullptr);
 }
+
+TEST(UserRecords, SavingTheCurrentUserWritesTheMainFileAndTheBackupInTheirFolders) {
+    TempDir dir;
+    const fs::path game = dir.path() / "data", user = dir.path() / "data" / "sam", exe = dir.path() / "program";
+    for (const fs::path& p : {game, user, exe}) fs::create_directories(p);
+    auto wide = [](const fs::path& p) {
+        const std::string s = p.string();
+        return std::u16string(s.begin(), s.end());
+    };
+    const fs::path old = fs::current_path();
+    CAquariumApp app;
+    SetName(app.m_szGamePath, MAX_PATH, wide(game));
+    SetName(app.m_szUserPath, MAX_PATH, wide(user));
+    SetName(app.m_szExePath, MAX_PATH, wide(exe));
+    app.m_pCurrentUser = new UserRecord;
+    Full(*app.m_pCurrentUser);
+    SetName(app.m_pCurrentUser->name, 14, u"sam");
+    app.SaveCurrentUser(false);
+    app.SaveCurrentUser(true);
+    EXPECT_EQ(fs::current_path(), exe);
+    fs::current_path(old);
+    const std::vector<uint8_t> bytes = Bytes(*app.m_pCurrentUser);
+    EXPECT_EQ(ReadBytes(game / "sam.usr"), bytes);
+    EXPECT_EQ(ReadBytes(user / "sam_bkup.usr"), bytes);
+    EXPECT_FALSE(fs::exists(game / "sam_bkup.usr"));
+    app.ReleaseCurrentUser();
+}
