@@ -183,14 +183,14 @@ void IconPicture(Canvas& c, const Fonts& fonts, Symbol symbol, const char* label
     const PlateLook look = LookOf(state);
     const float sink = look.sink;
     const bool low = h < 130;
-    const float labelY = low ? h - 28 + sink : h - 34 + sink;
-    const int size = fonts.bold.FitSize(label, low ? 24 : 26, int(w - 26));
+    const float labelY = h - 36 + sink;
+    const int size = fonts.bold.FitSize(label, low ? 28 : 31, int(low ? w - 84 : w - 22));
     if (low) {
         symbol(c, 38, h * 0.42f + sink, 23, look.label, state);
-        DrawLabel(c, fonts.bold, label, size, 104, h * 0.42f + sink, look.label, look.labelOutline, 1.5f);
+        DrawLabel(c, fonts.bold, label, size, 106, h * 0.44f + sink, look.label, look.labelOutline, 1.5f);
         return;
     }
-    symbol(c, w * 0.5f, h * 0.4f + sink, 34, look.label, state);
+    symbol(c, w * 0.5f, h * 0.38f + sink, 36, look.label, state);
     DrawLabel(c, fonts.bold, label, size, w * 0.5f, labelY, look.label, look.labelOutline, 1.5f);
 }
 

@@ -34,11 +34,6 @@ void Banner(Canvas& c, const Fonts& fonts, const char* title, const char* subtit
     DrawLabel(c, fonts.regular, subtitle, 17, w * 0.5f, 72, Rgb(230, 248, 255));
 }
 
-void Department(Canvas& c, const Fonts& fonts, const char* title, const char* subtitle, const Colour& top,
-                const Colour& bottom, unsigned seed) {
-    ShopWater(c, top, bottom, seed);
-    Banner(c, fonts, title, subtitle);
-}
 
 // The shop front on the entrance dialog: a sign, a coral-stone wall and a recess for each department.
 void EntranceBackdrop(Canvas& c, const Fonts& fonts) {
@@ -137,6 +132,18 @@ void ExitScene(Canvas& c, float l, float t, float r, float b) {
                 Rgb(240, 128, 40));
 }
 
+// A department's room: open water, its name in the banner and its goods on either side of it.
+void Department(Canvas& c, const Fonts& fonts, const char* title, const char* subtitle, Scene scene, const Colour& top,
+                const Colour& bottom, unsigned seed) {
+    ShopWater(c, top, bottom, seed);
+    Banner(c, fonts, title, subtitle);
+    const float w = float(c.width());
+    FillBox(c, 40, 10, 150, 94, 18, Rgb(255, 255, 255, 110));
+    scene(c, 44, 12, 146, 92);
+    FillBox(c, w - 150, 10, w - 40, 94, 18, Rgb(255, 255, 255, 110));
+    scene(c, w - 146, 12, w - 44, 92);
+}
+
 // A department button: a plate inset from the picture's edges (left and right margins keep the plate
 // off the neighbouring button), a scene and the label at the bottom.
 void DepartmentButton(Canvas& c, const Fonts& fonts, const char* label, Scene scene, float marginLeft, float marginRight,
@@ -164,22 +171,22 @@ void AddShop(std::vector<Picture>& pictures) {
                             ShopWater(c, Rgb(120, 200, 230), Rgb(24, 90, 140), 1);
                         }});
     pictures.push_back({"tank.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Tanks", "Choose a new tank", Rgb(130, 205, 235), Rgb(30, 100, 150), 2);
+                            Department(c, f, "Tanks", "Choose a new tank", TanksScene, Rgb(130, 205, 235), Rgb(30, 100, 150), 2);
                         }});
     pictures.push_back({"brine water.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Fish", "Choose a fish and give it a name", Rgb(110, 195, 230),
+                            Department(c, f, "Fish", "Choose a fish and give it a name", FishScene, Rgb(110, 195, 230),
                                        Rgb(20, 80, 140), 3);
                         }});
     pictures.push_back({"arrangement.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Sea life", "Plants and sea creatures", Rgb(120, 210, 210),
+                            Department(c, f, "Sea life", "Plants and sea creatures", SeaLifeScene, Rgb(120, 210, 210),
                                        Rgb(20, 100, 120), 4);
                         }});
     pictures.push_back({"basic.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Decorations", "Stones, wood and ornaments", Rgb(140, 205, 225),
+                            Department(c, f, "Decorations", "Stones, wood and ornaments", DecorationsScene, Rgb(140, 205, 225),
                                        Rgb(40, 100, 140), 5);
                         }});
     pictures.push_back({"tool.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Equipment", "Lights, filters and feeders", Rgb(125, 190, 225),
+                            Department(c, f, "Equipment", "Lights, filters and feeders", EquipmentScene, Rgb(125, 190, 225),
                                        Rgb(30, 80, 130), 6);
                         }});
     pictures.push_back({"nereoshop_bg.png", 640, 480, EntranceBackdrop});
