@@ -22,11 +22,9 @@ std::vector<Picture> AllPictures() {
 
 }  // namespace art
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_art <outdir> [picture.png ...]\n");
-        return 2;
-    }
+namespace {
+
+int Paint(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
@@ -49,4 +47,16 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_art <outdir> [picture.png ...]\n");
+        return 2;
+    }
+    const int result = Paint(argc, argv);
+    art::ReleaseFontLookup();
+    return result;
 }

@@ -217,3 +217,29 @@ TEST_F(ArtPictures, ButtonsOfOneMenuAreNotCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop entrance's places overlap: tanks (218..370) and fish (353..570) share 17 columns, as do sea
+// life (36..210) and the exit (193..316) below y 384. The pictures leave the shared strips clear, so
+// that neither button paints over its neighbour.
+TEST_F(ArtPictures, ShopButtonsLeaveTheStripsTheyShareClear) {
+    const struct {
+        const char* name;
+        int x0, y0, x1, y1;  // the shared strip in the picture's own pixels
+    } strips[] = {{"nereoshop_catagory2_1.png", 0, 0, 17, 137}, {"nereoshop_catagory2_2.png", 0, 0, 17, 137},
+                  {"nereoshop_catagory4_1.png", 157, 176, 174, 245}, {"nereoshop_catagory4_2.png", 157, 176, 174, 245},
+                  {"nereoshop_exit_1.png", 0, 0, 17, 69}, {"nereoshop_exit_2.png", 0, 0, 17, 69}};
+    for (const auto& strip : strips) {
+        std::string error;
+        const Pixels p = Load(strip.name, error);
+        ASSERT_FALSE(p.bgra.empty()) << strip.name << ": " << error;
+        int painted = 0;
+        for (int y = strip.y0; y < strip.y1; ++y)
+            for (int x = strip.x0; x < strip.x1; ++x)
+                if (p.bgra[(size_t(y) * p.width + x) * 4 + 3] > 24) ++painted;
+        EXPECT_EQ(painted, 0) << strip.name << " paints over its neighbour's place";
+    }
+}
+
+}  // namespace

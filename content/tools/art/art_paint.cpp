@@ -135,8 +135,8 @@ void Water(Canvas& c, float left, float top, float right, float bottom, const Co
         const float x = left + w * (i + 0.3f + 0.4f * rnd.Next()) / rays;
         const float spread = w * (0.03f + 0.03f * rnd.Next());
         const float lean = w * (0.10f + 0.06f * rnd.Next());
-        FillPolygon(c, {{x - spread * 0.4f, top}, {x + spread * 0.4f, top}, {x + lean + spread, top + h * 0.85f},
-                        {x + lean - spread, top + h * 0.85f}},
+        FillPolygon(c, {{x - spread * 0.4f, top}, {x + spread * 0.4f, top}, {x + lean + spread, top + h},
+                        {x + lean - spread, top + h}},
                     Rgb(255, 255, 255, 22));
     }
 }

@@ -205,7 +205,7 @@ void AddShop(std::vector<Picture>& pictures) {
                    {"nereoshop_catagory4", 174, 245, "Sea life", SeaLifeScene, 6, 20, false},
                    {"nereoshop_catagory5", 253, 119, "Decorations", DecorationsScene, 6, 6, true},
                    {"nereoshop_catagory6", 228, 119, "Equipment", EquipmentScene, 6, 6, true},
-                   {"nereoshop_exit", 123, 69, "Exit", ExitScene, 16, 4, true}};
+                   {"nereoshop_exit", 123, 69, "Exit", ExitScene, 20, 4, true}};
     for (const auto& b : buttons)
         for (int s = 1; s <= 2; ++s) {
             const ButtonState state = static_cast<ButtonState>(s);

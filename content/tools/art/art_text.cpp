@@ -53,6 +53,8 @@ Font::~Font() {
     if (m_library) FT_Done_FreeType(static_cast<FT_Library>(m_library));
 }
 
+void ReleaseFontLookup() { FcFini(); }
+
 TextMask Font::Render(const std::string& text, int pixelSize) const {
     TextMask mask;
     if (!m_face) return mask;

@@ -36,6 +36,9 @@ private:
     void* m_face = nullptr;
 };
 
+// Frees what the font lookup keeps once every Font is gone.
+void ReleaseFontLookup();
+
 // Text centred on (cx, cy), by the height of its capitals, with an outline of outlineWidth pixels
 // (none when 0) under it.
 void DrawLabel(skins::Canvas& canvas, const Font& font, const std::string& text, int pixelSize, float cx, float cy,
