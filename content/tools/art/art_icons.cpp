@@ -121,11 +121,15 @@ void Gear(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState
 }
 
 void Door(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
-    FillBox(c, cx - s * 0.9f, cy - s, cx + s * 0.1f, cy + s, s * 0.08f, ink);
-    FillBox(c, cx - s * 0.75f, cy - s * 0.85f, cx - s * 0.05f, cy + s * 0.85f, 0, Rgb(230, 246, 250));
-    FillDisc(c, cx - s * 0.2f, cy, s * 0.08f, ink);
-    Line(c, cx - s * 0.1f, cy, cx + s * 0.75f, cy, s * 0.22f, Accent(state));
-    FillPolygon(c, {{cx + s * 0.55f, cy - s * 0.35f}, {cx + s * 1.05f, cy}, {cx + s * 0.55f, cy + s * 0.35f}}, Accent(state));
+    // A door standing open, and the way out.
+    FillBox(c, cx - s * 0.95f, cy - s, cx + s * 0.15f, cy + s, s * 0.08f, ink);
+    FillBox(c, cx - s * 0.8f, cy - s * 0.85f, cx, cy + s * 0.85f, 0, Rgb(255, 246, 220));
+    FillPolygon(c, {{cx - s * 0.8f, cy - s * 0.85f}, {cx - s * 0.3f, cy - s * 0.65f}, {cx - s * 0.3f, cy + s * 0.95f},
+                    {cx - s * 0.8f, cy + s * 0.85f}},
+                Rgb(80, 170, 200));
+    FillDisc(c, cx - s * 0.4f, cy + s * 0.1f, s * 0.07f, ink);
+    Line(c, cx - s * 0.1f, cy, cx + s * 0.75f, cy, s * 0.24f, Accent(state));
+    FillPolygon(c, {{cx + s * 0.55f, cy - s * 0.38f}, {cx + s * 1.08f, cy}, {cx + s * 0.55f, cy + s * 0.38f}}, Accent(state));
 }
 
 void Users(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
