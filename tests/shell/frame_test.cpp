@@ -13,6 +13,7 @@
 #include "ControlTimer.h"
 #include "JournalCapture.h"
 #include "d3d9/layer.h"
+#include "tank/ModelCategory.h"
 #include "tank/TankController.h"
 #include "tank/TankRenderer.h"
 #include "win32/utf.h"
@@ -514,4 +515,41 @@ TEST_F(FrameTest, WarmUpSecondsJoinOneTankFrameAndKeepItLong) {
     Frame(20);
     EXPECT_NEAR(renderer->m_fFrameTime, 0.02f, 1e-4f);
     EXPECT_EQ(app->m_FrameOptions.keepLongFrames, 0);
+}
+
+TEST_F(FrameTest, TheTitleViewPansFromEndToEndOfAWideTank) {
+    CTankRenderer* renderer = app->m_pTankController->m_pRenderer.get();
+    FILE* file = fopen((fs::path(AQUA_PROGRAM_DIR) / "tanks" / "tank_120.tnkx").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(app->m_pTankController->LoadModel(0, file, MODEL_TANK));
+    fclose(file);
+    app->m_pCurrentUser = new UserRecord;
+    app->m_bDemoUser = true;
+    app->m_bTankShown = true;
+    app->m_nViewMode = VIEW_TITLE;
+    ASSERT_TRUE(app->CanAutoPan());
+    ASSERT_FALSE(app->IsAtLeftPanLimit());
+    ASSERT_FALSE(app->IsAtRightPanLimit());
+    Frame();
+
+    // Leftwards first; the direction turns at each end of the tank and the view never leaves it by more
+    // than one frame's step.
+    const float minX = renderer->TankModel()->m_vBoundsMin.x, maxX = renderer->TankModel()->m_vBoundsMax.x;
+    std::vector<int> turns;
+    float previous = renderer->m_vCamera.x;
+    int direction = 0;
+    for (int i = 0; i < 4000 && turns.size() < 3; ++i) {
+        Frame(200);
+        const float x = renderer->m_vCamera.x;
+        const float half = renderer->m_fTanX * renderer->m_vCamera.z;
+        EXPECT_GT(x - half, minX - 0.25f);
+        EXPECT_LT(x + half, maxX + 0.25f);
+        const int now = x < previous ? -1 : x > previous ? 1 : 0;
+        ASSERT_NE(now, 0) << "frame " << i;
+        if (now != direction) turns.push_back(now);
+        direction = now;
+        previous = x;
+        EXPECT_EQ(app->m_CameraRequest.tilt, 0.0f);
+    }
+    EXPECT_EQ(turns, (std::vector<int>{-1, 1, -1}));
 }
