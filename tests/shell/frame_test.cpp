@@ -727,3 +727,45 @@ TEST_F(FrameTest, TheInputMethodKeyIsTheSpaceBarWhereTheScreenPicksInTheTank) {
     Send(WM_KEYDOWN, VK_PROCESSKEY, 0);
     EXPECT_EQ(app->m_KeyState[VK_SPACE], 0);
 }
+
+TEST_F(FrameTest, TheAmbienceSoundsTheBubbleSourcesOfAShownTankWithItsBubblesOn) {
+    CTankRenderer* renderer = app->m_pTankController->m_pRenderer.get();
+    ASSERT_TRUE(renderer->AddBubbleInstance(BubbleInstance{}));
+    ASSERT_TRUE(renderer->AddBubbleInstance(BubbleInstance{}));
+    auto* user = new UserRecord;
+    auto tank = std::make_unique<TankRecord>();
+    TankRecord* current = tank.get();
+    user->tanks.push_back(std::move(tank));
+    app->m_pCurrentUser = user;
+    app->m_bDemoUser = true;
+    app->m_Settings.effectsVolume = 0.75f;
+    VolumePath ambience;
+    IDirectMusicAudioPath8* const own = app->m_pAmbiencePath;
+    app->m_pAmbiencePath = &ambience;
+
+    struct Case {
+        int32_t mode;
+        bool shown, currentTank, bubblesOn;
+        float fade;
+        LONG volume;
+    } cases[] = {
+        {VIEW_TANK, true, true, true, 1.0f, -1816},    {VIEW_TANK, true, true, true, 0.5f, -3212},
+        {VIEW_TANK, true, true, false, 1.0f, -9600},   {VIEW_TANK, true, false, true, 1.0f, -9600},
+        {VIEW_TANK, false, true, true, 1.0f, -9600},   {VIEW_MENU, true, true, true, 1.0f, -9600},
+        {VIEW_SHOP, true, true, true, 1.0f, -9600},    {VIEW_IDLE, true, true, true, 0.5f, -1816},
+        {VIEW_BLANK, true, true, true, 1.0f, -9600},
+    };
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        app->m_bTankShown = c.shown;
+        user->currentTank = c.currentTank ? current : nullptr;
+        current->condition.bubblesOn = c.bubblesOn;
+        app->m_fFade = c.fade;
+        ambience.volumes.clear();
+        Frame();
+        ASSERT_EQ(ambience.volumes.size(), 1u);
+        EXPECT_EQ(ambience.volumes[0], c.volume) << "view mode " << c.mode << " shown " << c.shown << " tank "
+                                                 << c.currentTank << " bubbles " << c.bubblesOn;
+    }
+    app->m_pAmbiencePath = own;
+}
