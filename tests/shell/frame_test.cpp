@@ -769,3 +769,25 @@ TEST_F(FrameTest, TheAmbienceSoundsTheBubbleSourcesOfAShownTankWithItsBubblesOn)
     }
     app->m_pAmbiencePath = own;
 }
+
+TEST_F(FrameTest, ThePreviewObjectIsDrawnInTheViewsThatShowIt) {
+    FILE* file = fopen((fs::path(AQUA_PROGRAM_DIR) / "brine fish" / "guppy.fshx").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const RECT rect = {500, 100, 700, 300};
+    ASSERT_TRUE(app->m_pTankController->LoadPreviewModel(file, MODEL_FISH, &rect));
+    fclose(file);
+    struct Case {
+        int32_t mode;
+        bool preview;
+    } cases[] = {{VIEW_PLACE_SELECTED, true}, {VIEW_SHOP, true}, {VIEW_TRANSFER, true}, {VIEW_REFERENCE, true},
+                 {VIEW_MENU, false},          {VIEW_TANK, false}, {VIEW_PLACE, false},  {VIEW_SCREENSHOT, false},
+                 {VIEW_BLANK, false}};
+    d3d9::Recording* recording = Recording();
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        recording->Clear();
+        Frame();
+        // The preview clears the depth buffer before it draws; the frame's own clear comes first.
+        EXPECT_EQ(recording->Count("Clear("), c.preview ? 2u : 1u) << "view mode " << c.mode;
+    }
+}
