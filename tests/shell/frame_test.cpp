@@ -240,7 +240,9 @@ TEST_F(FrameTest, KeyCodesOutsideTheTableAreIgnoredBothWays) {
         std::memset(app->m_KeyState, 0, sizeof app->m_KeyState);
         app->m_bTankPickThisFrame = c.tankPick;
         Send(WM_KEYDOWN, c.key, 0);
-        if (c.index >= 0) EXPECT_EQ(app->m_KeyState[c.index], 1) << c.key;
+        if (c.index >= 0) {
+            EXPECT_EQ(app->m_KeyState[c.index], 1) << c.key;
+        }
         int set = 0;
         for (uint8_t flag : app->m_KeyState) set += flag;
         EXPECT_EQ(set, c.key == VK_PROCESSKEY && c.tankPick ? 2 : c.index >= 0 ? 1 : 0) << c.key;
