@@ -219,7 +219,7 @@ public:
 
 
     // =====================================================================================================
-    // ---- User data (screens/src/UserFile.cpp, UserRecords.cpp) ----
+    // ---- User data (screens/src/UserFile.cpp, UserRecords.cpp, CurrentUser.cpp) ----
     // Frees the current user with its lists; no current user afterwards.
     void ReleaseCurrentUser();
     // ---- end of user data ----
