@@ -1,5 +1,5 @@
 # The catalogues: scans over folders written by the tests, and the tank-scene bridge on the recording
-# device with the program folder's content.
+# device with the program folder's content and language library.
 aqua_test(screens_catalogue_scan_test SANITIZE
   SOURCES catalogue_scan_test.cpp
   LIBS screens shell
@@ -11,6 +11,6 @@ aqua_test(screens_tank_scene_bridge_test SANITIZE
 foreach(test screens_catalogue_scan_test screens_tank_scene_bridge_test)
   if(TARGET ${test})
     target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/tests/screens ${CMAKE_SOURCE_DIR}/tests/tank)
-    add_dependencies(${test} tank_content_files)
+    add_dependencies(${test} tank_content_files lexis)
   endif()
 endforeach()

@@ -49,8 +49,9 @@ protected:
         ASSERT_NE(dev.device, nullptr);
         setenv("AQUA_REGISTRY_DIR", registry.str().c_str(), 1);
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        app = std::make_unique<CAquariumApp>();
+        // From the program folder, so that the language library loads.
         ASSERT_EQ(chdir(AQUA_PROGRAM_DIR), 0);
+        app = std::make_unique<CAquariumApp>();
         app->LoadCatalogues();
         tc = new CTankController;
         app->m_pTankController = tc;
@@ -102,6 +103,15 @@ protected:
         return user->currentTank;
     }
     CatalogueEntry* Species(int32_t id) { return app->FindCatalogueEntry(app->m_FishCatalogue, id); }
+    // The small OK box with strings 115 and 113 is on top of the state stack.
+    bool ToldOfFishInStorage() {
+        WCHAR title[512] = {}, text[512] = {};
+        app->LoadLanguageString(115, title);
+        app->LoadLanguageString(113, text);
+        return app->m_nGameStateTop > 0 &&
+               app->m_GameStates[app->m_nGameStateTop].handler == &CAquariumApp::GenericMessageDialog &&
+               title[0] && wcscmp(app->m_szMessageTitle, title) == 0 && wcscmp(app->m_szMessageText, text) == 0;
+    }
     bool FishModelLoaded(int32_t modelId) const {
         for (int32_t id : tc->m_FishModelIds)
             if (id == modelId) return true;
@@ -154,6 +164,7 @@ TEST_F(TankSceneBridge, FullBuildPutsTheWholeTankIntoTheScene) {
     }
     ASSERT_EQ(app->m_pCurrentUser->storageFish.size(), 1u);
     EXPECT_EQ(app->m_pCurrentUser->storageFish[0]->speciesId, 77);
+    EXPECT_TRUE(ToldOfFishInStorage());
 
     EXPECT_TRUE(app->m_bTankShown);
     EXPECT_FALSE(app->m_bSceneDirty);
@@ -199,6 +210,15 @@ TEST_F(TankSceneBridge, RefreshWithFishAndRebuildKeepOneOfEverything) {
     EXPECT_EQ(tc->GetInstanceCount(MODEL_BASIC), 1);
     EXPECT_EQ(tc->GetInstanceCount(MODEL_PLANT), 2);
     EXPECT_EQ(tank->objects[2]->instanceId, -1);
+}
+
+TEST_F(TankSceneBridge, NoMessageWhenEveryFishIsAdded) {
+    TankRecord* tank = MakeUser();
+    tank->fish.pop_back();
+    app->BuildTankScene(true);
+    EXPECT_EQ(tank->fish.size(), 2u);
+    EXPECT_TRUE(app->m_pCurrentUser->storageFish.empty());
+    EXPECT_EQ(app->m_nGameStateTop, 0);
 }
 
 TEST_F(TankSceneBridge, WithoutAUserNothingIsBuilt) {
