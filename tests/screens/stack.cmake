@@ -37,3 +37,5 @@ if(TARGET screens_dialog_init_test)
     endif()
   endforeach()
 endif()
+# The shared states through the program's frames.
+aqua_test(screens_frames_test SOURCES frames_test.cpp LIBS screen_fixture)
