@@ -66,6 +66,8 @@ void ScreenFixture::SetUp() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("FONTCONFIG_FILE", AQUA_TEST_FONTS, 0);
     setenv("AQUA_REGISTRY_DIR", registry.str().c_str(), 1);
+    // The test program is not in the program folder, where the language library lies.
+    win32::SetLibraryFolderForTesting(AQUA_PROGRAM_DIR);
     CD3DApplication::ResetFrameworkState();
     ResetControlTimerState();
     SYSTEMTIME noon = {};
