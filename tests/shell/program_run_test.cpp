@@ -409,6 +409,21 @@ TEST_F(ProgramRunTest, ASecondInstanceEndsAndLeavesTheFirstJournalWhole) {
     EXPECT_TRUE(InOrder(texts, {"Starting", "Another instance detected - aborting", "FinalCleanup", "WriteSettings"}));
 }
 
+TEST_F(ProgramRunTest, ALockThatCannotBeMadeIsNoOtherInstance) {
+    ASSERT_EQ(Setup(AQUA_PROGRAM_DIR), 0);
+    // The runtime folder named is a plain file: no lock file can be made in it.
+    std::ofstream(root.path() / "not-a-folder") << "x";
+    for (std::string& e : env)
+        if (e.rfind("XDG_RUNTIME_DIR=", 0) == 0) e = "XDG_RUNTIME_DIR=" + (root.path() / "not-a-folder").string();
+    auto program = StartProgram(AQUA_PROGRAM_DIR);
+    EXPECT_EQ(program->Wait(20s), 1);
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find("[C]: Cannot create the single-instance lock - aborting"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("Another instance detected"), std::string::npos) << journal;
+    EXPECT_NE(ReadText(root.path() / "program.err").find("single-instance lock"), std::string::npos);
+    EXPECT_EQ(ProgramWindowIfAny(), 0u);
+}
+
 TEST_F(ProgramRunTest, WithoutTheInstallationValueTheProgramEnds) {
     auto program = StartProgram(AQUA_PROGRAM_DIR);
     EXPECT_EQ(program->Wait(20s), 0);
