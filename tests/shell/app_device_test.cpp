@@ -23,8 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The shared models and the water surface of the program folder.
-const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx", "beam.b3dx", "food.b3dx", "surface.flrx"};
+// The shared models and the water surface of the program folder, and what the dialogs need at start: the
+// image and archive libraries, the skins and the dialog script.
+const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx",      "beam.b3dx",       "food.b3dx",
+                                    "surface.flrx",     "dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin",
+                                    "skin2.skin",       "transparent.skin", "altbutton.skin",  "RcU.rc"};
 
 // Position of the first of the texts at or after from that equals text; npos when missing.
 size_t Find(const std::vector<std::string>& texts, const std::string& text, size_t from = 0) {
@@ -78,6 +81,7 @@ protected:
             return IDOK;
         });
         win32::SetKnownFolderOverride(CSIDL_MYPICTURES, pictures.str());
+        fs::create_directories(program.path() / "dlls");
         for (const char* file : kSharedFiles) {
             std::error_code ec;
             fs::copy_file(fs::path(AQUA_PROGRAM_DIR) / file, program.path() / file, ec);
@@ -313,7 +317,11 @@ TEST_F(AppDeviceTest, AShownTankIsSimulatedAndDrawnWithTheFrameTimeAndCameraRequ
     app->DrawFrame();
     EXPECT_EQ(renderer->m_fTotalTime, 0.0f);
 
+    // A tank is drawn for a current user in a view that shows it (here the title user's).
     app->m_bTankShown = true;
+    app->m_nViewMode = VIEW_TANK;
+    app->m_pCurrentUser = new UserRecord;
+    app->m_bDemoUser = true;
     app->m_CameraRequest.transitionSeconds = 2.5f;
     app->m_CameraRequest.tilt = 3.0f;
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -322,7 +330,8 @@ TEST_F(AppDeviceTest, AShownTankIsSimulatedAndDrawnWithTheFrameTimeAndCameraRequ
     EXPECT_EQ(renderer->m_fFrameTime, app->m_fFrameDelta);
     EXPECT_EQ(renderer->m_fTotalTime, app->m_fFrameDelta);
     EXPECT_EQ(controller->m_CameraRequest.transitionSeconds, 2.5f);
-    EXPECT_EQ(controller->m_CameraRequest.tilt, 3.0f);
+    // The angle changes last one frame: this frame's keys gave none.
+    EXPECT_EQ(controller->m_CameraRequest.tilt, 0.0f);
 }
 
 TEST_F(AppDeviceTest, WindowComesFromTheRegistryAndCloseShutsDownInOrder) {
