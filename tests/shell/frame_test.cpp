@@ -24,6 +24,28 @@ namespace {
 
 const fs::path kScript = fs::path(AQUA_FIXTURES) / "dib" / "dialogs.rc";
 
+// What the dialogs need at start: the image and archive libraries, the skins and the dialog script.
+const char* const kProgramFiles[] = {"dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin", "skin2.skin",
+                                     "transparent.skin", "altbutton.skin",    "RcU.rc"};
+
+// The application with one screen of the test's own on top of the stack: it sets the frame's one-frame
+// permissions and the cursor as the test asks.
+class ProbeApp : public CAquariumApp {
+public:
+    void Probe(bool, bool) {
+        ++runs;
+        permissionsAtEntry = m_bFreeCameraThisFrame || m_bMuteMusicThisFrame || m_bTankPickThisFrame;
+        if (freeCamera) m_bFreeCameraThisFrame = true;
+        if (muteMusic) m_bMuteMusicThisFrame = true;
+        if (tankPick) m_bTankPickThisFrame = true;
+        if (cursor) SetAppCursor(cursor);
+    }
+    int runs = 0;
+    bool freeCamera = false, muteMusic = false, tankPick = false;
+    bool permissionsAtEntry = false;
+    HCURSOR cursor = nullptr;
+};
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,8 +66,10 @@ protected:
         win32::SetMessageBoxHook([](const win32::MessageBoxRecord&) { return IDOK; });
         win32::SetKnownFolderOverride(CSIDL_MYPICTURES, pictures.str());
         GetCurrentDirectoryW(MAX_PATH, previousDirectory);
+        fs::create_directories(program.path() / "dlls");
+        for (const char* file : kProgramFiles) fs::copy_file(fs::path(AQUA_PROGRAM_DIR) / file, program.path() / file);
 
-        app = std::make_unique<CAquariumApp>();
+        app = std::make_unique<ProbeApp>();
         g_pAquariumApp = app.get();
         g_hInstance = GetModuleHandleW(nullptr);
         ASSERT_TRUE(app->SetupExePath());
@@ -54,6 +78,7 @@ protected:
         ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
         ASSERT_EQ(app->CreateWindowAndDevice(GetModuleHandleW(nullptr)), S_OK);
         ASSERT_NE(app->m_pd3dDevice, nullptr);
+        app->PushGameState(static_cast<GameStateHandler>(&ProbeApp::Probe), 0);
     }
     void TearDown() override {
         if (app && app->m_hWnd) SendMessageW(app->m_hWnd, WM_CLOSE, 0, 0);
@@ -65,9 +90,15 @@ protected:
         win32::ClearFakeClock();
     }
 
-    // One frame through the framework after the clock moved by the given milliseconds.
+    // One frame through the framework after the clock moved by the given milliseconds and the waiting
+    // messages were dispatched, as the message loop does.
     HRESULT Frame(int64_t milliseconds = 20) {
         win32::AdvanceFakeClock(milliseconds * 1000);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
         return app->RenderOneFrame();
     }
     void Wait(int64_t milliseconds) { win32::AdvanceFakeClock(milliseconds * 1000); }
@@ -88,7 +119,7 @@ protected:
     TempDir registry, appData, pictures, program;
     JournalCapture journal{appData};
     WCHAR previousDirectory[MAX_PATH] = {};
-    std::unique_ptr<CAquariumApp> app;
+    std::unique_ptr<ProbeApp> app;
 };
 
 }  // namespace
@@ -209,7 +240,9 @@ TEST_F(FrameTest, KeyCodesOutsideTheTableAreIgnoredBothWays) {
         std::memset(app->m_KeyState, 0, sizeof app->m_KeyState);
         app->m_bTankPickThisFrame = c.tankPick;
         Send(WM_KEYDOWN, c.key, 0);
-        if (c.index >= 0) EXPECT_EQ(app->m_KeyState[c.index], 1) << c.key;
+        if (c.index >= 0) {
+            EXPECT_EQ(app->m_KeyState[c.index], 1) << c.key;
+        }
         int set = 0;
         for (uint8_t flag : app->m_KeyState) set += flag;
         EXPECT_EQ(set, c.key == VK_PROCESSKEY && c.tankPick ? 2 : c.index >= 0 ? 1 : 0) << c.key;
@@ -552,4 +585,211 @@ TEST_F(FrameTest, TheTitleViewPansFromEndToEndOfAWideTank) {
         EXPECT_EQ(app->m_CameraRequest.tilt, 0.0f);
     }
     EXPECT_EQ(turns, (std::vector<int>{-1, 1, -1}));
+}
+
+TEST_F(FrameTest, TheScreenRunsOnceAFrameWithTheOneFramePermissionsCleared) {
+    Frame();
+    const int runs = app->runs;
+    app->m_bFreeCameraThisFrame = app->m_bMuteMusicThisFrame = app->m_bTankPickThisFrame = true;
+    Frame();
+    EXPECT_EQ(app->runs, runs + 1);
+    EXPECT_FALSE(app->permissionsAtEntry);
+}
+
+TEST_F(FrameTest, HeldCameraKeysMoveTheCameraByFiftyASecondWhereTheScreenAllowsIt) {
+    struct Case {
+        std::vector<WPARAM> keys;
+        int32_t mode;
+        bool freeCamera;
+        float tilt, turn, moveX, moveY, moveZ;
+    } cases[] = {
+        {{VK_UP}, VIEW_TANK, true, 25, 0, 0, 0, 0},
+        {{VK_DOWN}, VIEW_PLACE, true, -25, 0, 0, 0, 0},
+        {{VK_LEFT}, VIEW_TANK, true, 0, 25, 0, 0, 0},
+        {{VK_RIGHT}, VIEW_SCREENSHOT, true, 0, -25, 0, 0, 0},
+        {{VK_SHIFT, VK_RIGHT}, VIEW_TANK, true, 0, 0, -25, 0, 0},
+        {{VK_SHIFT, VK_LEFT}, VIEW_TANK, true, 0, 0, 25, 0, 0},
+        {{VK_SHIFT, VK_UP}, VIEW_TANK, true, 0, 0, 0, -25, 0},
+        {{VK_SHIFT, VK_DOWN}, VIEW_REFERENCE, true, 0, 0, 0, 25, 0},
+        {{VK_DELETE}, VIEW_TANK, true, 0, 0, 0, 0, 25},
+        {{VK_INSERT}, VIEW_TANK, true, 0, 0, 0, 0, -25},
+        {{VK_UP, VK_LEFT}, VIEW_TRANSFER, true, 25, 25, 0, 0, 0},
+        {{VK_UP}, VIEW_TANK, false, 0, 0, 0, 0, 0},
+        {{VK_UP}, VIEW_TITLE, true, 0, 0, 0, 0, 0},
+        {{VK_UP}, VIEW_MENU, true, 0, 0, 0, 0, 0},
+        {{VK_UP}, VIEW_SHOP, true, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        app->freeCamera = c.freeCamera;
+        for (WPARAM key : c.keys) Send(WM_KEYDOWN, key, 0);
+        Frame();
+        // Half a second in five frames; the request holds one frame's part each time.
+        float tilt = 0, turn = 0, moveX = 0, moveY = 0, moveZ = 0;
+        for (int i = 0; i < 5; ++i) {
+            Frame(100);
+            const CameraRequest& r = app->m_CameraRequest;
+            tilt += r.tilt;
+            turn += r.turn;
+            moveX += r.moveX;
+            moveY += r.moveY;
+            moveZ += r.moveZ;
+        }
+        const std::string what = "mode " + std::to_string(c.mode) + " key " + std::to_string(c.keys.back());
+        EXPECT_NEAR(tilt, c.tilt, 1e-3f) << what;
+        EXPECT_NEAR(turn, c.turn, 1e-3f) << what;
+        EXPECT_NEAR(moveX, c.moveX, 1e-3f) << what;
+        EXPECT_NEAR(moveY, c.moveY, 1e-3f) << what;
+        EXPECT_NEAR(moveZ, c.moveZ, 1e-3f) << what;
+        for (WPARAM key : c.keys) Send(WM_KEYUP, key, 0);
+        // Released keys: the next frame moves nothing.
+        Frame(100);
+        EXPECT_EQ(app->m_CameraRequest.tilt, 0.0f) << what;
+        EXPECT_EQ(app->m_CameraRequest.moveX, 0.0f) << what;
+    }
+}
+
+TEST_F(FrameTest, TheHomeKeyIsHeldInTheRequestOnlyWhileItIsDown) {
+    app->m_nViewMode = VIEW_TANK;
+    app->freeCamera = true;
+    Frame();
+    Send(WM_KEYDOWN, VK_HOME, 0);
+    Frame();
+    EXPECT_EQ(app->m_CameraRequest.home, 1);
+    Send(WM_KEYUP, VK_HOME, 0);
+    Frame();
+    EXPECT_EQ(app->m_CameraRequest.home, 0);
+}
+
+TEST_F(FrameTest, TheCursorHidesAfterHalfASecondAtRestOnlyInFullScreenWhereTheCameraIsFree) {
+    struct Case {
+        bool windowed, freeCamera, hides;
+    } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        app->m_bWindowed = c.windowed;
+        app->freeCamera = c.freeCamera;
+        app->m_nViewMode = VIEW_TANK;
+        POINT p = {100 + (c.windowed ? 1 : 0), 120 + (c.freeCamera ? 1 : 0)};
+        ClientToScreen(app->m_hWnd, &p);
+        SetCursorPos(p.x, p.y);
+        Frame(100);
+        EXPECT_TRUE(app->m_bCursorVisible);
+        for (int i = 0; i < 5; ++i) Frame(100);
+        EXPECT_TRUE(app->m_bCursorVisible) << "after half a second";
+        for (int i = 0; i < 3; ++i) Frame(100);
+        EXPECT_EQ(app->m_bCursorVisible, !c.hides) << c.windowed << c.freeCamera;
+        if (c.hides) {
+            EXPECT_EQ(Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(app->m_hWnd), HTCLIENT), TRUE);
+            EXPECT_EQ(GetCursor(), nullptr);
+        }
+        // A move shows it again at the next frame.
+        SetCursorPos(p.x + 5, p.y);
+        Frame(100);
+        EXPECT_TRUE(app->m_bCursorVisible);
+    }
+    app->m_bWindowed = true;
+}
+
+TEST_F(FrameTest, TheScreensCursorLastsWhileTheScreenSetsIt) {
+    Frame();
+    app->cursor = app->m_hFishCursor;
+    Frame();
+    EXPECT_EQ(app->m_hCurrentCursor, app->m_hFishCursor);
+    app->cursor = nullptr;
+    Frame();
+    EXPECT_EQ(app->m_hCurrentCursor, nullptr);
+    app->m_bWindowed = false;
+    Frame();
+    EXPECT_EQ(app->m_hCurrentCursor, app->m_hDefaultCursor);
+    app->m_bWindowed = true;
+}
+
+TEST_F(FrameTest, TheScreenMayMuteTheMusicForAFrame) {
+    VolumePath music;
+    IDirectMusicAudioPath8* const own = app->m_pMusicPath;
+    app->m_pMusicPath = &music;
+    app->m_Settings.musicVolume = 1.0f;
+    app->muteMusic = true;
+    Frame();
+    app->muteMusic = false;
+    Frame();
+    app->m_pMusicPath = own;
+    EXPECT_EQ(music.volumes, (std::vector<LONG>{-9600, 0}));
+}
+
+TEST_F(FrameTest, TheInputMethodKeyIsTheSpaceBarWhereTheScreenPicksInTheTank) {
+    app->tankPick = true;
+    Frame();
+    Send(WM_KEYDOWN, VK_PROCESSKEY, 0);
+    EXPECT_EQ(app->m_KeyState[VK_SPACE], 1);
+    Send(WM_KEYUP, VK_PROCESSKEY, 0);
+    EXPECT_EQ(app->m_KeyState[VK_SPACE], 0);
+    app->tankPick = false;
+    Frame();
+    Send(WM_KEYDOWN, VK_PROCESSKEY, 0);
+    EXPECT_EQ(app->m_KeyState[VK_SPACE], 0);
+}
+
+TEST_F(FrameTest, TheAmbienceSoundsTheBubbleSourcesOfAShownTankWithItsBubblesOn) {
+    CTankRenderer* renderer = app->m_pTankController->m_pRenderer.get();
+    ASSERT_TRUE(renderer->AddBubbleInstance(BubbleInstance{}));
+    ASSERT_TRUE(renderer->AddBubbleInstance(BubbleInstance{}));
+    auto* user = new UserRecord;
+    auto tank = std::make_unique<TankRecord>();
+    TankRecord* current = tank.get();
+    user->tanks.push_back(std::move(tank));
+    app->m_pCurrentUser = user;
+    app->m_bDemoUser = true;
+    app->m_Settings.effectsVolume = 0.75f;
+    VolumePath ambience;
+    IDirectMusicAudioPath8* const own = app->m_pAmbiencePath;
+    app->m_pAmbiencePath = &ambience;
+
+    struct Case {
+        int32_t mode;
+        bool shown, currentTank, bubblesOn;
+        float fade;
+        LONG volume;
+    } cases[] = {
+        {VIEW_TANK, true, true, true, 1.0f, -1816},    {VIEW_TANK, true, true, true, 0.5f, -3212},
+        {VIEW_TANK, true, true, false, 1.0f, -9600},   {VIEW_TANK, true, false, true, 1.0f, -9600},
+        {VIEW_TANK, false, true, true, 1.0f, -9600},   {VIEW_MENU, true, true, true, 1.0f, -9600},
+        {VIEW_SHOP, true, true, true, 1.0f, -9600},    {VIEW_IDLE, true, true, true, 0.5f, -1816},
+        {VIEW_BLANK, true, true, true, 1.0f, -9600},
+    };
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        app->m_bTankShown = c.shown;
+        user->currentTank = c.currentTank ? current : nullptr;
+        current->condition.bubblesOn = c.bubblesOn;
+        app->m_fFade = c.fade;
+        ambience.volumes.clear();
+        Frame();
+        ASSERT_EQ(ambience.volumes.size(), 1u);
+        EXPECT_EQ(ambience.volumes[0], c.volume) << "view mode " << c.mode << " shown " << c.shown << " tank "
+                                                 << c.currentTank << " bubbles " << c.bubblesOn;
+    }
+    app->m_pAmbiencePath = own;
+}
+
+TEST_F(FrameTest, ThePreviewObjectIsDrawnInTheViewsThatShowIt) {
+    FILE* file = fopen((fs::path(AQUA_PROGRAM_DIR) / "brine fish" / "guppy.fshx").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const RECT rect = {500, 100, 700, 300};
+    ASSERT_TRUE(app->m_pTankController->LoadPreviewModel(file, MODEL_FISH, &rect));
+    fclose(file);
+    struct Case {
+        int32_t mode;
+        bool preview;
+    } cases[] = {{VIEW_PLACE_SELECTED, true}, {VIEW_SHOP, true}, {VIEW_TRANSFER, true}, {VIEW_REFERENCE, true},
+                 {VIEW_MENU, false},          {VIEW_TANK, false}, {VIEW_PLACE, false},  {VIEW_SCREENSHOT, false},
+                 {VIEW_BLANK, false}};
+    d3d9::Recording* recording = Recording();
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        recording->Clear();
+        Frame();
+        // The preview clears the depth buffer before it draws; the frame's own clear comes first.
+        EXPECT_EQ(recording->Count("Clear("), c.preview ? 2u : 1u) << "view mode " << c.mode;
+    }
 }
