@@ -380,6 +380,15 @@ TEST_F(TitleScreens, ANameOfAnExistingUserAsksAndYesReplacesItsProfileAndPhotosB
     EXPECT_EQ(saved.tokens, expected.tokens);
 }
 
+TEST_F(TitleScreens, AnyProfileFileThatOpensCountsAsAnExistingUser) {
+    Start();
+    WriteBytes(DataFolder() / "Anna.usr", {});  // empty: it does not load, but it is there
+    ReachTitleMenu();
+    EnterName(u"Anna");
+    EXPECT_EQ(app->m_nCreateUserStage, 2);
+    EXPECT_EQ(app->m_nMessageDialog, app->m_nDlgMsgBoxYesNo);
+}
+
 TEST_F(TitleScreens, TheNameEntryTakesNoEmptyOrDotOnlyNameAndCancelReturnsToTheTitle) {
     Start();
     ReachTitleMenu();
@@ -488,6 +497,17 @@ TEST_F(UserList, OpensOnTheLastUserAndTheInformationLineFollowsTheSelection) {
     Select(1);
     EXPECT_EQ(Narrow(app->m_szSelectedUserName), "Anna");
     EXPECT_EQ(Text(app->m_nDlgUserList, "IDC_USER_INFO"), InfoLine(2023, 11, 24, 18, 7, 2, 3));
+}
+
+TEST_F(UserList, AReadOnlyProfileIsListedAndRead) {
+    Start();
+    lstrcpyW(app->m_Settings.lastUserName, u"Anna");
+    SetUpProfiles();
+    fs::permissions(DataFolder() / "Anna.usr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    OpenList(2);
+    EXPECT_EQ(Narrow(app->m_szSelectedUserName), "Anna");
+    EXPECT_EQ(Text(app->m_nDlgUserList, "IDC_USER_INFO"), InfoLine(2023, 11, 24, 18, 7, 2, 3));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"StartGame", "SelectUser"}));
 }
 
 TEST_F(UserList, WithoutAMatchForTheLastUserItOpensOnTheLastName) {
