@@ -19,7 +19,6 @@
 
 class CTankController;
 class CTextureFont;
-class CFishObject_DX;
 
 // The registry key of the program, under HKEY_LOCAL_MACHINE ("Install", "Location") and under
 // HKEY_CURRENT_USER (the window geometry).
@@ -220,7 +219,7 @@ public:
 
 
     // =====================================================================================================
-    // ---- User data (screens/src/UserFile.cpp, UserRecords.cpp) ----
+    // ---- User data (screens/src/UserFile.cpp, UserRecords.cpp, CurrentUser.cpp) ----
     // Frees the current user with its lists; no current user afterwards.
     void ReleaseCurrentUser();
     // ---- end of user data ----
@@ -244,12 +243,17 @@ public:
     bool LoadFishModel(CatalogueList& list, CatalogueEntry* entry, int32_t* modelId, bool wantFemale,
                        bool wantJuvenile, bool preview);
 
+    // The first entry of list with that id, or none.
+    CatalogueEntry* FindCatalogueEntry(CatalogueList& list, int32_t id);
+
     CatalogueList m_TankCatalogue;
     CatalogueList m_FishCatalogue;
     CatalogueList m_CreatureCatalogue;
     CatalogueList m_ObjectCatalogue;
     CatalogueList m_FloorCatalogue;
     CatalogueList m_BackgroundCatalogue;
+    // The model id of the fish that LoadFishModel last put into the preview (with m_PreviewEntry).
+    int32_t m_nPreviewFishModelId = -1;
     // ---- end of catalogues and tank-scene bridge ----
 
 
@@ -383,7 +387,6 @@ public:
     CTextureFont* m_pFont = nullptr;
     IDirect3DQuery9* m_pEventQuery = nullptr;
     CTankController* m_pTankController = nullptr;
-    CFishObject_DX* m_pCatalogueFishModel = nullptr;  // the header buffer that catalogue loading keeps
     int16_t m_nBackBufferWidth = 0;
     int16_t m_nBackBufferHeight = 0;
     bool m_bTankShown = false;

@@ -205,7 +205,5 @@ HRESULT CAquariumApp::DeleteDeviceObjects() {
         delete m_pTankController;
         m_pTankController = nullptr;
     }
-    delete m_pCatalogueFishModel;
-    m_pCatalogueFishModel = nullptr;
     return S_OK;
 }
