@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "AudioPlayer.h"
 #include "BitmapControl.h"
@@ -19,6 +21,7 @@
 
 class CTankController;
 class CTextureFont;
+class CPNGFileManager;
 
 // The registry key of the program, under HKEY_LOCAL_MACHINE ("Install", "Location") and under
 // HKEY_CURRENT_USER (the window geometry).
@@ -163,6 +166,22 @@ public:
     WCHAR m_szMessageTitle[512] = {};
     WCHAR m_szMessageText[512] = {};
     int32_t m_nMenuIconState[2][9] = {};
+
+    // The state-name table: kGameStateNameCount pairs, then a pair with no handler.
+    static constexpr int kGameStateNameCount = 34;
+    static const GameStateName s_GameStateNames[kGameStateNameCount + 1];
+    // The per-frame conventions of every state: "(%s) First Time" and "(%s) sStage Change: %d".
+    void LogStateFirstTime(GameStateHandler handler);
+    void SetStateStage(GameStateHandler handler, int32_t* stage, int32_t newStage);
+    // Stage counters and timers of the shared states (one per handler, kept for the whole run).
+    int32_t m_nMessageDialogStage = 0;
+    int32_t m_nFadeInStage = 0;
+    int32_t m_nFadeOutStage = 0;
+    int32_t m_nHelpMessageStage = 0;
+    float m_fFadeInTimer = 0.0f;
+    float m_fFadeOutTimer = 0.0f;
+    // The hover pictures of the back, menu and slow buttons; true when the mouse is over the dialog.
+    bool HoverIconButton(int32_t dialogId);
     // ---- end of game-state stack and common screen helpers ----
 
 
@@ -214,6 +233,41 @@ public:
     int32_t m_nDlgScreenSaverSelect = -1;
     int32_t m_nFontSize = 8;
     int32_t m_nFontDelta = 0;
+
+    // What the input-method window shows, kept by the input-method support.
+    struct ImeDisplayState {
+        bool composition = false;    // a composition string is shown
+        bool candidateList = false;  // the candidate list is shown
+        std::vector<std::u16string> candidates;
+        int32_t selected = 0;  // the selected candidate, from 0
+    };
+    // The window's design geometry, recorded by each layout.
+    struct ImeDesignGeometry {
+        int32_t surfaceWidth = 0, surfaceHeight = 0;
+        int32_t editX = 0, editY = 0, editWidth = 0, editHeight = 0;
+        int32_t listX = 0, listY = 0, listWidth = 0, listHeight = 0;
+    };
+    ImeDisplayState m_ImeState;
+    ImeDesignGeometry m_ImeDesign;
+    bool m_bImeCompositionShown = false;  // the flags the window last showed
+    bool m_bImeCandidatesShown = false;
+    WCHAR m_szImeListText[4096] = {};
+
+    // The base point size for a back buffer (the scale min(w / 1000, h / 600) in steps).
+    static int32_t FontSizeForBackBuffer(int32_t width, int32_t height);
+    // The image dialog's display size at 4:3 within w x h.
+    static void ImageDialogDisplaySize(int32_t w, int32_t h, int32_t* width, int32_t* height);
+    void LoadDialogArt(int32_t dialogId, const char* control, const WCHAR* path, CPNGFileManager* imageManager);
+    // Position, and size unless width or height is negative.
+    void PlaceControl(int32_t dialogId, const char* control, int32_t x, int32_t y, int32_t width, int32_t height);
+    // The list's vertical scroll bar (when it has one) to its right edge.
+    void MoveScrollBarToList(int32_t dialogId, const char* listName);
+    void LayoutImageDialog(int32_t w, int32_t h);
+    void LayoutReferenceBook(int32_t w, int32_t h);
+    void RecordImeDesign();
+    void PlaceImeControls(bool listFirst);
+    const WCHAR* BuildImeListText();
+    void ShowImeControl(const char* control, bool show);
     // ---- end of dialog set ----
 
 

@@ -23,8 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The shared models and the water surface of the program folder.
-const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx", "beam.b3dx", "food.b3dx", "surface.flrx"};
+// The shared models and the water surface of the program folder, and what the dialogs need at start: the
+// image and archive libraries, the skins and the dialog script.
+const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx",      "beam.b3dx",       "food.b3dx",
+                                    "surface.flrx",     "dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin",
+                                    "skin2.skin",       "transparent.skin", "altbutton.skin",  "RcU.rc"};
 
 // Position of the first of the texts at or after from that equals text; npos when missing.
 size_t Find(const std::vector<std::string>& texts, const std::string& text, size_t from = 0) {
@@ -78,6 +81,7 @@ protected:
             return IDOK;
         });
         win32::SetKnownFolderOverride(CSIDL_MYPICTURES, pictures.str());
+        fs::create_directories(program.path() / "dlls");
         for (const char* file : kSharedFiles) {
             std::error_code ec;
             fs::copy_file(fs::path(AQUA_PROGRAM_DIR) / file, program.path() / file, ec);
