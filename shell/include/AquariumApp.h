@@ -124,6 +124,10 @@ public:
     float m_fCursorRest = 0.0f;
     bool m_bShowFrameStats = false;
     bool m_bAutoPanRight = false;
+    // The ambience level of the frame: the bubble sources of a shown tank whose bubbles are on.
+    float ComputeEffectVolume();
+    // The end-of-frame input reset: one-frame button flags cleared, the cursor position kept as the last.
+    void ResetFrameMouseState();
     // ---- end of application frame and input ----
 
 

@@ -154,7 +154,9 @@ TEST(D3d9Adapters, CapsMeetTheProgramsChecksAndFollowTheProfile) {
     EXPECT_GE(caps.MaxUserClipPlanes, 4u);
     EXPECT_NE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);
     EXPECT_EQ(caps.DevCaps & D3DDEVCAPS_PUREDEVICE, 0u);
-    EXPECT_NE(caps.PresentationIntervals & D3DPRESENT_INTERVAL_IMMEDIATE, 0u);
+    // Presents into windows are paced: "immediate" is not offered.
+    EXPECT_EQ(caps.PresentationIntervals & D3DPRESENT_INTERVAL_IMMEDIATE, 0u);
+    EXPECT_NE(caps.PresentationIntervals & D3DPRESENT_INTERVAL_ONE, 0u);
     EXPECT_EQ(caps.MaxVertexShaderConst, 96u);
     ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_REF, &caps), D3D_OK);
     EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(0, 0));

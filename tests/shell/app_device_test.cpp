@@ -317,7 +317,11 @@ TEST_F(AppDeviceTest, AShownTankIsSimulatedAndDrawnWithTheFrameTimeAndCameraRequ
     app->DrawFrame();
     EXPECT_EQ(renderer->m_fTotalTime, 0.0f);
 
+    // A tank is drawn for a current user in a view that shows it (here the title user's).
     app->m_bTankShown = true;
+    app->m_nViewMode = VIEW_TANK;
+    app->m_pCurrentUser = new UserRecord;
+    app->m_bDemoUser = true;
     app->m_CameraRequest.transitionSeconds = 2.5f;
     app->m_CameraRequest.tilt = 3.0f;
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -326,7 +330,8 @@ TEST_F(AppDeviceTest, AShownTankIsSimulatedAndDrawnWithTheFrameTimeAndCameraRequ
     EXPECT_EQ(renderer->m_fFrameTime, app->m_fFrameDelta);
     EXPECT_EQ(renderer->m_fTotalTime, app->m_fFrameDelta);
     EXPECT_EQ(controller->m_CameraRequest.transitionSeconds, 2.5f);
-    EXPECT_EQ(controller->m_CameraRequest.tilt, 3.0f);
+    // The angle changes last one frame: this frame's keys gave none.
+    EXPECT_EQ(controller->m_CameraRequest.tilt, 0.0f);
 }
 
 TEST_F(AppDeviceTest, WindowComesFromTheRegistryAndCloseShutsDownInOrder) {

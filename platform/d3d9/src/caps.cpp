@@ -8,7 +8,8 @@ D3DCAPS9 StandardCaps(UINT ordinal, D3DDEVTYPE type, const GlDriverInfo& gl) {
     c.DeviceType = type;
     c.AdapterOrdinal = ordinal;
     c.Caps2 = D3DCAPS2_DYNAMICTEXTURES;
-    c.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
+    // Presents are paced to the display (see the back end), so "immediate" is not offered.
+    c.PresentationIntervals = D3DPRESENT_INTERVAL_ONE;
     c.CursorCaps = D3DCURSORCAPS_COLOR;
     c.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_EXECUTEVIDEOMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
                 D3DDEVCAPS_TLVERTEXVIDEOMEMORY | D3DDEVCAPS_TEXTURESYSTEMMEMORY | D3DDEVCAPS_TEXTUREVIDEOMEMORY |

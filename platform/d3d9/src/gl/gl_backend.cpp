@@ -6,12 +6,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "gl/gl_api.h"
 #include "gl/gl_context.h"
 #include "gl/gl_programs.h"
+#include "present_pacer.h"
 #include "resources.h"
 #include "unsupported.h"
 #include "win32/sdl_window.h"
@@ -343,7 +346,15 @@ public:
                 SDL_SetWindowFullscreen(own, 0);
             }
             m_context->SetSwapInterval(desc.presentInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+            // Presents are also paced by the clock: not every driver waits for the display.
+            int hertz = desc.windowed ? 0 : int(desc.refreshRate);
+            SDL_DisplayMode current{};
+            const int display = SDL_GetWindowDisplayIndex(own);
+            if (hertz <= 0 && display >= 0 && SDL_GetCurrentDisplayMode(display, &current) == 0)
+                hertz = current.refresh_rate;
+            m_pacer.SetRefreshRate(hertz);
         }
+        m_paced = m_context->Window() && desc.presentInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
         m_desc = desc;
         DeleteTargets();
         TexelFormat tf{};
@@ -562,6 +573,13 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
         ThrottleFrames();
+        if (m_paced) {
+            const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+            const int64_t delay = m_pacer.DelayFor(now);
+            if (delay > 0) std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        }
         return D3D_OK;
     }
 
@@ -951,6 +969,8 @@ private:
     GLuint m_fbo = 0, m_color = 0, m_depth = 0, m_frontFbo = 0, m_front = 0;
     bool m_hasFront = false;
     GLsync m_lastFrame = nullptr;       // fence after the last presented frame
+    PresentPacer m_pacer;               // real windows only: presents one refresh period apart
+    bool m_paced = false;
     unsigned m_verticesSinceFlush = 0;  // in windowed presentation
     bool m_opaqueTarget = true;
     GLuint m_vao = 0, m_upBuffer = 0;
