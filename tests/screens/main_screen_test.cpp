@@ -349,7 +349,8 @@ TEST_F(MainScreen, ChangeTankStepsThroughTheTanksAndWrapsAtBothEnds) {
     AddTank(user, 9);
     const struct {
         int32_t from, direction, to;
-    } cases[] = {{1, 0, 5}, {5, 0, 9}, {9, 0, 1}, {1, 1, 9}, {9, 1, 5}, {5, 1, 1}};
+    } cases[] = {{1, 0, 5}, {5, 0, 9}, {9, 0, 1}, {1, 1, 9}, {9, 1, 5}, {5, 1, 1},
+                 {5, 7, 5}};  // any other direction keeps the tank
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from * 10 + c.direction);
         for (auto& t : user->tanks)
@@ -363,7 +364,7 @@ TEST_F(MainScreen, ChangeTankStepsThroughTheTanksAndWrapsAtBothEnds) {
         EXPECT_EQ(user->currentTankId, c.to);
         ASSERT_NE(user->currentTank, nullptr);
         EXPECT_EQ(user->currentTank->id, c.to);
-        EXPECT_TRUE(app->m_bSceneDirty);
+        EXPECT_EQ(app->m_bSceneDirty, c.direction == 0 || c.direction == 1);
     }
 }
 

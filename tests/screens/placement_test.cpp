@@ -343,6 +343,74 @@ TEST_F(Placement, ANewMainLightIsPlacedWithTheDialogsHiddenAndGoesToStorageOffTh
     EXPECT_EQ(User()->storageMainLights.front().get(), light);
 }
 
+TEST_F(Placement, AMainLightFromStorageReplacesTheTanksOneAndSwitchesOffLitDecorationsBeyondThePower) {
+    BuildScene();
+    ObjectRecord* old = AddToTank(Tank()->mainLights, "light_60.b3dx", MODEL_MAIN_LIGHT, 0, 0);
+    old->switchedOn = 1;
+    // Decorations with a light of their own (the hood model has one light marker), and a plain one.
+    ObjectRecord* lit[3] = {AddToTank(Tank()->objects, "light_120.b3dx", MODEL_BASIC, 0, 0),
+                            AddToTank(Tank()->objects, "light_120.b3dx", MODEL_BASIC, 0, 0),
+                            AddToTank(Tank()->objects, "stones.b3dx", MODEL_BASIC, 0, 0)};
+    for (ObjectRecord* r : lit) {
+        PutAt(r, 0.8f, 0.8f);
+        r->switchedOn = 1;
+    }
+    ObjectRecord* fresh = AddToTank(User()->storageMainLights, "light_120.b3dx", MODEL_MAIN_LIGHT, 0, 0);
+    Enter();
+    ASSERT_EQ(app->CountLightMarkers(lit[0]), 1);
+    EXPECT_EQ(app->CountLightMarkers(lit[2]), 0);
+
+    DragFirstRowTo(Floor(0.3f, 0.3f));
+    ASSERT_EQ(Tank()->mainLights.size(), 1u);
+    EXPECT_EQ(Tank()->mainLights.front().get(), fresh);
+    ASSERT_EQ(User()->storageMainLights.size(), 1u);
+    EXPECT_EQ(User()->storageMainLights.front().get(), old);
+    EXPECT_EQ(fresh->switchedOn, 1);
+    EXPECT_EQ(Tank()->condition.lightOn, 0);
+    EXPECT_EQ(Renderer()->m_bLightOn, 0);
+    EXPECT_EQ(app->m_nViewMode, VIEW_PLACE_LIGHT);
+    EXPECT_EQ(lit[0]->switchedOn, 1);  // within the budget of one light
+    EXPECT_EQ(lit[1]->switchedOn, 0);
+    EXPECT_EQ(lit[2]->switchedOn, 0);  // everything after the budget ran out
+    Drop();
+    EXPECT_FALSE(app->m_bPlaceNewObject);
+    EXPECT_EQ(Tank()->mainLights.size(), 1u);
+}
+
+TEST_F(Placement, ADragFromTheBackgroundListTakesNothingOutOfStorage) {
+    AddToTank(User()->storagePlants, "ribbongrass.plnx", MODEL_PLANT, 0, 0);
+    Enter();
+    ASSERT_EQ(app->m_nPlaceListMode, 2);  // the empty tank starts with the backgrounds
+    app->m_DialogControl.SetControlValue(app->m_nDlgPlacement, "IDC_STORAGE_LIST", 1);
+    int32_t dx = 0, dy = 0, lx = 0, ly = 0;
+    ASSERT_TRUE(app->m_DialogControl.GetDialogPos(app->m_nDlgPlacement, &dx, &dy));
+    ASSERT_TRUE(app->m_DialogControl.GetControlPos(app->m_nDlgPlacement, "IDC_STORAGE_LIST", &lx, &ly));
+    MoveMouse(dx + lx + 8, dy + ly + 6);
+    RunFrames(1);
+    PressMouse(0);
+    RunFrames(1);
+    EXPECT_FALSE(app->m_bPlaceDrag);
+    MoveMouseTo(Floor(0.3f, 0.3f));
+    RunFrames(3);
+    Drop();
+    EXPECT_EQ(User()->storagePlants.size(), 1u);
+    EXPECT_TRUE(Tank()->plants.empty());
+    EXPECT_FALSE(app->m_bPlaceNewObject);
+}
+
+TEST_F(Placement, WithoutACurrentTankTheScreenReturnsAtOnce) {
+    User()->currentTank = nullptr;
+    User()->currentTankId = -1;
+    app->m_bPlaceNewObject = true;
+    app->PushGameState(&CAquariumApp::PlaceObject, 0);
+    RunFrames(2);
+    EXPECT_EQ(TopStateName(), "FishStatus");
+    EXPECT_FALSE(app->m_bPlaceNewObject);
+    size_t returns = 0;
+    for (const std::string& t : JournalTexts()) returns += t.rfind("(PlaceObject) ReturnGameState(0)", 0) == 0;
+    EXPECT_EQ(returns, 1u);
+}
+
 TEST_F(Placement, CarryingNeverStartsWithoutARecordAndAnObjectWithoutAnInstanceHasNoLightMarkers) {
     app->m_bPlaceNewObject = true;
     app->m_NewObject = nullptr;
