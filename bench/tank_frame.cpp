@@ -1,10 +1,11 @@
-// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window]: the default
+// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]]: the default
 // tank with 50 fish, plants, decorations, equipment and every effect on, drawn headless (EGL) through the tank
 // controller at 800 x 600 and 1024 x 768, each size in a process of its own as the program would run it.
 // Prints the median milliseconds per frame after a warm-up, the simulation ticks per frame, the main
 // thread's CPU time per frame and the peak memory. --png writes the last 800 x 600 frame; --second-png a
 // frame one second of tank time later, to show that the fish moved. --window presents into a desktop
-// window (an X display is needed). --draws counts the draw calls and primitives of a frame on the
+// window (an X display is needed), with immediate presents unless --paced asks for the default interval,
+// which the program uses (presents one refresh period apart). --draws counts the draw calls and primitives of a frame on the
 // recording device instead.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +36,7 @@ struct Options {
     std::string png, secondPng;
     bool draws = false;
     bool window = false;  // present into a desktop window (needs an X display) instead of headless
+    bool paced = false;   // the program's present interval in that window
 };
 
 LRESULT BenchWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
@@ -87,13 +89,14 @@ void SetProgramRenderStates(IDirect3DDevice9* d) {
 
 class Bench {
 public:
-    bool Start(UINT width, UINT height, d3d9::Backend backend = d3d9::Backend::OpenGL, bool window = false) {
+    bool Start(UINT width, UINT height, d3d9::Backend backend = d3d9::Backend::OpenGL, bool window = false,
+               bool paced = false) {
         m_Width = width;
         m_Height = height;
         if (window && !(m_hWindow = OpenWindow(width, height))) return false;
         m_pD3D = d3d9::CreateDirect3D(backend);
         if (!m_pD3D) return false;
-        if (FAILED(CreateFrameDevice(m_pD3D, width, height, m_hWindow, &m_pDevice))) return false;
+        if (FAILED(CreateFrameDevice(m_pD3D, width, height, m_hWindow, &m_pDevice, paced))) return false;
         if (!m_Controller.Create() || FAILED(m_Controller.InitDeviceObjects(m_pDevice))) return false;
         SetProgramRenderStates(m_pDevice);
         return SUCCEEDED(m_Controller.RestoreDeviceObjects(int32_t(width), int32_t(height)));
@@ -259,7 +262,7 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
         fprintf(stderr, "tank_frame: --window needs an X display (DISPLAY)\n");
         return false;
     }
-    if (!bench.Start(width, height, d3d9::Backend::OpenGL, o.window)) {
+    if (!bench.Start(width, height, d3d9::Backend::OpenGL, o.window, o.paced)) {
         fprintf(stderr, "tank_frame: no Direct3D device at %ux%u%s\n", width, height, o.window ? " in a window" : "");
         return false;
     }
@@ -291,7 +294,8 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     const double median = ms[ms.size() / 2];
     printf("tank_frame %4ux%u%s: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
            "%d fish; main thread %.2f ms CPU per frame (median)\n",
-           width, height, o.window ? " in a window" : "", median, ms.front(), ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
+           width, height, o.window ? (o.paced ? " in a window, paced" : " in a window") : "", median, ms.front(),
+           ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
            int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2]);
     if (pictures && !o.png.empty()) {
         if (!bench.Picture(o.png, 1.0f / 30.0f)) return false;
@@ -344,9 +348,10 @@ int main(int argc, char** argv) {
         else if (a == "--second-png" && i + 1 < argc) o.secondPng = argv[++i];
         else if (a == "--draws") o.draws = true;
         else if (a == "--window") o.window = true;
+        else if (a == "--paced") o.paced = true;
         else if (a[0] != '-') o.root = a;
         else {
-            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window]\n");
+            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]]\n");
             return 2;
         }
     }

@@ -7,8 +7,9 @@
 #include "d3d9/d3d9.h"
 
 // A windowed-style device of width x height with a depth buffer and a lockable back buffer; it presents
-// into window, or nowhere when window is null.
-HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window, IDirect3DDevice9** device);
+// into window, or nowhere when window is null. Presents are immediate (unpaced) unless paced is set.
+HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window, IDirect3DDevice9** device,
+                          bool paced = false);
 inline HRESULT CreateHeadlessDevice(IDirect3D9* d3d, UINT width, UINT height, IDirect3DDevice9** device) {
     return CreateFrameDevice(d3d, width, height, nullptr, device);
 }

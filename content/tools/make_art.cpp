@@ -38,10 +38,20 @@ int Paint(int argc, char** argv) {
         bool wanted = argc == 2;
         for (int i = 2; i < argc && !wanted; ++i) wanted = picture.file == argv[i];
         if (!wanted) continue;
-        art::Canvas canvas(picture.width, picture.height);
-        picture.paint(canvas, fonts);
+        skins::RgbaImage image;
+        if (picture.make) {
+            image = picture.make(fonts);
+        } else {
+            art::Canvas canvas(picture.width, picture.height);
+            picture.paint(canvas, fonts);
+            image = art::PremultipliedImage(canvas);
+        }
+        if (image.width != picture.width || image.height != picture.height) {
+            std::fprintf(stderr, "make_art: %s came out %d x %d\n", picture.file.c_str(), image.width, image.height);
+            return 1;
+        }
         std::string error;
-        if (!skins::WriteFileAtomically(out / picture.file, skins::EncodePng(art::PremultipliedImage(canvas)), error)) {
+        if (!skins::WriteFileAtomically(out / picture.file, skins::EncodePng(image), error)) {
             std::fprintf(stderr, "make_art: %s: %s\n", picture.file.c_str(), error.c_str());
             return 1;
         }

@@ -40,7 +40,7 @@ std::string Numbered(const char* pattern, int a, int b = 0) {
 // The table of the screens' art: side-menu icons 1..9 (the ninth lower), the three move-to icons, each
 // in three states; the back, menu-open and slow-computer buttons in two; the title picture and its five
 // buttons in three states; the shop entrance and its six buttons in two; the full-screen pictures of
-// the image dialog; the reference book; the help pictures.
+// the image dialog; the reference book; the help pictures at the size of the help dialogs' image.
 std::vector<ArtCase> ArtTable() {
     std::vector<ArtCase> t;
     const char* side[9] = {"ico_camera", "ico_observe1", "ico_observe2", "ico_tank",   "ico_scoop",
@@ -73,7 +73,7 @@ std::vector<ArtCase> ArtTable() {
     t.push_back({"reference_bg.png", 1583, 1123, Fill::Opaque});
     t.push_back({"reference_breedmark.png", 120, 120, Fill::SeeThrough});
     t.push_back({"reference_breedmark_n.png", 120, 120, Fill::SeeThrough});
-    for (int n = 1; n <= 7; ++n) t.push_back({Numbered("help_opn_%02d.png", n), 400, 260, Fill::Opaque});
+    for (int n = 1; n <= 7; ++n) t.push_back({Numbered("help_opn_%02d.png", n), 373, 270, Fill::Opaque});
     return t;
 }
 

@@ -240,7 +240,9 @@ TEST_F(FrameTest, KeyCodesOutsideTheTableAreIgnoredBothWays) {
         std::memset(app->m_KeyState, 0, sizeof app->m_KeyState);
         app->m_bTankPickThisFrame = c.tankPick;
         Send(WM_KEYDOWN, c.key, 0);
-        if (c.index >= 0) EXPECT_EQ(app->m_KeyState[c.index], 1) << c.key;
+        if (c.index >= 0) {
+            EXPECT_EQ(app->m_KeyState[c.index], 1) << c.key;
+        }
         int set = 0;
         for (uint8_t flag : app->m_KeyState) set += flag;
         EXPECT_EQ(set, c.key == VK_PROCESSKEY && c.tankPick ? 2 : c.index >= 0 ? 1 : 0) << c.key;
@@ -726,4 +728,68 @@ TEST_F(FrameTest, TheInputMethodKeyIsTheSpaceBarWhereTheScreenPicksInTheTank) {
     Frame();
     Send(WM_KEYDOWN, VK_PROCESSKEY, 0);
     EXPECT_EQ(app->m_KeyState[VK_SPACE], 0);
+}
+
+TEST_F(FrameTest, TheAmbienceSoundsTheBubbleSourcesOfAShownTankWithItsBubblesOn) {
+    CTankRenderer* renderer = app->m_pTankController->m_pRenderer.get();
+    ASSERT_TRUE(renderer->AddBubbleInstance(BubbleInstance{}));
+    ASSERT_TRUE(renderer->AddBubbleInstance(BubbleInstance{}));
+    auto* user = new UserRecord;
+    auto tank = std::make_unique<TankRecord>();
+    TankRecord* current = tank.get();
+    user->tanks.push_back(std::move(tank));
+    app->m_pCurrentUser = user;
+    app->m_bDemoUser = true;
+    app->m_Settings.effectsVolume = 0.75f;
+    VolumePath ambience;
+    IDirectMusicAudioPath8* const own = app->m_pAmbiencePath;
+    app->m_pAmbiencePath = &ambience;
+
+    struct Case {
+        int32_t mode;
+        bool shown, currentTank, bubblesOn;
+        float fade;
+        LONG volume;
+    } cases[] = {
+        {VIEW_TANK, true, true, true, 1.0f, -1816},    {VIEW_TANK, true, true, true, 0.5f, -3212},
+        {VIEW_TANK, true, true, false, 1.0f, -9600},   {VIEW_TANK, true, false, true, 1.0f, -9600},
+        {VIEW_TANK, false, true, true, 1.0f, -9600},   {VIEW_MENU, true, true, true, 1.0f, -9600},
+        {VIEW_SHOP, true, true, true, 1.0f, -9600},    {VIEW_IDLE, true, true, true, 0.5f, -1816},
+        {VIEW_BLANK, true, true, true, 1.0f, -9600},
+    };
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        app->m_bTankShown = c.shown;
+        user->currentTank = c.currentTank ? current : nullptr;
+        current->condition.bubblesOn = c.bubblesOn;
+        app->m_fFade = c.fade;
+        ambience.volumes.clear();
+        Frame();
+        ASSERT_EQ(ambience.volumes.size(), 1u);
+        EXPECT_EQ(ambience.volumes[0], c.volume) << "view mode " << c.mode << " shown " << c.shown << " tank "
+                                                 << c.currentTank << " bubbles " << c.bubblesOn;
+    }
+    app->m_pAmbiencePath = own;
+}
+
+TEST_F(FrameTest, ThePreviewObjectIsDrawnInTheViewsThatShowIt) {
+    FILE* file = fopen((fs::path(AQUA_PROGRAM_DIR) / "brine fish" / "guppy.fshx").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const RECT rect = {500, 100, 700, 300};
+    ASSERT_TRUE(app->m_pTankController->LoadPreviewModel(file, MODEL_FISH, &rect));
+    fclose(file);
+    struct Case {
+        int32_t mode;
+        bool preview;
+    } cases[] = {{VIEW_PLACE_SELECTED, true}, {VIEW_SHOP, true}, {VIEW_TRANSFER, true}, {VIEW_REFERENCE, true},
+                 {VIEW_MENU, false},          {VIEW_TANK, false}, {VIEW_PLACE, false},  {VIEW_SCREENSHOT, false},
+                 {VIEW_BLANK, false}};
+    d3d9::Recording* recording = Recording();
+    for (const Case& c : cases) {
+        app->m_nViewMode = c.mode;
+        recording->Clear();
+        Frame();
+        // The preview clears the depth buffer before it draws; the frame's own clear comes first.
+        EXPECT_EQ(recording->Count("Clear("), c.preview ? 2u : 1u) << "view mode " << c.mode;
+    }
 }

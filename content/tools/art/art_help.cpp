@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "art_pictures.h"
@@ -29,6 +31,7 @@ void Card(Canvas& c, const Fonts& fonts, const std::vector<std::string>& caption
     const float w = float(c.width()), h = float(c.height());
     FillBoxGradient(c, 0, 0, w, h, 0, Rgb(234, 247, 247), Rgb(243, 232, 200));
     StrokeBox(c, 1, 1, w - 1, h - 1, 10, 2, Rgb(44, 125, 160));
+    if (caption.empty()) return;
     const float lineGap = 21;
     const float first = h - 14 - lineGap * float(caption.size() - 1);
     for (size_t i = 0; i < caption.size(); ++i) {
@@ -36,6 +39,25 @@ void Card(Canvas& c, const Fonts& fonts, const std::vector<std::string>& caption
         const float width = float(fonts.bold.Width(caption[i], size));
         DrawTextAt(c, fonts.bold, caption[i], size, w * 0.5f - width * 0.5f, first + lineGap * float(i), Rgb(22, 78, 112));
     }
+}
+
+// The help dialogs show their picture at 373 x 270. A picture is laid out on a 400 x 260 card, set on
+// a card 400 x 290 (the same shape as the dialog's) with the room shared above and below, and scaled.
+constexpr int kHelpWidth = 373, kHelpHeight = 270;
+constexpr int kDesignWidth = 400, kDesignHeight = 260, kTallHeight = 290;
+
+skins::RgbaImage HelpPicture(const Fonts& fonts, const std::function<void(Canvas&, const Fonts&)>& paint) {
+    Canvas design(kDesignWidth, kDesignHeight);
+    paint(design, fonts);
+    const skins::RgbaImage inner = PremultipliedImage(design);
+    Canvas tall(kDesignWidth, kTallHeight);
+    Card(tall, fonts, {});
+    skins::RgbaImage card = PremultipliedImage(tall);
+    const int border = 4, shift = (kTallHeight - kDesignHeight) / 2;
+    for (int y = border; y < kDesignHeight - border; ++y)
+        std::copy_n(&inner.rgba[(size_t(y) * kDesignWidth + border) * 4], size_t(kDesignWidth - 2 * border) * 4,
+                    &card.rgba[(size_t(y + shift) * kDesignWidth + border) * 4]);
+    return Resample(card, kHelpWidth, kHelpHeight);
 }
 
 void Arrow(Canvas& c, float x0, float y0, float x1, float y1, const Colour& colour) {
@@ -201,14 +223,21 @@ void CarePicture(Canvas& c, const Fonts& fonts, bool water) {
 }  // namespace
 
 void AddHelp(std::vector<Picture>& pictures) {
-    const int w = 400, h = 260;
-    pictures.push_back({"help_opn_01.png", w, h, StartChoice});
-    pictures.push_back({"help_opn_02.png", w, h, [](Canvas& c, const Fonts& f) { SizeChoice(c, f, false); }});
-    pictures.push_back({"help_opn_03.png", w, h, [](Canvas& c, const Fonts& f) { SizeChoice(c, f, true); }});
-    pictures.push_back({"help_opn_04.png", w, h, DragPlants});
-    pictures.push_back({"help_opn_05.png", w, h, TransferFish});
-    pictures.push_back({"help_opn_06.png", w, h, MenuHelp});
-    pictures.push_back({"help_opn_07.png", w, h, SlowHelp});
+    const struct {
+        const char* file;
+        std::function<void(Canvas&, const Fonts&)> paint;
+    } help[] = {{"help_opn_01.png", StartChoice},
+                {"help_opn_02.png", [](Canvas& c, const Fonts& f) { SizeChoice(c, f, false); }},
+                {"help_opn_03.png", [](Canvas& c, const Fonts& f) { SizeChoice(c, f, true); }},
+                {"help_opn_04.png", DragPlants},
+                {"help_opn_05.png", TransferFish},
+                {"help_opn_06.png", MenuHelp},
+                {"help_opn_07.png", SlowHelp}};
+    for (const auto& h : help) {
+        const auto paint = h.paint;
+        pictures.push_back(
+            Picture::Made(h.file, kHelpWidth, kHelpHeight, [paint](const Fonts& f) { return HelpPicture(f, paint); }));
+    }
     pictures.push_back({"exchange water.png", 800, 600, [](Canvas& c, const Fonts& f) { CarePicture(c, f, true); }});
     pictures.push_back({"add medicine.png", 800, 600, [](Canvas& c, const Fonts& f) { CarePicture(c, f, false); }});
 }

@@ -267,4 +267,29 @@ skins::RgbaImage PremultipliedImage(const Canvas& c) {
     return image;
 }
 
+skins::RgbaImage Resample(const skins::RgbaImage& image, int width, int height) {
+    skins::RgbaImage out;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(size_t(width) * height * 4, 0);
+    const double sx = double(image.width) / width, sy = double(image.height) / height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx, y0 = y * sy, y1 = (y + 1) * sy;
+            double sum[4] = {0, 0, 0, 0}, area = 0;
+            for (int v = int(y0); v < std::min(image.height, int(std::ceil(y1))); ++v) {
+                const double wy = std::min(y1, v + 1.0) - std::max(y0, double(v));
+                for (int u = int(x0); u < std::min(image.width, int(std::ceil(x1))); ++u) {
+                    const double wgt = wy * (std::min(x1, u + 1.0) - std::max(x0, double(u)));
+                    const uint8_t* p = &image.rgba[(size_t(v) * image.width + u) * 4];
+                    for (int k = 0; k < 4; ++k) sum[k] += p[k] * wgt;
+                    area += wgt;
+                }
+            }
+            uint8_t* o = &out.rgba[(size_t(y) * width + x) * 4];
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>(std::lround(area > 0 ? sum[k] / area : 0));
+        }
+    return out;
+}
+
 }  // namespace art

@@ -58,4 +58,8 @@ void Plate(Canvas& c, float left, float top, float right, float bottom, float ra
 // Straight 8-bit pixels with colours multiplied by alpha, as the toolkit's per-pixel blend reads them.
 skins::RgbaImage PremultipliedImage(const Canvas& c);
 
+// A picture scaled to width x height by averaging the area each target pixel covers (premultiplied
+// pixels, so that edges keep their colour).
+skins::RgbaImage Resample(const skins::RgbaImage& image, int width, int height);
+
 }  // namespace art

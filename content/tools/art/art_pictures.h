@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art_paint.h"
@@ -16,10 +17,21 @@ struct Fonts {
 };
 
 struct Picture {
+    Picture(std::string file_, int width_, int height_, std::function<void(Canvas&, const Fonts&)> paint_)
+        : file(std::move(file_)), width(width_), height(height_), paint(std::move(paint_)) {}
+    static Picture Made(std::string file, int width, int height, std::function<skins::RgbaImage(const Fonts&)> make) {
+        Picture picture(std::move(file), width, height, nullptr);
+        picture.make = std::move(make);
+        return picture;
+    }
+
     std::string file;  // e.g. "ico_camera_0_1.png"
     int width = 0;
     int height = 0;
     std::function<void(Canvas&, const Fonts&)> paint;
+    // Set for pictures made some other way than painting at their size: gives the finished pixels,
+    // colours multiplied by alpha.
+    std::function<skins::RgbaImage(const Fonts&)> make;
 };
 
 // Side-menu and move-to icons, the back, menu and slow-computer buttons.

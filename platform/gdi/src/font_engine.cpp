@@ -42,6 +42,10 @@ public:
     Engine() {
         if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
         m_config = FcInitLoadConfigAndFonts();
+        // The program's own face aliases, when a "fonts.conf" lies beside it.
+        const std::string aliases = ProgramFontAliasFile();
+        if (m_config && !aliases.empty())
+            FcConfigParseAndLoad(m_config, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
     }
 
     bool Ready() const { return m_library && m_config; }

@@ -45,6 +45,8 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONTW& log);
 
 // Families to ask fontconfig for, best first, for a Windows face name and character set.
 std::vector<std::string> FamiliesForFace(std::u16string_view face, BYTE charSet);
+// "fonts.conf" in the running program's folder, or empty when there is none there.
+std::string ProgramFontAliasFile();
 // The family that fallback glyphs come from first.
 const char* CjkFamily();
 

@@ -1,5 +1,7 @@
 // Windows face names mapped to the installed families that stand in for them.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "font_engine.h"
 #include "win32/utf.h"
@@ -69,6 +71,14 @@ std::vector<std::string> GroupFamilies(int group) {
 }  // namespace
 
 const char* CjkFamily() { return "Noto Sans CJK JP"; }
+
+std::string ProgramFontAliasFile() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::string();
+    const std::filesystem::path file = program.parent_path() / "fonts.conf";
+    return std::filesystem::is_regular_file(file, ec) ? file.string() : std::string();
+}
 
 std::vector<std::string> FamiliesForFace(std::u16string_view face, BYTE charSet) {
     for (const Alias& a : kAliases)
