@@ -23,3 +23,19 @@ foreach(part NereoDesk lexis pictavo coffer tank_content_files music default_ski
 endforeach()
 
 aqua_test(screens_fixture_test SOURCES fixture_test.cpp LIBS screen_fixture)
+# The stack without a window or device.
+aqua_test(screens_stack_test SOURCES stack_test.cpp LIBS screens shell)
+# The dialog set, the layout and the screen helpers on the started program.
+aqua_test(screens_dialog_set_test SOURCES dialog_set_test.cpp LIBS screen_fixture)
+# The dialog set's start from an incomplete program folder.
+aqua_test(screens_dialog_init_test SOURCES dialog_init_test.cpp LIBS screens shell SANITIZE
+          ENV FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/gdi/fonts.conf)
+if(TARGET screens_dialog_init_test)
+  foreach(part pictavo coffer default_skins)
+    if(TARGET ${part})
+      add_dependencies(screens_dialog_init_test ${part})
+    endif()
+  endforeach()
+endif()
+# The shared states through the program's frames.
+aqua_test(screens_frames_test SOURCES frames_test.cpp LIBS screen_fixture)
