@@ -240,11 +240,10 @@ void CAquariumApp::PlaceObjectInteract() {
 
     renderer->SetPickRay(m_Mouse.x, m_Mouse.y);
 
-    if (m_bPlaceNewObject) {
+    if (m_bPlaceNewObject)
         PlaceObjectCarry();
-        return;
-    }
-    PlaceObjectPoint();
+    else
+        PlaceObjectPoint();
     if (m_nPlaceObjectStage != 3) return;
 
     const int32_t row = m_DialogControl.GetControlValue(m_nDlgPlacement, kList, false);
