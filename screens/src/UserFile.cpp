@@ -132,14 +132,12 @@ void FromFile(const TankFileRecord& f, TankRecord& t) {
     t.condition = f.condition;
 }
 
-bool WriteFish(ByteWriter& w, const RecordList<FishRecord>& list) {
+void WriteFish(ByteWriter& w, const RecordList<FishRecord>& list) {
     for (const auto& fish : list) w.Put(*fish);
-    return true;
 }
 
-bool WriteObjects(ByteWriter& w, const RecordList<ObjectRecord>& list) {
+void WriteObjects(ByteWriter& w, const RecordList<ObjectRecord>& list) {
     for (const auto& object : list) w.Put(*object);
-    return true;
 }
 
 bool ReadFish(ByteReader& r, int32_t count, RecordList<FishRecord>& list) {
@@ -179,9 +177,14 @@ bool ReadFourLists(ByteReader& r, RecordList<FishRecord>& fish, RecordList<Objec
 
 bool WriteFourLists(ByteWriter& w, const RecordList<FishRecord>& fish, const RecordList<ObjectRecord>& plants,
                     const RecordList<ObjectRecord>& objects, const RecordList<ObjectRecord>& mainLights) {
-    return w.PutCount(fish.size()) && w.PutCount(plants.size()) && w.PutCount(objects.size()) &&
-           w.PutCount(mainLights.size()) && WriteFish(w, fish) && WriteObjects(w, plants) &&
-           WriteObjects(w, objects) && WriteObjects(w, mainLights);
+    if (!w.PutCount(fish.size()) || !w.PutCount(plants.size()) || !w.PutCount(objects.size()) ||
+        !w.PutCount(mainLights.size()))
+        return false;
+    WriteFish(w, fish);
+    WriteObjects(w, plants);
+    WriteObjects(w, objects);
+    WriteObjects(w, mainLights);
+    return true;
 }
 
 bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& bytes) {
@@ -225,7 +228,8 @@ bool WriteUserFileBytes(const UserRecord& user, std::vector<uint8_t>& out) {
     }
     if (!WriteFourLists(w, user.storageFish, user.storagePlants, user.storageObjects, user.storageMainLights))
         return false;
-    if (!w.PutCount(user.shopStock.size()) || !WriteFish(w, user.shopStock)) return false;
+    if (!w.PutCount(user.shopStock.size())) return false;
+    WriteFish(w, user.shopStock);
     if (!w.PutCount(user.purchases.size())) return false;
     for (const auto& p : user.purchases) w.Put(PurchaseFileRecord{p->speciesId, p->count, p->reserved8});
     return true;

@@ -1,7 +1,7 @@
 // The program's font aliases ("fonts.conf" in the program folder): each face that the dialog script,
 // the toolkit and the screens name stands for a family of the installed font packages, with the weight
 // its name says; and the drawing layer reads the file from beside the running program. This program
-// runs with a copy of the file beside it and with the machine's own fonts.
+// runs with a copy of the file beside it and with the fonts of the installed packages alone.
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>

@@ -40,7 +40,7 @@ struct StringUse {
 
 // Every id the program loads, with the arguments each caller formats it with.
 std::vector<StringUse> Uses() {
-    const std::u16string name = u"Clownfish";
+    const char16_t* const name = u"Clownfish";
     const Call plain{"shown as it is", nullptr, 0};
     return {
         {1, {plain}},
@@ -48,7 +48,7 @@ std::vector<StringUse> Uses() {
         {3, {{"token display", With(int32_t(1500)), 1}}},
         {4, {{"price", With(int32_t(120)), 1}}},
         {5, {{"purchase question", With(int32_t(120)), 1}}},
-        {6, {{"purchase title", With(name.c_str()), 1}}},
+        {6, {{"purchase title", With(name), 1}}},
         {7, {{"default tank name", With(int32_t(1)), 1}}},
         {9, {plain}},
         {10, {plain}},
@@ -60,12 +60,12 @@ std::vector<StringUse> Uses() {
          {{"user information line",
            With(int32_t(2027), int32_t(1), int32_t(4), int32_t(10), int32_t(5), int32_t(3), int32_t(7)), 7}}},
         {20, {plain}},
-        {21, {{"delete question", With(name.c_str()), 1}}},
+        {21, {{"delete question", With(name), 1}}},
         {22, {plain}},
         {23, {{"multisample row", With(int32_t(4)), 1}}},
         {50,
-         {{"fish transfer", With(name.c_str(), u"male"), 2},
-          {"fish shop (species, sex word, age in days)", With(name.c_str(), u"female", int32_t(12)), 3}}},
+         {{"fish transfer", With(name, u"male"), 2},
+          {"fish shop (species, sex word, age in days)", With(name, u"female", int32_t(12)), 3}}},
         {51, {plain}},
         {52, {plain}},
         {56, {{"light count", With(int32_t(1), int32_t(2)), 2}}},
@@ -79,7 +79,7 @@ std::vector<StringUse> Uses() {
         {67, {plain}},
         {83, {plain}},
         {84, {plain}},
-        {98, {{"reference footer", With(name.c_str()), 1}}},
+        {98, {{"reference footer", With(name), 1}}},
         {99, {plain}},
         {100, {plain}},
         {101, {plain}},
@@ -93,7 +93,7 @@ std::vector<StringUse> Uses() {
         {109, {plain}},
         {110, {plain}},
         {111, {plain}},
-        {112, {{"sell question", With(name.c_str(), int32_t(60)), 2}}},
+        {112, {{"sell question", With(name, int32_t(60)), 2}}},
         {113, {plain}},
         {114, {plain}},
         {115, {plain}},

@@ -105,6 +105,8 @@ TEST_F(DialogSetTest, EveryDialogIsCreatedHiddenWithItsModalFlagAndTheMenusShowT
         EXPECT_TRUE(ControlShown(id, "IDC_IMAGE_1"));
         EXPECT_TRUE(ControlHidden(id, "IDC_IMAGE_2"));
     }
+    // Every picture the set loads is in the program folder.
+    for (const std::string& line : JournalTexts()) EXPECT_EQ(line.find("File not found"), std::string::npos) << line;
     EXPECT_FALSE(JournalHas("ERROR: arkManager->Init"));
     EXPECT_FALSE(JournalHas("ERROR: pngManager->Init"));
 }
@@ -353,6 +355,24 @@ TEST_F(DialogSetTest, AMessageBoxShowsItsTextsAndLeavesTheButtonThatClosedIt) {
         app->m_bChildReturned = false;
     }
     app->m_nDlgMsgBoxYesNo = yesNo;
+}
+
+TEST_F(DialogSetTest, AMessageBoxFromStringsTakesItsTextsFromTheLanguageLibrary) {
+    Start();
+    ASSERT_NE(app->m_hLanguage, nullptr);
+    WCHAR title[512], text[512];
+    ASSERT_GT(app->LoadLanguageString(121, title), 0);
+    ASSERT_GT(app->LoadLanguageString(122, text), 0);
+    app->ShowMessageBoxFromStrings(121, 122, 1, 1);
+    EXPECT_EQ(win32::Utf16ToUtf8(app->m_szMessageTitle), win32::Utf16ToUtf8(title));
+    EXPECT_EQ(win32::Utf16ToUtf8(app->m_szMessageText), win32::Utf16ToUtf8(text));
+    EXPECT_EQ(app->m_nMessageDialog, app->m_nDlgMsgBoxOkLarge);
+    EXPECT_EQ(win32::Utf16ToUtf8(Dialogs().GetControlText(app->m_nDlgMsgBoxOkLarge, "IDC_TEXT")),
+              win32::Utf16ToUtf8(text));
+    // An id the library lacks gives an empty text, not the previous one.
+    app->ShowMessageBoxFromStrings(121, 65000, 1, 0);
+    EXPECT_EQ(app->m_szMessageText[0], 0);
+    EXPECT_EQ(TopStateName(), "GenericMessageDialog");
 }
 
 TEST_F(DialogSetTest, TheBackButtonLightsUnderTheMouseAndAnswersBothButtons) {

@@ -49,4 +49,22 @@ TEST_F(FramesTest, AMessageBoxAnswersAClickOfItsSecondButton) {
     EXPECT_TRUE(JournalHas("(GenericMessageDialog) sStage Change: 2"));
 }
 
+TEST_F(FramesTest, TheHelpPictureClosesWithItsButton) {
+    Start();
+    app->ReturnGameState(0);  // the title and its dialogs are not under test here
+    ASSERT_EQ(RunFrames(2), S_OK);
+    const int32_t top = app->m_nGameStateTop;
+    app->PushGameState(&CAquariumApp::HelpMessageDialog, -1);
+    ASSERT_EQ(RunFrames(20), S_OK);
+    EXPECT_EQ(VisibleDialogNames(), std::vector<std::string>{"IDD_HELP_SMALL"});
+    EXPECT_EQ(app->m_nGameStateTop, top + 1);
+    ASSERT_TRUE(ClickControl(app->m_nDlgHelpSmall, "IDC_EXIT"));
+    ASSERT_NE(app->m_pSoundEffects[SFX_CANCEL], nullptr);
+    EXPECT_TRUE(app->m_pSoundEffects[SFX_CANCEL]->IsPlaying());
+    EXPECT_EQ(app->m_nGameStateTop, top);
+    ASSERT_EQ(RunFrames(20), S_OK);
+    EXPECT_TRUE(VisibleDialogs().empty());
+    EXPECT_TRUE(JournalHas("(HelpMessageDialog) First Time"));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "UserFile.h"
 
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Header {
+    std::string file;
     int32_t kind, id, equipmentType;
     float lo[3], hi[3], water, fishSize;
 };
@@ -36,6 +38,7 @@ std::map<int32_t, Header> Models(const fs::path& folder, const std::string& exte
         std::ifstream in(e.path(), std::ios::binary);
         std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         Header h{};
+        h.file = file;
         h.kind = At<int32_t>(b, 0);
         h.id = At<int32_t>(b, 4);
         h.equipmentType = At<int32_t>(b, 6108);
@@ -105,6 +108,7 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
         const Header& box = tanks.at(t.catalogueId);
         if (c.size == 0) EXPECT_EQ(Width(box), smallest);
         if (c.size == 2) EXPECT_EQ(Width(box), largest);
+        if (c.size == 1 && tanks.size() >= 3) EXPECT_TRUE(Width(box) > smallest && Width(box) < largest);
         if (tankBySize.count(c.size)) EXPECT_EQ(tankBySize[c.size], t.catalogueId);
         tankBySize[c.size] = t.catalogueId;
         EXPECT_EQ(t.backgroundNo, 1);
@@ -115,6 +119,9 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
         ASSERT_TRUE(equipment.count(t.mainLights[0]->catalogueId));
         EXPECT_EQ(equipment.at(t.mainLights[0]->catalogueId).equipmentType, 6);
         EXPECT_EQ(t.mainLights[0]->category, 8);
+        // The hood made for the tank: "light_<size>" for "tank_<size>".
+        const std::string tag = box.file.substr(5, box.file.size() - 10);
+        EXPECT_EQ(equipment.at(t.mainLights[0]->catalogueId).file, "light_" + tag + ".b3dx");
         EXPECT_EQ(!t.fish.empty(), c.stocked);
         EXPECT_EQ(!t.plants.empty(), c.stocked);
         EXPECT_EQ(!t.objects.empty(), c.stocked);

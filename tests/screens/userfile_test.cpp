@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "TempDir.h"
+#include "AquariumApp.h"
 #include "UserFile.h"
 
 namespace fs = std::filesystem;
@@ -228,6 +229,17 @@ TEST_F(UserFileTest, RoundTripKeepsEveryFieldAndOrderAndWritesTheSameBytes) {
     EXPECT_EQ(r.purchases[2]->count, 18);
     ASSERT_TRUE(r.SaveUser(false));
     EXPECT_EQ(ReadBytes("full.usr"), first);
+    // A load over a filled record replaces every list, storage included, with the file's.
+    UserRecord again;
+    Basic(again, u"other");
+    again.storageFish.push_back(Fish(9, 9, u"Old"));
+    again.storageFish.push_back(Fish(9, 9, u"Old"));
+    again.purchases.push_back(std::make_unique<PurchaseRecord>());
+    ASSERT_TRUE(again.LoadUser(u"full"));
+    ASSERT_EQ(again.storageFish.size(), 1u);
+    EXPECT_EQ(std::u16string(again.storageFish[0]->name), u"Stored");
+    EXPECT_EQ(again.purchases.size(), 3u);
+    EXPECT_EQ(again.currentTank, again.tanks[1].get());
     // The backup goes to its own file.
     ASSERT_TRUE(r.SaveUser(true));
     EXPECT_EQ(ReadBytes("full_bkup.usr"), first);
@@ -452,4 +464,41 @@ TEST(UserRecords, TeardownAndLookups) {
     u.ClearStorageLists();
     EXPECT_TRUE(u.storageFish.empty() && u.storagePlants.empty() && u.storageObjects.empty() &&
                 u.storageMainLights.empty());
+}
+
+TEST(UserRecords, ReleasingTheCurrentUserFreesItAndLeavesNone) {
+    CAquariumApp app;
+    app.ReleaseCurrentUser();  // none current: nothing to do
+    EXPECT_EQ(app.m_pCurrentUser, nullptr);
+    app.m_pCurrentUser = new UserRecord;
+    Full(*app.m_pCurrentUser);
+    app.ReleaseCurrentUser();  // the leak check of the sanitizer build sees every record freed
+    EXPECT_EQ(app.m_pCurrentUser, nullptr);
+}
+
+TEST(UserRecords, SavingTheCurrentUserWritesTheMainFileAndTheBackupInTheirFolders) {
+    TempDir dir;
+    const fs::path game = dir.path() / "data", user = dir.path() / "data" / "sam", exe = dir.path() / "program";
+    for (const fs::path& p : {game, user, exe}) fs::create_directories(p);
+    auto wide = [](const fs::path& p) {
+        const std::string s = p.string();
+        return std::u16string(s.begin(), s.end());
+    };
+    const fs::path old = fs::current_path();
+    CAquariumApp app;
+    SetName(app.m_szGamePath, MAX_PATH, wide(game));
+    SetName(app.m_szUserPath, MAX_PATH, wide(user));
+    SetName(app.m_szExePath, MAX_PATH, wide(exe));
+    app.m_pCurrentUser = new UserRecord;
+    Full(*app.m_pCurrentUser);
+    SetName(app.m_pCurrentUser->name, 14, u"sam");
+    app.SaveCurrentUser(false);
+    app.SaveCurrentUser(true);
+    EXPECT_EQ(fs::current_path(), exe);
+    fs::current_path(old);
+    const std::vector<uint8_t> bytes = Bytes(*app.m_pCurrentUser);
+    EXPECT_EQ(ReadBytes(game / "sam.usr"), bytes);
+    EXPECT_EQ(ReadBytes(user / "sam_bkup.usr"), bytes);
+    EXPECT_FALSE(fs::exists(game / "sam_bkup.usr"));
+    app.ReleaseCurrentUser();
 }

@@ -60,14 +60,22 @@ void Tank(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState
 
 void Scoop(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
     // A fish net: handle, rim and mesh, with a fish in it.
-    Line(c, cx + s * 0.25f, cy - s * 0.1f, cx + s * 1.0f, cy - s * 0.85f, s * 0.14f, ink);
+    s *= 1.3f;
+    cy -= s * 0.15f;
+    Line(c, cx + s * 0.3f, cy - s * 0.15f, cx + s * 0.9f, cy - s * 0.7f, s * 0.14f, ink);
+    const Colour mesh = Colour{ink.r, ink.g, ink.b, 0.45f};
     FillEllipse(c, cx - s * 0.25f, cy + s * 0.3f, s * 0.7f, s * 0.55f, Rgb(255, 255, 255, 120));
-    for (int i = -3; i <= 3; ++i) {
-        Line(c, cx - s * 0.25f + i * s * 0.18f, cy - s * 0.2f, cx - s * 0.25f + i * s * 0.12f, cy + s * 0.8f, 1.2f,
-             Rgb(255, 255, 255, 150));
-        Line(c, cx - s * 0.95f, cy + s * 0.3f + i * s * 0.13f, cx + s * 0.45f, cy + s * 0.3f + i * s * 0.13f, 1.2f,
-             Rgb(255, 255, 255, 120));
-    }
+    // The mesh: a grid of thin lines inside the bag only.
+    const float bx = cx - s * 0.25f, by = cy + s * 0.3f, rx = s * 0.7f, ry = s * 0.55f, cell = s * 0.16f;
+    FillShape(
+        c, bx - rx, by - ry, bx + rx, by + ry,
+        [=](float px, float py) {
+            const float u = (px - bx) / rx, v = (py - by) / ry;
+            const float inside = (std::sqrt(u * u + v * v) - 1.0f) * ry;
+            const float gx = std::fabs(std::remainder(px - bx, cell)), gy = std::fabs(std::remainder(py - by, cell));
+            return std::max(inside, std::min(gx, gy) - 0.6f);
+        },
+        [mesh](float, float) { return mesh; });
     Fish(c, cx - s * 0.25f, cy + s * 0.4f, s * 0.95f, 1, Accent(state), Rgb(250, 190, 90), Rgb(255, 255, 255, 150));
     FillShape(
         c, cx - s, cy - s * 0.35f, cx + s * 0.5f, cy - s * 0.05f,
@@ -113,11 +121,15 @@ void Gear(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState
 }
 
 void Door(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
-    FillBox(c, cx - s * 0.9f, cy - s, cx + s * 0.1f, cy + s, s * 0.08f, ink);
-    FillBox(c, cx - s * 0.75f, cy - s * 0.85f, cx - s * 0.05f, cy + s * 0.85f, 0, Rgb(230, 246, 250));
-    FillDisc(c, cx - s * 0.2f, cy, s * 0.08f, ink);
-    Line(c, cx - s * 0.1f, cy, cx + s * 0.75f, cy, s * 0.22f, Accent(state));
-    FillPolygon(c, {{cx + s * 0.55f, cy - s * 0.35f}, {cx + s * 1.05f, cy}, {cx + s * 0.55f, cy + s * 0.35f}}, Accent(state));
+    // A door standing open, and the way out.
+    FillBox(c, cx - s * 0.95f, cy - s, cx + s * 0.15f, cy + s, s * 0.08f, ink);
+    FillBox(c, cx - s * 0.8f, cy - s * 0.85f, cx, cy + s * 0.85f, 0, Rgb(255, 246, 220));
+    FillPolygon(c, {{cx - s * 0.8f, cy - s * 0.85f}, {cx - s * 0.3f, cy - s * 0.65f}, {cx - s * 0.3f, cy + s * 0.95f},
+                    {cx - s * 0.8f, cy + s * 0.85f}},
+                Rgb(80, 170, 200));
+    FillDisc(c, cx - s * 0.4f, cy + s * 0.1f, s * 0.07f, ink);
+    Line(c, cx - s * 0.1f, cy, cx + s * 0.75f, cy, s * 0.24f, Accent(state));
+    FillPolygon(c, {{cx + s * 0.55f, cy - s * 0.38f}, {cx + s * 1.08f, cy}, {cx + s * 0.55f, cy + s * 0.38f}}, Accent(state));
 }
 
 void Users(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {

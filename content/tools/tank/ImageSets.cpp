@@ -99,6 +99,7 @@ std::vector<ContentFile> BuildTankContent() {
     AddPlants(files);
     AddDecorations(files);
     AddEquipment(files);
+    AddCreatures(files);
     AddImageSets(files);
     return files;
 }

@@ -183,7 +183,8 @@ tank::ModelFileData MainLight(const TankSize& t, int id) {
     k.lights.push_back(light);
     std::u16string name = u"Hood Light ";
     for (const char* p = t.tag; *p; ++p) name += char16_t(*p);
-    return Finish({id, name.c_str(), 120, 6, 0}, m, {Single(Plastic({0.08f, 0.08f, 0.09f})), glow}, k);
+    name += u" cm";
+    return Finish({id, name.c_str(), 60 + static_cast<int>(t.width), 6, 0}, m, {Single(Plastic({0.08f, 0.08f, 0.09f})), glow}, k);
 }
 
 tank::ModelFileData Filter() {
@@ -234,10 +235,37 @@ tank::ModelFileData AirStone() {
     return Finish({331, u"Air Stone", 30, 3, 5}, m, {Single(Stone({0.3f, 0.5f, 0.65f}, {0.55f, 0.7f, 0.85f}, 55, 12))}, k);
 }
 
+// A starfish lying on the floor: five arms round a raised centre.
+tank::ModelFileData Starfish() {
+    MeshBuilder m;
+    const int g = m.Group(0);
+    m.Grid(g, 40, 6, [](float s, float t) {
+        const float phi = s * 2 * kPi;
+        const float arm = 0.35f + 0.65f * std::pow(0.5f + 0.5f * std::cos(5 * phi), 2.0f);
+        const float r = 4.0f * arm * std::sin(t * kPi * 0.5f);
+        return V3{r * std::cos(phi), 0.9f * std::cos(t * kPi * 0.5f) * (0.4f + 0.6f * arm), r * std::sin(phi)};
+    }, 2, 1, true);
+    tank::MaterialImages skin = Single(Paint(32, 32, [](float u, float v) {
+        const bool bump = Noise(u, v, 16, 61) > 0.7f;
+        return Argb(bump ? Rgb{1.0f, 0.75f, 0.45f} : Rgb{0.9f, 0.4f, 0.2f});
+    }));
+    tank::CModelMarkers k;
+    k.spheres = {{0, 0.5f, 0, 2.5f}};
+    return Finish({402, u"Orange Starfish", 70}, m, {skin}, k);
+}
+
 }  // namespace
 
+void AddCreatures(std::vector<ContentFile>& out) {
+    AddCreaturePlants(out);
+    out.push_back({"marine creature/starfish.b3dx", tank::WriteModelFile(Starfish())});
+}
+
 const std::vector<TankSize>& TankSizes() {
-    static const std::vector<TankSize> sizes = {{1, 60, 36, 30, 32, "60"}, {2, 120, 50, 45, 45, "120"}};
+    // Appended sizes keep the ids of the others and of their lights (301 onwards).
+    static const std::vector<TankSize> sizes = {{1, 60, 36, 30, 32, "60", u"Small Tank 60 cm", 500},
+                                                {2, 120, 50, 45, 45, "120", u"Large Tank 120 cm", 1500},
+                                                {3, 90, 45, 40, 40, "90", u"Medium Tank 90 cm", 900}};
     return sizes;
 }
 

@@ -127,7 +127,15 @@ const PlantStyle kPlants[] = {
     {203, u"Red Feather", "redfeather.plnx", 12, 4, 12.0f, 1.6f, 0.7f, {0.35f, 0.12f, 0.08f}, {0.85f, 0.35f, 0.25f}, 90, 5.0f},
 };
 
+// A sea anemone: many short tentacles that sway like leaves.
+const PlantStyle kAnemone = {401, u"Sea Anemone", "anemone.plnx", 14, 3, 5.0f, 0.5f, 0.9f, {0.55f, 0.2f, 0.3f},
+                             {0.95f, 0.6f, 0.7f}, 120, 6.0f};
+
 }  // namespace
+
+void AddCreaturePlants(std::vector<ContentFile>& out) {
+    out.push_back({std::string("marine creature/") + kAnemone.file, tank::WriteModelFile(BuildPlant(kAnemone))});
+}
 
 void AddPlants(std::vector<ContentFile>& out) {
     for (const PlantStyle& p : kPlants) out.push_back({std::string("basic/") + p.file, tank::WriteModelFile(BuildPlant(p))});

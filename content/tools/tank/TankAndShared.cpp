@@ -49,10 +49,8 @@ tank::ModelFileData BuildTank(const TankSize& t) {
     tank::ModelFileData d;
     d.header.kind = 2;
     d.header.catalogueId = t.id;
-    std::u16string name = t.id == 1 ? u"Standard Tank " : u"Wide Tank ";
-    for (const char* p = t.tag; *p; ++p) name += char16_t(*p);
-    SetName(d.header, name.c_str());
-    d.header.price = t.id == 1 ? 500 : 1500;
+    SetName(d.header, t.name);
+    d.header.price = t.price;
     d.header.scale = 1.0f;
     d.header.sizeFactor = 1.0f;
     V3 lo, hi;

@@ -41,11 +41,16 @@ class Engine {
 public:
     Engine() {
         if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
-        m_config = FcInitLoadConfigAndFonts();
-        // The program's own face aliases, when a "fonts.conf" lies beside it.
+        // The system's configuration, then the program's own face aliases when a "fonts.conf" lies
+        // beside it, and only then the font list.
+        m_config = FcInitLoadConfig();
         const std::string aliases = ProgramFontAliasFile();
         if (m_config && !aliases.empty())
             FcConfigParseAndLoad(m_config, reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
+        if (m_config && !FcConfigBuildFonts(m_config)) {
+            FcConfigDestroy(m_config);
+            m_config = nullptr;
+        }
     }
 
     bool Ready() const { return m_library && m_config; }
