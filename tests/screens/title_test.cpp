@@ -380,6 +380,24 @@ TEST_F(TitleScreens, ANameOfAnExistingUserAsksAndYesReplacesItsProfileAndPhotosB
     EXPECT_EQ(saved.tokens, expected.tokens);
 }
 
+TEST_F(TitleScreens, TheBackButtonsOfTheStartAndSizeChoicesStepBack) {
+    Start();
+    ReachTitleMenu();
+    EnterName(u"Anna");
+    ASSERT_TRUE(Click(app->m_nDlgTankEmpty, "IDC_EMPTY"));
+    ASSERT_EQ(app->m_nCreateUserStage, 3);
+    ASSERT_TRUE(Click(app->m_nDlgTankSize, "IDC_EXIT"));
+    EXPECT_EQ(app->m_nCreateUserStage, 31);
+    ASSERT_TRUE(Click(app->m_nDlgTankEmpty, "IDC_EXIT"));
+    EXPECT_EQ(app->m_nCreateUserStage, 1);
+    RunFrames(40);
+    EXPECT_EQ(VisibleDialogNames(), (std::vector<std::string>{"IDD_CREATE_PROFILE", "IDD_IME"}));
+    // The title user is still current and nothing was written.
+    ASSERT_NE(app->m_pCurrentUser, nullptr);
+    EXPECT_TRUE(app->m_bDemoUser);
+    EXPECT_FALSE(fs::exists(DataFolder() / "Anna.usr"));
+}
+
 TEST_F(TitleScreens, AnyProfileFileThatOpensCountsAsAnExistingUser) {
     Start();
     WriteBytes(DataFolder() / "Anna.usr", {});  // empty: it does not load, but it is there
