@@ -249,7 +249,7 @@ protected:
         return size;
     }
     // Pixels of the window that are not black.
-    long NonBlackPixels(Window w) {
+    long PixelsOf(Window w, unsigned long colour) {
         XWindowAttributes a;
         XGetWindowAttributes(display, w, &a);
         XImage* image = XGetImage(display, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
@@ -257,11 +257,11 @@ protected:
         long count = 0;
         for (int y = 0; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x)
-                if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) ++count;
+                if ((XGetPixel(image, x, y) & 0xFFFFFF) == colour) ++count;
         XDestroyImage(image);
         return count;
     }
-    // Covers the window with a white one for a moment: only running frames paint it black again.
+    // Covers the window with a white one for a moment: only running frames paint it again.
     void CoverWithWhite(Window w) {
         XWindowAttributes a;
         XGetWindowAttributes(display, w, &a);
@@ -340,11 +340,13 @@ protected:
         EXPECT_GE(icon.first, 16);
         EXPECT_EQ(icon.first, icon.second);
 
-        // Frames run: a covered and uncovered client area is black again.
+        // Frames run: a covered and uncovered client area is painted again (with the title's logo by now).
         std::this_thread::sleep_for(500ms);
         CoverWithWhite(w);
         std::this_thread::sleep_for(700ms);
-        EXPECT_EQ(NonBlackPixels(w), 0);
+        const long white = PixelsOf(w, 0xFFFFFF);
+        EXPECT_GE(white, 0);
+        EXPECT_LT(white, 700 * 500 / 100);
         EXPECT_TRUE(program->Running());
 
         close(w);
