@@ -192,7 +192,9 @@ TEST_F(MainScreen, ALeftPressOnTheFrontGlassTapsItUnlessACameraMoveOrAMenuHasThe
             EXPECT_NEAR(app->m_FrameInput.tapY, expected.y, 1e-3f);
             EXPECT_NEAR(app->m_FrameInput.tapZ, 0.0f, 1e-3f);
         }
-        if (c.following) EXPECT_EQ(app->m_CameraRequest.followMode, 0);  // the press stopped the follow
+        if (c.following) {
+            EXPECT_EQ(app->m_CameraRequest.followMode, 0);  // the press stopped the follow
+        }
         app->m_Mouse.pressed[0] = app->m_Mouse.held[0] = 0;
         app->m_CameraRequest.followMode = 0;
         app->m_pTankController->m_CameraRequest.followMode = 0;
