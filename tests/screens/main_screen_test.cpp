@@ -48,7 +48,7 @@ protected:
             FishInstance* instance = r->FindFishInstance(fish->engineFishId);
             if (!instance) continue;
             const D3DXVECTOR3 at = instance->buffers ? instance->buffers->m_vPosition : instance->position;
-            if (!ScreenOf(at, x, y)) continue;
+            if (!ScreenOf(at, x, y) || OverMenus(*x, *y)) continue;
             r->SetPickRay(*x, *y);
             if (r->RayHitsFish(instance)) {
                 *id = fish->engineFishId;
@@ -57,11 +57,26 @@ protected:
         }
         return false;
     }
+    // Whether a screen point lies on one of the main screen's four menu dialogs (shown or not) or off the
+    // screen: the screen takes no fish clicks there.
+    bool OverMenus(int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= static_cast<int32_t>(app->m_d3dsdBackBuffer.Width) ||
+            y >= static_cast<int32_t>(app->m_d3dsdBackBuffer.Height))
+            return true;
+        for (int32_t id : {app->m_nDlgSideMenu, app->m_nDlgSideMoveTo, app->m_nDlgMenuButton, app->m_nDlgSlowButton}) {
+            int32_t dx = 0, dy = 0, w = 0, h = 0;
+            if (!app->m_DialogControl.GetDialogPos(id, &dx, &dy) || !app->m_DialogControl.GetDialogSize(id, &w, &h))
+                continue;
+            if (x >= dx && x <= dx + w && y >= dy && y <= dy + h) return true;
+        }
+        return false;
+    }
     // A screen point, away from the dialogs, whose pick ray hits none of the tank's fish.
     bool EmptyWater(int32_t* x, int32_t* y) {
         CTankRenderer* r = Renderer();
         const int32_t candidates[][2] = {{60, 560}, {60, 60}, {300, 560}, {300, 40}, {150, 300}, {450, 550}};
         for (const auto& c : candidates) {
+            if (OverMenus(c[0], c[1])) continue;
             r->SetPickRay(c[0], c[1]);
             bool hit = false;
             for (auto& fish : Tank()->fish)
