@@ -293,6 +293,35 @@ TEST_F(MainScreen, TheSideMenuClosesTenSecondsAfterTheCursorLeftAndOpensWithoutA
     EXPECT_FALSE(IsVisible(app->m_nDlgMenuButton));
 }
 
+TEST_F(MainScreen, TheMoveToIconOpensItsSubmenuWhichARightClickClosesAndWhoseIconsAct) {
+    Enter(0);
+    ASSERT_TRUE(ClickControl(app->m_nDlgSideMenu, "IDC_ICON_7_1"));
+    EXPECT_EQ(app->m_nMenuSelection, 6);
+    EXPECT_TRUE(IsVisible(app->m_nDlgSideMoveTo));
+    EXPECT_TRUE(IsVisible(app->m_nDlgBackButton));
+    MoveMouse(100, 300);
+    RunFrames(2);
+    EXPECT_EQ(app->m_nMenuIconState[0][6], 3);  // held pressed while its submenu is open
+
+    PressMouse(1);
+    RunFrames(1);
+    ReleaseMouse(1);
+    RunFrames(2);
+    EXPECT_EQ(app->m_nMenuSelection, 0);
+    EXPECT_FALSE(IsVisible(app->m_nDlgSideMoveTo));
+    EXPECT_NE(app->m_nMenuIconState[0][6], 3);
+
+    // The album icon of the submenu: the album runs, then the tank fades in again.
+    ASSERT_TRUE(ClickControl(app->m_nDlgSideMenu, "IDC_ICON_7_1"));
+    RunFrames(1);
+    ASSERT_TRUE(ClickControl(app->m_nDlgSideMoveTo, "IDC_ICON_3_1"));
+    EXPECT_EQ(app->m_nMenuSelection, 0);
+    EXPECT_EQ(app->m_nRunAquariumStage, 1);
+    RunFrames(3);
+    EXPECT_EQ(JournalPrefixCount("(Album) ReturnGameState"), 1u);
+    EXPECT_EQ(JournalCount("(RunAquarium) sStage Change: 1"), 2u);  // the start runs again after the album
+}
+
 TEST_F(MainScreen, TheFinishConfirmationSavesTheUserOnceAndReturns) {
     Enter(1);
     const std::filesystem::path file = appData.path() / "Coralline" / "NereoBrineWater_Glide" / "Tester.usr";
