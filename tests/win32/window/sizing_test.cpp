@@ -90,7 +90,9 @@ TEST_F(SizingTest, TheBracketClosesAfterTheDragAndTheHandlerRectangleIsApplied) 
     Drain();
     EXPECT_EQ(Messages({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}), (std::vector<UINT>{WM_ENTERSIZEMOVE}));
     win32::AdvanceFakeClock(300'000);
-    Drain();
+    // The end of the drag wakes a loop that waits for messages.
+    const std::vector<MSG> taken = Drain();
+    EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [&](const MSG& m) { return m.message == WM_NULL && m.hwnd == w; }));
     EXPECT_EQ(Messages({WM_ENTERSIZEMOVE, WM_SIZING, WM_EXITSIZEMOVE}),
               (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZING, WM_EXITSIZEMOVE}));
     GetClientRect(w, &client);

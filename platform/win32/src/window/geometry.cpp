@@ -219,6 +219,10 @@ void EndSizeMoveIfQuiet(DWORD now, bool force) {
         if (force || now - w->lastSizeMoveTick >= g_sizeMoveQuiet) {
             w->inSizeMove = false;
             SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
+            // On the desktop the drag's loop ends inside a dispatch, so the program's own loop runs again
+            // at once; here the end is found while waiting, so a message wakes that loop (a program that
+            // waits while dragged would otherwise wait on until the next input).
+            PostMessageW(h, WM_NULL, 0, 0);
         }
     }
 }
