@@ -359,9 +359,11 @@ void SyncDesktopTitle(Window& w) {
 
 void SyncDesktopVisibility(Window& w) {
     if (!w.sdl || !w.ownsSdl || w.foreign) return;
-    if (w.style & WS_VISIBLE)
+    if (w.style & WS_VISIBLE) {
+        if (!w.desktopMapped && !ShowsFullScreen(w)) PlaceInsideDesktopFrame(w.sdl);
+        w.desktopMapped = true;
         SDL_ShowWindow(w.sdl);
-    else
+    } else
         SDL_HideWindow(w.sdl);
 }
 

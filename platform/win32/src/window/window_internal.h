@@ -68,6 +68,7 @@ struct Window {
     bool destroying = false;
     SDL_Window* sdl = nullptr;
     bool ownsSdl = false;
+    bool desktopMapped = false;  // the SDL window has been shown once
     bool foreign = false;        // adopted native window
     bool inSizeMove = false;
     DWORD lastSizeMoveTick = 0;
@@ -137,6 +138,8 @@ void SyncDesktopTitle(Window& w);
 void SyncDesktopVisibility(Window& w);
 void SyncDesktopShowState(Window& w);
 void SyncDesktopMinimumSize(Window& w);
+// Before the first map on X: moves the window by the frame the window manager will give it (x11_frame.cpp).
+bool PlaceInsideDesktopFrame(SDL_Window* sdl);
 void SetDesktopIcon(Window& w, HICON icon);
 // The icon's picture on an SDL window (the largest image of the icon).
 void ApplyIcon(SDL_Window* sdl, HICON icon);
