@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -281,6 +282,70 @@ TEST_F(ProgramWindowTest, FiveStartsLeaveTheWindowWhereItWas) {
         EXPECT_EQ(UserDword(u"Width"), 700u);
         EXPECT_EQ(UserDword(u"Height"), 500u);
     }
+}
+
+TEST_F(ProgramWindowTest, ADragOfTheCornerStopsAtTheProgramsMinimum) {
+    SetUserDword(u"Width", 860);
+    SetUserDword(u"Height", 640);
+    SetUserDword(u"PosX", 30);
+    SetUserDword(u"PosY", 20);
+    auto program = Start();
+    ASSERT_TRUE(program->Running()) << ReadText(root.path() / "program.err");
+    Window client = ClientWindow();
+    ASSERT_NE(client, 0u);
+    Settled(client);
+
+    // The program keeps the whole window, its frame included, at least 800 x 600 while an edge is dragged.
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    const int minWidth = 800 - (frame.right - frame.left), minHeight = 600 - (frame.bottom - frame.top);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, client, &hints, &supplied));
+    ASSERT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, minWidth);
+    EXPECT_EQ(hints.min_height, minHeight);
+
+    // The user takes the frame's bottom-right corner and drags it far up and left; every size the client
+    // area gets on the way is recorded.
+    XSelectInput(display, client, StructureNotifyMask);
+    Window outer = Frame(client);
+    Geometry f = OnScreen(outer);
+    int screen = DefaultScreen(display);
+    XTestFakeMotionEvent(display, screen, f.x + f.width - 2, f.y + f.height - 2, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+    for (int step = 1; step <= 10; ++step) {
+        XTestFakeMotionEvent(display, screen, f.x + f.width - 2 - step * 60, f.y + f.height - 2 - step * 50, 0);
+        XSync(display, False);
+        std::this_thread::sleep_for(30ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    Geometry after = Settled(client);
+    int smallestWidth = after.width, smallestHeight = after.height, sizes = 0;
+    XEvent e;
+    while (XCheckTypedWindowEvent(display, client, ConfigureNotify, &e)) {
+        smallestWidth = std::min(smallestWidth, e.xconfigure.width);
+        smallestHeight = std::min(smallestHeight, e.xconfigure.height);
+        ++sizes;
+    }
+    EXPECT_GT(sizes, 0) << "the drag did not resize the window";
+    // It stopped at the minimum: never smaller, so the program never had to put it back.
+    EXPECT_EQ(smallestWidth, minWidth);
+    EXPECT_EQ(smallestHeight, minHeight);
+    EXPECT_EQ(after.width, minWidth);
+    EXPECT_EQ(after.height, minHeight);
+
+    // The program took the size the drag stopped at.
+    PressCloseButton(client);
+    ASSERT_EQ(program->Wait(20s), 0) << ReadText(root.path() / "program.err");
+    EXPECT_EQ(UserDword(u"Width"), static_cast<DWORD>(minWidth));
+    EXPECT_EQ(UserDword(u"Height"), static_cast<DWORD>(minHeight - GetSystemMetrics(SM_CYMENU)));
 }
 
 TEST_F(ProgramWindowTest, AWindowSmallerThanTheMinimumKeepsItsSize) {

@@ -64,6 +64,7 @@ struct Window {
     bool eraseUpdate = false;
     RECT updateRect{};
     POINT minTrack{0, 0};   // from WM_GETMINMAXINFO, kept for the desktop window
+    POINT sizingMin{0, 0};  // the smallest window the procedure keeps while an edge is dragged
     std::vector<HWND> children;  // in creation (template) order
     bool destroying = false;
     SDL_Window* sdl = nullptr;
@@ -106,6 +107,8 @@ bool ApplyGeometry(HWND hwnd, RECT target, UINT flags, bool fromDesktop);
 void ApplyDesktopGeometry(HWND hwnd, int clientX, int clientY, int clientWidth, int clientHeight);
 void ApplyDesktopShowState(HWND hwnd, int showCommand);
 void EndSizeMoveIfQuiet(DWORD now, bool force);
+// Asks the procedure of a window with a sizing frame for the limit it keeps while an edge is dragged.
+void LearnSizingMinimum(HWND hwnd);
 DWORD SizeMoveQuietTime();
 DWORD NextSizeMoveDeadline(DWORD now);  // INFINITE when no bracket is open and no window settles
 
