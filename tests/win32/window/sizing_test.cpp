@@ -231,4 +231,23 @@ TEST_F(SizingTest, TheDesktopMinimumFollowsTheWindowUpToTheLimitAndDownWithThePr
     EXPECT_EQ(minimum.cy, 400 - fh);
 }
 
+TEST_F(SizingTest, AWindowThatGainsASizingFrameIsAskedForItsLimit) {
+    // As the framework's window comes back from full screen: a popup first, then an overlapped window.
+    Handler() = KeepAtLeast500x400;
+    HWND v = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
+    Drain();
+    Log().clear();
+    SetWindowLongW(v, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(Messages({WM_SIZING}).size(), 1u);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    SIZE minimum = DesktopMinimum(v);
+    EXPECT_EQ(minimum.cx, 500 - (frame.right - frame.left));
+    EXPECT_EQ(minimum.cy, 400 - (frame.bottom - frame.top));
+    // A change that keeps the frame asks nothing.
+    Log().clear();
+    SetWindowLongW(v, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    EXPECT_TRUE(Messages({WM_SIZING}).empty());
+}
+
 }  // namespace
