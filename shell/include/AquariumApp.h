@@ -330,6 +330,28 @@ public:
     void RunAquarium(bool firstTime, bool childReturned);
     void ChangeTank(bool firstTime, bool childReturned);
     void PlayMainMusic();
+
+    static constexpr int kFrameRingSize = 30;
+    int32_t m_nRunAquariumStage = 0;
+    float m_fSideMenuTimer = 0.0f;     // the side menu stays open while 0 or more
+    int32_t m_nMenuSelection = 0;      // 0 none, 6 while the move-to submenu is open
+    float m_fFrameRing[kFrameRingSize] = {};
+    int32_t m_nFrameRingIndex = 0;
+    bool m_bPendingHelp = false;       // the first help picture follows the first-visit transfer screen
+    bool m_bFirstVisitPushed = false;  // the first-visit transfer screen was pushed in this run of the screen
+    int32_t m_nChangeTankStage = 0;
+    int32_t m_nChangeTankDirection = 0;
+
+private:
+    void SetRunAquariumStage(int32_t stage);
+    void RunAquariumBuild();
+    void RunAquariumStart();
+    void RunAquariumRunning();
+    bool WatchFrameRate();
+    void RunSideMenuActions(const int32_t sideStates[9], const int32_t moveToStates[3]);
+    void KeepRecordsInStep();
+
+public:
     // ---- end of aquarium main screen ----
 
 
@@ -345,6 +367,43 @@ public:
     CatalogueEntry* m_PreviewEntry = nullptr;
     FishRecord* m_PreviewStock = nullptr;
     WCHAR m_szListText[8192] = {};
+
+    int32_t m_nPlaceObjectStage = 0;
+    int32_t m_nPlaceListMode = 1;  // 1 storage, 2 backgrounds, 3 floors
+    int32_t m_nPlaceArgument = 0;
+    float m_fPlaceSavedPos[3] = {-100.0f, -100.0f, -100.0f};
+    int32_t m_nPlaceStoragePlants = 0;
+    int32_t m_nPlaceStorageObjects = 0;
+    int32_t m_nPlaceStorageLights = 0;
+    int32_t m_nPlaceEquipment = 0;  // filters and timer devices among the tank's objects
+    bool m_bPlaceDrag = false;
+    RecordList<ObjectRecord>* m_pPlaceRowList = nullptr;  // the list of the storage row dragged or sold
+
+    // Main lights and lit decorations share a power budget: decorations beyond it are switched off.
+    void ApplyMainLightPowerRule(TankRecord* tank);
+    int32_t CountLightMarkers(const ObjectRecord* object);
+
+private:
+    void SetPlaceObjectStage(int32_t stage);
+    void PlaceObjectSetUp();
+    void PlaceObjectChooseMode();
+    void PlaceObjectBuildList();
+    void PlaceObjectInteract();
+    void PlaceObjectCarry();
+    void PlaceObjectPoint();
+    void PlaceObjectTakeOut();
+    void PlaceObjectLoadSet();
+    void PlaceObjectSellAnswer();
+    void PlaceObjectFinish();
+    void PlaceObjectLeave();
+    void DropPreview();
+    bool IsCarryingFirstMainLight();
+    int32_t StorageCount() const;
+    // The record and list of a 1-based storage row (plants, then objects, then main lights); null when none.
+    ObjectRecord* StorageRow(int32_t row, RecordList<ObjectRecord>** list);
+    void SendCarriedToStorage(ObjectRecord* record);
+
+public:
     // ---- end of object placement screen ----
 
 

@@ -6,6 +6,8 @@
 add_library(screen_fixture OBJECT ${CMAKE_CURRENT_LIST_DIR}/screen_fixture.cpp)
 target_link_libraries(screen_fixture PUBLIC screens shell d3d9 GTest::gtest)
 target_include_directories(screen_fixture PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/common)
+# The image library finds the drawing functions it needs in the program, as in the program itself.
+target_link_options(screen_fixture INTERFACE -rdynamic)
 target_compile_definitions(screen_fixture PRIVATE AQUA_PROGRAM_DIR="${AQUA_PROGRAM_DIR}"
                                                   AQUA_TEST_FONTS="${CMAKE_SOURCE_DIR}/tests/gdi/fonts.conf")
 if(TARGET NereoDesk)
@@ -23,3 +25,20 @@ foreach(part NereoDesk lexis pictavo coffer tank_content_files music default_ski
 endforeach()
 
 aqua_test(screens_fixture_test SOURCES fixture_test.cpp LIBS screen_fixture)
+# The stack without a window or device.
+aqua_test(screens_stack_test SOURCES stack_test.cpp LIBS screens shell)
+# The dialog set, the layout and the screen helpers on the started program.
+aqua_test(screens_dialog_set_test SOURCES dialog_set_test.cpp LIBS screen_fixture)
+# The dialog set's start from an incomplete program folder.
+aqua_test(screens_dialog_init_test SOURCES dialog_init_test.cpp LIBS screens shell SANITIZE
+          ENV FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/gdi/fonts.conf)
+if(TARGET screens_dialog_init_test)
+  set_target_properties(screens_dialog_init_test PROPERTIES ENABLE_EXPORTS ON LINK_LIBRARY_OVERRIDE_gdi WHOLE_ARCHIVE)
+  foreach(part pictavo coffer default_skins)
+    if(TARGET ${part})
+      add_dependencies(screens_dialog_init_test ${part})
+    endif()
+  endforeach()
+endif()
+# The shared states through the program's frames.
+aqua_test(screens_frames_test SOURCES frames_test.cpp LIBS screen_fixture)
