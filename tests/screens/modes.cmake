@@ -1,0 +1,4 @@
+# The in-tank modes, the fish transfer and the reference book: the list rows and model texts alone, and
+# the states on the started program with a tank of the program folder's content.
+aqua_test(screens_transfer_groups_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer_groups_test.cpp
+          LIBS screens SANITIZE)
