@@ -2,3 +2,4 @@
 # the states on the started program with a tank of the program folder's content.
 aqua_test(screens_transfer_groups_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer_groups_test.cpp
           LIBS screens SANITIZE)
+aqua_test(screens_modes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/modes_test.cpp LIBS screen_fixture)
