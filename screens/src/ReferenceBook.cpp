@@ -75,8 +75,11 @@ void CAquariumApp::ReferenceBook(bool firstTime, bool childReturned) {
             if (UpdatePreviewRect(dialog, "IDC_PREVIEW")) DropPreview();
             const int32_t row = m_DialogControl.GetControlValue(dialog, "IDC_LIST", false);
             if (count > 0) ReferenceShowEntry(m_FishCatalogue[size_t(std::clamp(row, 1, count) - 1)].get());
-            // A focused list moves its own selection on the arrow keys.
-            const bool listMoves = m_DialogControl.IsControlFocused(dialog, "IDC_LIST");
+            // The list moves its own selection on an arrow key that reaches it: the key goes to the
+            // front dialog, and there to the focused control.
+            const DialogEntry* front = m_DialogControl.GetActiveDialog();
+            const bool listMoves =
+                front && front->id == dialog && m_DialogControl.IsControlFocused(dialog, "IDC_LIST");
             if (m_KeyState[VK_UP]) {
                 m_KeyState[VK_UP] = 0;
                 if (!listMoves && row > 1) m_DialogControl.SetControlValue(dialog, "IDC_LIST", row - 1);

@@ -3,3 +3,4 @@
 aqua_test(screens_transfer_groups_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer_groups_test.cpp
           LIBS screens SANITIZE)
 aqua_test(screens_modes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/modes_test.cpp LIBS screen_fixture)
+aqua_test(screens_transfer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer_test.cpp LIBS screen_fixture)
