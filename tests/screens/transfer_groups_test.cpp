@@ -118,9 +118,10 @@ TEST(TransferGroups, AListOfMoreThanAHundredNamesKeepsEveryRow) {
     int32_t total = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
         total += groups[i].count;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(static_cast<int32_t>(HashWideString(groups[i - 1].name, nullptr)),
                       static_cast<int32_t>(HashWideString(groups[i].name, nullptr)));
+        }
     }
     EXPECT_EQ(total, 131);
 }
