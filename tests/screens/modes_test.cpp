@@ -478,6 +478,21 @@ TEST_F(LightSwitches, WhileTheLightIsOffAtMostTwoLightMarkersAreLit) {
     EXPECT_FALSE(Visible(Dialog(), "IDC_LIGHT_LIST"));
 }
 
+TEST_F(LightSwitches, TheEngineTakesTheTanksEquipmentSwitchesEveryFrame) {
+    struct Switches {
+        uint8_t bubbles, filter, timers;
+    } cases[] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {0, 0, 0}, {1, 1, 1}};
+    for (const Switches& c : cases) {
+        Tank()->condition.bubblesOn = c.bubbles;
+        Tank()->condition.filterOn = c.filter;
+        Tank()->condition.timersOn = c.timers;
+        RunFrames(1);
+        EXPECT_EQ(Engine().bubblesOn, c.bubbles);
+        EXPECT_EQ(Engine().filterOn, c.filter);
+        EXPECT_EQ(Engine().timersOn, c.timers);
+    }
+}
+
 TEST_F(LightSwitches, TheBackButtonActsInTheSameRunAsAChangedBox) {
     RunFrames(2);
     ASSERT_EQ(app->m_nSwitchesStage, 2);
@@ -531,6 +546,50 @@ TEST_F(InTankModes, WaterChangeAndMedicineReachTheTankAfterTheirPicture) {
             EXPECT_GE(Engine().waterQuality, 14000) << c.name;
         }
         EXPECT_FLOAT_EQ(app->m_fFade, 1.0f) << c.name;
+    }
+}
+
+// ---- The space key ----
+
+TEST_F(InTankModes, TheSpaceKeyTakesAPhotoFromTheTankModesButNotForTheTitleUser) {
+    Live(1);
+    struct Space {
+        GameStateHandler state;
+        const char* name;
+        bool demoUser;
+        bool photo;
+    } cases[] = {
+        {&CAquariumApp::FeedMode, "FeedMode", false, true},
+        {&CAquariumApp::TapGlassMode, "TapGlassMode", false, true},
+        {&CAquariumApp::AutoChaseMode, "AutoChaseMode", false, true},
+        {&CAquariumApp::AutoChaseMode, "AutoChaseMode", true, false},
+        {&CAquariumApp::SwitchesMode, "SwitchesMode", false, false},
+    };
+    for (const Space& c : cases) {
+        app->m_bDemoUser = c.demoUser;
+        Enter(c.state);
+        ASSERT_EQ(TopStateName(), c.name);
+        PressKey(VK_SPACE);
+        RunFrames(1);
+        // Pushed in this frame, so on top until the next one runs it.
+        EXPECT_EQ(TopStateName() == "ScreenShot", c.photo) << c.name << (c.demoUser ? " (title user)" : "");
+        // The flag is the state's to clear, except for the title user's chase.
+        EXPECT_EQ(app->m_KeyState[VK_SPACE] != 0, !c.photo) << c.name;
+        ReleaseKey(VK_SPACE);
+        while (TopStateName() != c.name && TopStateName() != Below()) RunFrames(1);
+        // Leave the state through its back button (the right button, except in the feeding mode).
+        for (int32_t i = 0; i < 5 && TopStateName() == c.name; ++i) {
+            int32_t x = 0, y = 0;
+            BackButtonCentre(&x, &y);
+            MoveMouse(x, y);
+            RunFrames(1);
+            PressMouse(0);
+            RunFrames(1);
+            ReleaseMouse(0);
+            RunFrames(1);
+        }
+        ASSERT_EQ(TopStateName(), Below()) << c.name;
+        app->m_bDemoUser = false;
     }
 }
 
