@@ -44,14 +44,12 @@ void CAquariumApp::ShowImeControl(const char* control, bool show) {
 }
 
 void CAquariumApp::ShowImeWindow(bool show) {
-    if (show) {
+    // Not yet built: the input context (attached when one was saved; on hide the composition cancelled, the
+    // candidate list closed, the context released and detached).
+    if (show)
         m_DialogControl.ShowDialog(m_nDlgIme, 0.0f);
-        // Not yet built: the saved input context, when one was saved, attached to the main window.
-        return;
-    }
-    // Not yet built: the main window's composition cancelled, its candidate list closed, its context
-    // released and detached.
-    m_DialogControl.HideDialog(m_nDlgIme, 0.0f);
+    else
+        m_DialogControl.HideDialog(m_nDlgIme, 0.0f);
 }
 
 void CAquariumApp::LayoutImeWindow(bool listFirst) {

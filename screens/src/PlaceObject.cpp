@@ -19,16 +19,18 @@ constexpr float kOtherOpacity = 0.5f;
 constexpr int32_t kTankObjectLimit = 50;
 constexpr const char* kList = "IDC_STORAGE_LIST";
 
-// Appends a row to a "\n"-joined list text; rows that do not fit are left out.
-void AppendRow(WCHAR* text, size_t capacity, const WCHAR* row) {
-    size_t used = 0;
-    while (used < capacity && text[used]) ++used;
+// Appends a row to a "\n"-joined list text (every row but the first after a "\n", so that an empty name
+// keeps its row); false, with the text unchanged, when the row does not fit.
+bool AppendRow(WCHAR* text, size_t capacity, const WCHAR* row, bool first) {
+    const size_t used = std::char_traits<char16_t>::length(text);
     const size_t rowLength = std::char_traits<char16_t>::length(row);
-    const size_t need = (used ? 1 : 0) + rowLength;
-    if (used + need + 1 > capacity) return;
-    if (used) text[used++] = u'\n';
-    std::copy(row, row + rowLength, text + used);
-    text[used + rowLength] = 0;
+    const size_t need = (first ? 0 : 1) + rowLength;
+    if (used + need + 1 > capacity) return false;
+    size_t at = used;
+    if (!first) text[at++] = u'\n';
+    std::copy(row, row + rowLength, text + at);
+    text[at + rowLength] = 0;
+    return true;
 }
 
 // Moves a record, found by its pointer, from one list to the end of another.
@@ -170,9 +172,14 @@ void CAquariumApp::PlaceObjectBuildList() {
     constexpr size_t cap = sizeof m_szListText / sizeof m_szListText[0];
 
     if (m_nPlaceListMode == 1) {
-        for (auto& r : m_pCurrentUser->storagePlants) AppendRow(m_szListText, cap, r->name);
-        for (auto& r : m_pCurrentUser->storageObjects) AppendRow(m_szListText, cap, r->name);
-        for (auto& r : m_pCurrentUser->storageMainLights) AppendRow(m_szListText, cap, r->name);
+        // Rows beyond the text's room are left out, from the first that does not fit on.
+        bool first = true, fits = true;
+        for (RecordList<ObjectRecord>* list : {&m_pCurrentUser->storagePlants, &m_pCurrentUser->storageObjects,
+                                               &m_pCurrentUser->storageMainLights})
+            for (auto& r : *list) {
+                fits = fits && AppendRow(m_szListText, cap, r->name, first);
+                first = false;
+            }
         m_nPlaceStoragePlants = static_cast<int32_t>(m_pCurrentUser->storagePlants.size());
         m_nPlaceStorageObjects = static_cast<int32_t>(m_pCurrentUser->storageObjects.size());
         m_nPlaceStorageLights = static_cast<int32_t>(m_pCurrentUser->storageMainLights.size());
@@ -197,7 +204,11 @@ void CAquariumApp::PlaceObjectBuildList() {
     } else {
         const bool floor = m_nPlaceListMode == 3;
         const CatalogueList& sets = floor ? m_FloorCatalogue : m_BackgroundCatalogue;
-        for (auto& entry : sets) AppendRow(m_szListText, cap, entry->name);
+        bool first = true, fits = true;
+        for (auto& entry : sets) {
+            fits = fits && AppendRow(m_szListText, cap, entry->name, first);
+            first = false;
+        }
         m_DialogControl.SetControlText(m_nDlgPlacement, kList, m_szListText);
         m_DialogControl.SetControlValue(m_nDlgPlacement, kList, floor ? tank->floorNo : tank->backgroundNo);
     }

@@ -65,6 +65,10 @@ public:
     // ---- Window geometry in the registry ----
     void ReadSettings();
     void WriteSettings();
+    // Geometry read from the registry, healed: a client size of less than 100 pixels a side becomes the
+    // default 800 x 600, one larger than the desktop the desktop's, and at least 100 pixels of the window
+    // stay on the desktop. An empty desktop (no display) bounds only the size, to 16384.
+    static void HealWindowGeometry(const RECT& desktop, DWORD* width, DWORD* height, int32_t* x, int32_t* y);
 
     // Language library.
     int LoadLanguageString(UINT id, WCHAR* buffer);
@@ -324,6 +328,35 @@ public:
     void StartGame(bool firstTime, bool childReturned);
     void CreateUser(bool firstTime, bool childReturned);
     void SelectUser(bool firstTime, bool childReturned);
+
+    // Each screen's stage counter, kept for the whole run.
+    int32_t m_nStartGameStage = 0;
+    int32_t m_nCreateUserStage = 0;
+    int32_t m_nSelectUserStage = 0;
+    // StartGame: the stage and idle timer in seconds; set until the title menu is first shown.
+    float m_fStartGameTimer = 0.0f;
+    bool m_bFirstRun = true;
+    // CreateUser: the typed name and the start chosen (0 stocked sample, 1 empty).
+    WCHAR m_szNewUserName[14] = {};
+    uint8_t m_nStartKind = 0;
+    // SelectUser: 0 select, 1 delete, 2 select from the main screen; the list's value and its name; the
+    // tank count read from that profile.
+    int32_t m_nSelectUserMode = 0;
+    int32_t m_nSelectedUserIndex = 0;
+    WCHAR m_szSelectedUserName[64] = {};
+    int32_t m_nSelectedUserTanks = 0;
+
+private:
+    void SetTitleStage(GameStateHandler self, int32_t& stage, int32_t next);
+    bool TitleClicked(int32_t dialogId, const char* controlName);
+    void ShowTitleMenu();
+    void ShowStartChoice(bool playSound);
+    bool LoadTemplateUser(const WCHAR* templateName);
+    void ReadSelectedUser();
+    void DeleteSelectedUser();
+    void ReturnToStartGame();
+
+public:
     // ---- end of title and user screens ----
 
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <fstream>
 #include <functional>
@@ -279,6 +283,33 @@ TEST_F(BmpFiles, DamagedFilesFailCleanly) {
     EXPECT_EQ(Load(win32::Utf8ToUtf16(tmp.str()) + u"/missing.bmp"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(Load(win32::Utf8ToUtf16(tmp.str())), nullptr);  // a folder
+}
+
+TEST_F(BmpFiles, AHeaderClaimingMorePixelsThanTheFileHoldsIsRefusedBeforeAnyBitmapIsMade) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not go with the address sanitizer";
+#else
+    // 54 bytes that claim 16383 x 16383 pixels of 32 bits (1 GiB).
+    BmpLayout huge{1, 1, 32};
+    std::vector<uint8_t> bytes = MakeBmp(huge, [](int, int) { return 0u; });
+    bytes.resize(54);
+    for (int offset : {18, 22})
+        for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(16383 >> (8 * i));
+    const std::u16string path = Write("huge.bmp", bytes);
+    // In a child with far less address space than the claim: the refusal must be the format, not memory.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit limit{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        SetLastError(0);
+        const bool refused = Load(path) == nullptr;
+        _exit(refused && GetLastError() == ERROR_BAD_FORMAT ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 }
 
 TEST_F(BmpFiles, UnsupportedRequestsAreRefused) {

@@ -168,6 +168,13 @@ TEST_F(DialogSetTest, TheLayoutPlacesTheMenusButtonsAndBarsForTheScreen) {
         const auto size = Size(id);
         EXPECT_EQ(Pos(id), std::make_pair(400 - size.first / 2, 6 * (600 / 7) - size.second / 2));
     }
+    // Never above the screen's top.
+    Dialogs().SetDialogPos(app->m_nDlgSideMenu, 700, -400);
+    app->PlaceMoveToMenu(app->m_nDlgSideMoveTo, "IDC_ICON_2_1");
+    EXPECT_EQ(Pos(app->m_nDlgSideMoveTo), std::make_pair(700 - 54, 0));
+    Dialogs().SetDialogPos(app->m_nDlgSideMenu, 700, 10);
+    app->PlaceMoveToMenu(app->m_nDlgSideMoveTo, "IDC_ICON_9_1");  // y 432, 34 high
+    EXPECT_EQ(Pos(app->m_nDlgSideMoveTo), std::make_pair(646, 10 + 432 + 17 - 81));
     // Everything else centred.
     const auto help = Size(app->m_nDlgHelp);
     EXPECT_EQ(Pos(app->m_nDlgHelp), std::make_pair(400 - help.first / 2, 300 - help.second / 2));
@@ -253,6 +260,12 @@ TEST_F(DialogSetTest, SideMenusStackTheirIconsFromTheTop) {
             EXPECT_EQ(ControlSize(id, last.c_str()), std::make_pair(c.width, lastHeight)) << last;
         }
     }
+    // No icons asks for a 0 x 0 surface, which the toolkit cannot make: the surface stays as it was and
+    // no icon moves.
+    const auto icon = ControlPos(app->m_nDlgSideMoveTo, "IDC_ICON_3_1");
+    app->LayoutSideMenu(app->m_nDlgSideMoveTo, 0.5f, 0);
+    EXPECT_EQ(Size(app->m_nDlgSideMoveTo), std::make_pair(160, 480));
+    EXPECT_EQ(ControlPos(app->m_nDlgSideMoveTo, "IDC_ICON_3_1"), icon);
 }
 
 TEST_F(DialogSetTest, MenuIconStatesChangeOnlyTheirOwnRowAndIgnoreOtherDialogsAndIcons) {

@@ -48,7 +48,7 @@ protected:
             FishInstance* instance = r->FindFishInstance(fish->engineFishId);
             if (!instance) continue;
             const D3DXVECTOR3 at = instance->buffers ? instance->buffers->m_vPosition : instance->position;
-            if (!ScreenOf(at, x, y)) continue;
+            if (!ScreenOf(at, x, y) || OverMenus(*x, *y)) continue;
             r->SetPickRay(*x, *y);
             if (r->RayHitsFish(instance)) {
                 *id = fish->engineFishId;
@@ -57,11 +57,26 @@ protected:
         }
         return false;
     }
+    // Whether a screen point lies on one of the main screen's four menu dialogs (shown or not) or off the
+    // screen: the screen takes no fish clicks there.
+    bool OverMenus(int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= static_cast<int32_t>(app->m_d3dsdBackBuffer.Width) ||
+            y >= static_cast<int32_t>(app->m_d3dsdBackBuffer.Height))
+            return true;
+        for (int32_t id : {app->m_nDlgSideMenu, app->m_nDlgSideMoveTo, app->m_nDlgMenuButton, app->m_nDlgSlowButton}) {
+            int32_t dx = 0, dy = 0, w = 0, h = 0;
+            if (!app->m_DialogControl.GetDialogPos(id, &dx, &dy) || !app->m_DialogControl.GetDialogSize(id, &w, &h))
+                continue;
+            if (x >= dx && x <= dx + w && y >= dy && y <= dy + h) return true;
+        }
+        return false;
+    }
     // A screen point, away from the dialogs, whose pick ray hits none of the tank's fish.
     bool EmptyWater(int32_t* x, int32_t* y) {
         CTankRenderer* r = Renderer();
         const int32_t candidates[][2] = {{60, 560}, {60, 60}, {300, 560}, {300, 40}, {150, 300}, {450, 550}};
         for (const auto& c : candidates) {
+            if (OverMenus(c[0], c[1])) continue;
             r->SetPickRay(c[0], c[1]);
             bool hit = false;
             for (auto& fish : Tank()->fish)
@@ -192,7 +207,9 @@ TEST_F(MainScreen, ALeftPressOnTheFrontGlassTapsItUnlessACameraMoveOrAMenuHasThe
             EXPECT_NEAR(app->m_FrameInput.tapY, expected.y, 1e-3f);
             EXPECT_NEAR(app->m_FrameInput.tapZ, 0.0f, 1e-3f);
         }
-        if (c.following) EXPECT_EQ(app->m_CameraRequest.followMode, 0);  // the press stopped the follow
+        if (c.following) {
+            EXPECT_EQ(app->m_CameraRequest.followMode, 0);  // the press stopped the follow
+        }
         app->m_Mouse.pressed[0] = app->m_Mouse.held[0] = 0;
         app->m_CameraRequest.followMode = 0;
         app->m_pTankController->m_CameraRequest.followMode = 0;
@@ -274,6 +291,35 @@ TEST_F(MainScreen, TheSideMenuClosesTenSecondsAfterTheCursorLeftAndOpensWithoutA
     RunFrames(1);
     EXPECT_TRUE(IsVisible(app->m_nDlgSideMenu));
     EXPECT_FALSE(IsVisible(app->m_nDlgMenuButton));
+}
+
+TEST_F(MainScreen, TheMoveToIconOpensItsSubmenuWhichARightClickClosesAndWhoseIconsAct) {
+    Enter(0);
+    ASSERT_TRUE(ClickControl(app->m_nDlgSideMenu, "IDC_ICON_7_1"));
+    EXPECT_EQ(app->m_nMenuSelection, 6);
+    EXPECT_TRUE(IsVisible(app->m_nDlgSideMoveTo));
+    EXPECT_TRUE(IsVisible(app->m_nDlgBackButton));
+    MoveMouse(100, 300);
+    RunFrames(2);
+    EXPECT_EQ(app->m_nMenuIconState[0][6], 3);  // held pressed while its submenu is open
+
+    PressMouse(1);
+    RunFrames(1);
+    ReleaseMouse(1);
+    RunFrames(2);
+    EXPECT_EQ(app->m_nMenuSelection, 0);
+    EXPECT_FALSE(IsVisible(app->m_nDlgSideMoveTo));
+    EXPECT_NE(app->m_nMenuIconState[0][6], 3);
+
+    // The album icon of the submenu: the album runs, then the tank fades in again.
+    ASSERT_TRUE(ClickControl(app->m_nDlgSideMenu, "IDC_ICON_7_1"));
+    RunFrames(1);
+    ASSERT_TRUE(ClickControl(app->m_nDlgSideMoveTo, "IDC_ICON_3_1"));
+    EXPECT_EQ(app->m_nMenuSelection, 0);
+    EXPECT_EQ(app->m_nRunAquariumStage, 1);
+    RunFrames(3);
+    EXPECT_EQ(JournalPrefixCount("(Album) ReturnGameState"), 1u);
+    EXPECT_EQ(JournalCount("(RunAquarium) sStage Change: 1"), 2u);  // the start runs again after the album
 }
 
 TEST_F(MainScreen, TheFinishConfirmationSavesTheUserOnceAndReturns) {

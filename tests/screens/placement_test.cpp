@@ -69,6 +69,11 @@ protected:
         app->m_DialogControl.SetControlValue(app->m_nDlgPlacement, "IDC_STORAGE_LIST", 1);
         RunFrames(1);
     }
+    int32_t LoadedBasicModels() {
+        int32_t n = 0;
+        for (int32_t i = 0; i < CTankRenderer::kModelSlots; ++i) n += Renderer()->GetModel(MODEL_BASIC, i) != nullptr;
+        return n;
+    }
     void Drop() {
         ReleaseMouse(0);
         RunFrames(2);
@@ -240,10 +245,31 @@ TEST_F(Placement, SellingFromStorageAsksWithHalfThePriceAndRemovesTheItemOnYes) 
     }
 }
 
+TEST_F(Placement, AStorageItemWithoutANameKeepsItsRowSoTheRowsAfterItStayInPlace) {
+    ObjectRecord* unnamed = AddToTank(User()->storagePlants, "ribbongrass.plnx", MODEL_PLANT, 0, 0);
+    unnamed->name[0] = 0;
+    ObjectRecord* castle = AddToTank(User()->storageObjects, "castle.b3dx", MODEL_BASIC, 0, 0);
+    Enter();
+    ChooseStorage();
+    EXPECT_EQ(std::u16string(app->m_DialogControl.GetControlText(app->m_nDlgPlacement, "IDC_STORAGE_LIST")),
+              u"\n" + std::u16string(castle->name));
+    app->m_DialogControl.SetControlValue(app->m_nDlgPlacement, "IDC_STORAGE_LIST", 2);
+    RunFrames(1);
+    ASSERT_TRUE(ClickControl(app->m_nDlgPlacement, "IDC_DELETE"));
+    ASSERT_EQ(TopStateName(), "GenericMessageDialog");
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgMsgBoxYesNo, "IDC_01"));
+    RunFrames(3);
+    EXPECT_TRUE(User()->storageObjects.empty());
+    ASSERT_EQ(User()->storagePlants.size(), 1u);
+    EXPECT_EQ(User()->storagePlants.front().get(), unnamed);
+}
+
 TEST_F(Placement, AnItemMissingFromTheCataloguesCannotBeSold) {
     auto stray = std::make_unique<ObjectRecord>();
     stray->catalogueId = 987654;
     stray->category = MODEL_BASIC;
+    std::char_traits<char16_t>::copy(stray->name, u"Stray", 6);
     User()->storageObjects.push_back(std::move(stray));
     Enter();
     ChooseStorage();
@@ -409,6 +435,34 @@ TEST_F(Placement, WithoutACurrentTankTheScreenReturnsAtOnce) {
     size_t returns = 0;
     for (const std::string& t : JournalTexts()) returns += t.rfind("(PlaceObject) ReturnGameState(0)", 0) == 0;
     EXPECT_EQ(returns, 1u);
+}
+
+TEST_F(Placement, AnItemWithoutAModelGoesBackToStorageAndUnloadsNothing) {
+    BuildScene();
+    ObjectRecord* stones = AddToTank(Tank()->objects, "stones.b3dx", MODEL_BASIC, 0, 0);
+    PutAt(stones, 0.8f, 0.8f);
+    auto stray = std::make_unique<ObjectRecord>();
+    stray->catalogueId = 987654;
+    stray->category = MODEL_BASIC;
+    std::char_traits<char16_t>::copy(stray->name, u"Stray", 6);
+    ObjectRecord* strayRecord = stray.get();
+    User()->storageObjects.push_back(std::move(stray));
+    Enter();
+    const int32_t slots = LoadedBasicModels();
+    DragFirstRowTo(Floor(0.3f, 0.3f));
+    ASSERT_TRUE(app->m_bPlaceNewObject);  // carried, though the scene could not take it
+    EXPECT_EQ(strayRecord->instanceId, -1);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ControlCentre(app->m_nDlgPlacement, "IDC_STORAGE_LIST", &x, &y));
+    MoveMouse(x, y);
+    RunFrames(1);
+    Drop();
+    EXPECT_FALSE(app->m_bPlaceNewObject);
+    ASSERT_EQ(User()->storageObjects.size(), 1u);
+    EXPECT_EQ(User()->storageObjects.front().get(), strayRecord);
+    ASSERT_EQ(Tank()->objects.size(), 1u);
+    EXPECT_EQ(LoadedBasicModels(), slots);
+    EXPECT_NE(app->m_pTankController->GetBasicModelOfInstance(stones->instanceId), nullptr);
 }
 
 TEST_F(Placement, CarryingNeverStartsWithoutARecordAndAnObjectWithoutAnInstanceHasNoLightMarkers) {

@@ -22,7 +22,8 @@ protected:
 
     // Makes the application object in the program folder and starts its window and device (which runs
     // OneTimeSceneInit: the dialogs, StartGame pushed). width x height is the client size requested
-    // through the registry; the back buffer is app->m_d3dsdBackBuffer.
+    // through the registry; the back buffer (app->m_nBackBufferWidth, app->m_nBackBufferHeight) is that
+    // size with app->m_nHeightExcess more height. For an exact size call app->LayoutDialogs(w, h).
     void Start(int32_t width = 800, int32_t height = 600);
 
     // Runs frames as the framework's loop does, the fake clock moved by seconds before each. Stops at the

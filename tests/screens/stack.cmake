@@ -3,6 +3,7 @@
 # screen_fixture needs nothing else: no resources of its own, no environment (the fixture sets the video
 # and audio drivers, the fonts and a registry of its own when the test's environment does not).
 #   aqua_test(<name> SOURCES <files>... LIBS screen_fixture)
+# Not for SANITIZE tests: the sanitizer build assembles no program folder.
 add_library(screen_fixture OBJECT ${CMAKE_CURRENT_LIST_DIR}/screen_fixture.cpp)
 target_link_libraries(screen_fixture PUBLIC screens shell d3d9 GTest::gtest)
 target_include_directories(screen_fixture PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/common)
@@ -30,7 +31,7 @@ aqua_test(screens_stack_test SOURCES stack_test.cpp LIBS screens shell)
 # The dialog set, the layout and the screen helpers on the started program.
 aqua_test(screens_dialog_set_test SOURCES dialog_set_test.cpp LIBS screen_fixture)
 # The dialog set's start from an incomplete program folder.
-aqua_test(screens_dialog_init_test SOURCES dialog_init_test.cpp LIBS screens shell SANITIZE
+aqua_test(screens_dialog_init_test SOURCES dialog_init_test.cpp LIBS screens shell
           ENV FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/gdi/fonts.conf)
 if(TARGET screens_dialog_init_test)
   set_target_properties(screens_dialog_init_test PROPERTIES ENABLE_EXPORTS ON LINK_LIBRARY_OVERRIDE_gdi WHOLE_ARCHIVE)

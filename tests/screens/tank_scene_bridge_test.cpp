@@ -49,8 +49,9 @@ protected:
         ASSERT_NE(dev.device, nullptr);
         setenv("AQUA_REGISTRY_DIR", registry.str().c_str(), 1);
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        // From the program folder, so that the language library loads.
+        // From the program folder, which also holds the language library.
         ASSERT_EQ(chdir(AQUA_PROGRAM_DIR), 0);
+        win32::SetLibraryFolderForTesting(AQUA_PROGRAM_DIR);
         app = std::make_unique<CAquariumApp>();
         app->LoadCatalogues();
         tc = new CTankController;

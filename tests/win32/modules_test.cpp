@@ -142,7 +142,7 @@ TEST(LoadLibrary, ReferenceCountAndStaleHandles) {
     EXPECT_TRUE(FreeLibrary(again));
 }
 
-TEST(LoadLibrary, RelativeNamesSearchTheProgramFolderThenTheWorkingDirectory) {
+TEST(LoadLibrary, BareNamesComeFromTheProgramFolderOnlyAndPathsFromTheWorkingDirectory) {
     TempDir dir;
     std::filesystem::copy_file(AQUA_FIXTURE_LIBRARY, dir.str() + "/OnlyHere.dll");
     // A file of the same name as one in the program folder, which must not be taken.
@@ -153,7 +153,13 @@ TEST(LoadLibrary, RelativeNamesSearchTheProgramFolderThenTheWorkingDirectory) {
     ASSERT_NE(fromProgramFolder, nullptr) << GetLastError();
     EXPECT_EQ(FileName(fromProgramFolder), Canonical(AQUA_FIXTURE_LIBRARY));
 
-    HMODULE fromWorkingDir = LoadLibraryW(u"onlyhere.dll");
+    // A library left in the working directory under a bare name is never loaded.
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(u"onlyhere.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+    // A path names its folder: relative to the working directory.
+    HMODULE fromWorkingDir = LoadLibraryW(u".\\onlyhere.dll");
     ASSERT_NE(fromWorkingDir, nullptr) << GetLastError();
     EXPECT_EQ(FileName(fromWorkingDir), Canonical(dir.str() + "/OnlyHere.dll"));
 

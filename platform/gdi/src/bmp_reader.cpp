@@ -32,17 +32,19 @@ std::shared_ptr<Bitmap> ReadBmp(std::span<const uint8_t> bytes, bool fileImage, 
             pixels = offBits;
         }
     }
+    // The pixels must be there before a bitmap of the size the header claims is made.
+    const uint64_t stride = (static_cast<uint64_t>(format.width) * format.bpp + 31) / 32 * 4;
+    const uint64_t needed = stride * static_cast<uint64_t>(format.height);
+    if (pixels > bytes.size() || bytes.size() - pixels < needed) {
+        *error = ERROR_BAD_FORMAT;
+        return nullptr;
+    }
     auto bitmap = MakeDib(format);
     if (!bitmap) {
         *error = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    const size_t needed = static_cast<size_t>(bitmap->stride) * bitmap->height;
-    if (pixels > bytes.size() || bytes.size() - pixels < needed) {
-        *error = ERROR_BAD_FORMAT;
-        return nullptr;
-    }
-    std::memcpy(bitmap->bits, bytes.data() + pixels, needed);  // same row order and padding as the file
+    std::memcpy(bitmap->bits, bytes.data() + pixels, static_cast<size_t>(needed));  // same row order and padding as the file
     return bitmap;
 }
 

@@ -18,6 +18,10 @@ const std::string& ProgramPath() {
     return path;
 }
 
+namespace {
+std::string g_libraryFolder;  // set by tests whose program is not in the program folder
+}  // namespace
+
 bool HasFolderPart(std::u16string_view name) {
     return name.find_first_of(u"/\\") != std::u16string_view::npos ||
            (name.size() >= 2 && name[1] == u':');
@@ -27,16 +31,28 @@ std::vector<std::string> ModuleCandidates(std::u16string_view name) {
     const bool absolute = !name.empty() && (name[0] == u'/' || name[0] == u'\\' ||
                                             (name.size() >= 2 && name[1] == u':'));
     if (absolute) return {ToPosixPath(name)};
+    // A path with a folder part is taken from the working directory, as given; a bare name only from the
+    // program's own folder, never from the working directory, where anyone may have left a library.
+    if (HasFolderPart(name)) return {ToPosixPath(name)};
     std::vector<std::string> out;
     const std::string& program = ProgramPath();
     const size_t slash = program.rfind('/');
-    if (slash != std::string::npos) {
+    if (!g_libraryFolder.empty()) {
+        std::u16string inLibraryFolder = Utf8ToUtf16(g_libraryFolder + "/");
+        inLibraryFolder += name;
+        out.push_back(ToPosixPath(inLibraryFolder));
+    } else if (slash != std::string::npos) {
         std::u16string inProgramFolder = Utf8ToUtf16(program.substr(0, slash + 1));
         inProgramFolder += name;
         out.push_back(ToPosixPath(inProgramFolder));
     }
-    out.push_back(ToPosixPath(name));
     return out;
 }
 
 }  // namespace win32::detail
+
+namespace win32 {
+
+void SetLibraryFolderForTesting(const std::string& folder) { detail::g_libraryFolder = folder; }
+
+}  // namespace win32

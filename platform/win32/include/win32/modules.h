@@ -27,3 +27,13 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 // The module's full POSIX path; null means the program. Too small a buffer: the path cut to size - 1
 // characters and terminated, the result is size, ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+
+#include <string>
+
+namespace win32 {
+
+// Bare library names are looked for only in the program's own folder. A test whose program does not lie in
+// the program folder names that folder here; an empty folder restores the program's own.
+void SetLibraryFolderForTesting(const std::string& folder);
+
+}  // namespace win32
