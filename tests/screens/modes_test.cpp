@@ -367,6 +367,11 @@ protected:
             light.colour[0] = light.colour[1] = light.colour[2] = 1.0f;
             castle->m_pMarkers->lights.push_back(light);
         }
+        // A castle that never went into the scene: its model has light markers, it has none.
+        Tank()->objects.push_back(Record(Object("castle.b3dx"), MODEL_BASIC, 30, 30));
+        unplaced = Tank()->objects.back().get();
+        unplaced->name[0] = u'Z';
+        unplaced->switchedOn = 1;
         Enter(&CAquariumApp::SwitchesMode);
         ASSERT_EQ(TopStateName(), "SwitchesMode");
     }
@@ -401,6 +406,7 @@ protected:
     }
     ObjectRecord* mainLight = nullptr;
     ObjectRecord* castles[3] = {};
+    ObjectRecord* unplaced = nullptr;
 };
 
 TEST_F(LightSwitches, TheListHoldsTheMainLightsAndTheDecorationsWithLightMarkersOnly) {
@@ -409,6 +415,7 @@ TEST_F(LightSwitches, TheListHoldsTheMainLightsAndTheDecorationsWithLightMarkers
     EXPECT_EQ(Text(Dialog(), "IDC_LIGHT_LIST"), expected);
     EXPECT_EQ(app->m_nSwitchRowCount, 4);
     EXPECT_EQ(Tank()->objects[4]->instanceId, -1);  // the object without a definition has no instance
+    EXPECT_EQ(unplaced->instanceId, -1);
 }
 
 TEST_F(LightSwitches, WhileTheLightIsOnOnlyItsColourIsChosenAndTheBoxesActAsOneChoice) {
@@ -444,7 +451,7 @@ TEST_F(LightSwitches, WhileTheLightIsOffAtMostTwoLightMarkersAreLit) {
     EXPECT_TRUE(Visible(Dialog(), "IDC_LIGHT_LIST"));
     EXPECT_TRUE(Visible(Dialog(), "IDC_ON_OFF"));
     EXPECT_FALSE(Enabled(Dialog(), "IDC_CHECK_LIGHT_1"));
-    EXPECT_EQ(Text(Dialog(), "IDC_LIGHT_COUNT"), LanguageFormat(56, 2, 2));
+    EXPECT_EQ(Text(Dialog(), "IDC_LIGHT_COUNT"), LanguageFormat(56, 2, 2));  // not the unplaced castle
 
     struct Row {
         int32_t row;
