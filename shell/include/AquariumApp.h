@@ -15,6 +15,7 @@
 #include "FrameInput.h"
 #include "GameState.h"
 #include "SettingsRecord.h"
+#include "TransferGroups.h"
 #include "UserData.h"
 #include "tank/TankFrame.h"
 #include "win32/win32.h"
@@ -22,6 +23,8 @@
 class CTankController;
 class CTextureFont;
 class CPNGFileManager;
+class CBaseTankObject_DX;
+struct D3DXVECTOR3;
 
 // The registry key of the program, under HKEY_LOCAL_MACHINE ("Install", "Location") and under
 // HKEY_CURRENT_USER (the window geometry).
@@ -442,24 +445,93 @@ public:
 
 
     // =====================================================================================================
+    // ---- In-tank modes, fish transfer and reference book (screens/src/SwitchesMode.cpp, AutoChaseMode.cpp,
+    //      TankPickModes.cpp, TankCareModes.cpp, TransferItems.cpp, ReferenceBook.cpp) ----
+    void SwitchesMode(bool firstTime, bool childReturned);
+    void AutoChaseMode(bool firstTime, bool childReturned);
+    void FeedMode(bool firstTime, bool childReturned);
+    void TapGlassMode(bool firstTime, bool childReturned);
+    void ChangeWaterMode(bool firstTime, bool childReturned);
+    void AddMedicineMode(bool firstTime, bool childReturned);
+    void TransferItems(bool firstTime, bool childReturned);
+    void ReferenceBook(bool firstTime, bool childReturned);
+
+    // SwitchesMode
+    int32_t m_nSwitchesStage = 0;
+    int32_t m_nSwitchColourValues[3] = {};  // the three colour boxes as last applied
+    int32_t m_nSwitchRow = 1;               // the selected row of the light list
+    int32_t m_nSwitchRowCount = 0;
+    int32_t m_nSwitchLitMarkers = 0;        // light markers of the switched-on records
+    int32_t m_nSwitchRowMarkers = 0;        // light markers of the selected row's record
+    int32_t m_nSwitchRowIndex = -1;         // the selected row's record in m_SwitchRows
+    std::vector<ObjectRecord*> m_SwitchRows;  // the records of the light list, in its order
+    // The light markers of a record: the main-light model for a main light, its instance's model for a
+    // decoration (none without an instance).
+    int32_t LightMarkersOf(const ObjectRecord* record);
+    void SwitchesBuildList();
+    void SwitchesApply();
+    void SwitchesInteract();
+    void ApplyMainLight();
+
+    // AutoChaseMode
+    int32_t m_nAutoChaseStage = 0;
+    int32_t m_nChaseNext = -1;  // the next fish; -1 the free-camera turn
+    int32_t m_nChaseFishId = -1;
+    float m_fChaseTurnTimer = 0.0f;
+    float m_fChaseButtonTimer = 0.0f;
+
+    // FeedMode and TapGlassMode
+    int32_t m_nFeedStage = 0;
+    int32_t m_nTapGlassStage = 0;
+    // The mouse drag and wheel steer the camera: right button moves, middle button turns and tilts.
+    void DragCamera();
+    // The pick ray under the cursor hits the front glass away from the back button.
+    bool PickGlassUnderCursor(D3DXVECTOR3* hit);
+    // The space key (its flag cleared) takes a photo.
+    void TakePhotoOnSpace();
+
+    // ChangeWaterMode and AddMedicineMode
+    int32_t m_nChangeWaterStage = 0;
+    int32_t m_nAddMedicineStage = 0;
+    float m_fTankCareTimer = 0.0f;
+    // Both states: water true for the water change, false for the medicine.
+    void RunTankCare(GameStateHandler self, int32_t* stage, bool firstTime, bool water);
+
+    // TransferItems
+    int32_t m_nTransferStage = 0;
+    int32_t m_nTransferFocus = 2;  // 1 the tank list, 2 the storage list
+    int32_t m_nTransferRow = 0;    // the selected row of the list in focus
+    int32_t m_nTransferFishIndex = -1;
+    std::vector<TransferGroup> m_TankGroups;
+    std::vector<TransferGroup> m_StorageGroups;
+    void TransferBuild();
+    void TransferInteract();
+    void TransferMove(bool intoTank);
+    void TransferRefuse(UINT textId);
+    void SetTransferStage(int32_t stage);
+    // The preview rectangle from a dialog's control; true when it differs from the last one.
+    bool UpdatePreviewRect(int32_t dialogId, const char* control);
+    // The fish line (string 50): species name, sex word and age in days.
+    void FormatFishInfo(const CBaseTankObject_DX* model, const FishRecord* fish, WCHAR* out, size_t cap);
+
+    // ReferenceBook
+    int32_t m_nReferenceStage = 0;
+    void ReferenceShowEntry(CatalogueEntry* entry);
+    // ---- end of in-tank modes, fish transfer and reference book ----
+
+
+
+    // =====================================================================================================
     // ---- The screens of the other in-tank modes, options, shop, album and the rest (not yet built:
     //      each pops at once with 0; screens/src/PendingScreens.cpp) ----
     void ShopEntrance(bool firstTime, bool childReturned);
     void ShopMenuFish(bool firstTime, bool childReturned);
     void ShopMenuObjects(bool firstTime, bool childReturned);
-    void ReferenceBook(bool firstTime, bool childReturned);
-    void TransferItems(bool firstTime, bool childReturned);
     void ScreenShot(bool firstTime, bool childReturned);
-    void AutoChaseMode(bool firstTime, bool childReturned);
     void Settings(bool firstTime, bool childReturned);
     void SoundSettings(bool firstTime, bool childReturned);
     void DisplaySettings(bool firstTime, bool childReturned);
     void DisplaySimple(bool firstTime, bool childReturned);
-    void TapGlassMode(bool firstTime, bool childReturned);
-    void FeedMode(bool firstTime, bool childReturned);
-    void ChangeWaterMode(bool firstTime, bool childReturned);
-    void AddMedicineMode(bool firstTime, bool childReturned);
-    void SwitchesMode(bool firstTime, bool childReturned);
     void Album(bool firstTime, bool childReturned);
     void HelpMenu(bool firstTime, bool childReturned);
     void ScreenSaverSettings(bool firstTime, bool childReturned);

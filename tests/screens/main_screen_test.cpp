@@ -347,6 +347,17 @@ TEST_F(MainScreen, TheFinishConfirmationSavesTheUserOnceAndReturns) {
 
 TEST_F(MainScreen, TheFirstVisitShowsTheTransferScreenOnceAndThenTheHelpPicture) {
     Enter(0, false);
+    // The transfer screen's own picture, then the screen, closed with a yes to its question.
+    ASSERT_TRUE(RunUntilTop("HelpMessageDialog"));
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgHelpSmall, "IDC_EXIT"));
+    ASSERT_TRUE(RunUntilTop("TransferItems"));
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgTransfer, "IDC_CANCEL"));
+    ASSERT_TRUE(RunUntilTop("GenericMessageDialog"));
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgMsgBoxYesNo, "IDC_01"));
+    // Then the main screen's help picture.
     ASSERT_TRUE(RunUntilTop("HelpMessageDialog"));
     RunFrames(20);
     EXPECT_TRUE(IsVisible(app->m_nDlgHelpSmall));
@@ -356,8 +367,8 @@ TEST_F(MainScreen, TheFirstVisitShowsTheTransferScreenOnceAndThenTheHelpPicture)
     RunFrames(60);
     EXPECT_EQ(TopStateName(), "RunAquarium");
     EXPECT_EQ(JournalPrefixCount("(TransferItems) ReturnGameState"), 1u);
-    EXPECT_EQ(JournalPrefixCount("(HelpMessageDialog) ReturnGameState"), 1u);
-    EXPECT_EQ(User()->firstVisitDone, 0);  // the transfer screen is the one that marks the visit
+    EXPECT_EQ(JournalPrefixCount("(HelpMessageDialog) ReturnGameState"), 2u);
+    EXPECT_EQ(User()->firstVisitDone, 1);  // marked by the transfer screen as it closed
 }
 
 TEST_F(MainScreen, AUserWhoseTankIdIsMinusOneIsSentToTheShopAndNoSceneIsBuilt) {

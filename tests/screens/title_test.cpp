@@ -219,6 +219,13 @@ TEST_F(TitleScreens, TenSecondsWithoutMouseMovementStartTheAttractModeAndItsRetu
     const std::vector<std::string> since = JournalSince(from);
     EXPECT_EQ(std::count(since.begin(), since.end(), "(StartGame) sStage Change: 1"), 1);
 
+    // The chase camera runs until the user moves the mouse and clicks.
+    RunFrames(90);
+    EXPECT_EQ(TopStateName(), "AutoChaseMode");
+    MoveMouse(40, 40);
+    PressMouse(0);
+    RunFrames(1);
+    ReleaseMouse(0);
     ReachTitleMenu();
     EXPECT_TRUE(LinesInOrder({"(StartGame) sStage Change: 4", "(StartGame) sStage Change: 5", "(FadeIn) First Time"},
                              from));
