@@ -77,7 +77,7 @@ void CAquariumApp::ShopMenuFish(bool firstTime, bool) {
         FitImageDialog();
         dc.SendDibMessage(m_nDlgImage, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
                           reinterpret_cast<DIBARG>(u"art//brine water.png"), -1, -1);
-        m_nShopFishRow = 1;
+        // The selected row stays from the last visit (1 at the first).
         SetStateStage(self, &stage, 1);
         break;
     case 1: {
@@ -123,12 +123,11 @@ void CAquariumApp::ShopMenuFish(bool firstTime, bool) {
             int32_t modelId = species ? species->id : 0;
             const bool loaded = species && LoadFishModel(m_FishCatalogue, species, &modelId,
                                                          stock->snapshot.sex == 0, stock->adult == 0, true);
-            if (loaded) {
-                m_PreviewEntry = species;
-                m_PreviewStock = stock;
-            }
+            if (loaded) m_PreviewEntry = species;
             const auto* model = renderer ? dynamic_cast<const CFishObject_DX*>(renderer->m_pPreviewModel.get()) : nullptr;
-            if (loaded && model) {
+            // Another fish of the species that the preview shows keeps the model but has its own sex and age.
+            if (model && species && m_PreviewEntry == species && (loaded || m_PreviewStock != stock)) {
+                m_PreviewStock = stock;
                 WCHAR text[512];
                 dc.SetControlText(m_nDlgShopMenu, "IDC_DESC", model->m_szDescription);
                 FormatLanguageString(4, text, model->m_nPrice);
