@@ -702,4 +702,90 @@ TEST_F(ShopTest, ANewMainLightSendsTheOldOneToStorageAndPowersOneLitDecoration) 
     EXPECT_EQ(app->m_pTankController->m_pRenderer->m_nLightColour, 2);
 }
 
+TEST_F(ShopTest, AMovedDialogDropsThePreviewWhichTheNextFrameLoadsAgain) {
+    StartShop();
+    Enter(&CAquariumApp::ShopMenuObjects, 1);
+    SelectRow(2);
+    CatalogueEntry* shown = app->m_PreviewEntry;
+    ASSERT_NE(shown, nullptr);
+    int32_t x = 0, y = 0;
+    app->m_DialogControl.GetDialogPos(app->m_nDlgShopMenu, &x, &y);
+    struct Case {
+        const char* what;
+        int32_t dx, dy;
+        bool dropped;
+    } cases[] = {{"in place", 0, 0, false}, {"moved right", 7, 0, true}, {"moved down", 0, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += c.dx;
+        y += c.dy;
+        app->m_DialogControl.SetDialogPos(app->m_nDlgShopMenu, x, y);
+        app->UpdateShopPreviewRect();
+        EXPECT_EQ(app->m_PreviewEntry == nullptr, c.dropped);
+        EXPECT_EQ(app->m_pTankController->m_pRenderer->m_pPreviewModel == nullptr, c.dropped);
+        int32_t cx = 0, cy = 0;
+        app->m_DialogControl.GetControlPos(app->m_nDlgShopMenu, "IDC_IMAGE", &cx, &cy);
+        EXPECT_EQ(app->m_rcPreview.left, x + cx);
+        EXPECT_EQ(app->m_rcPreview.top, y + cy);
+        EXPECT_EQ(app->m_rcPreviewLast.left, app->m_rcPreview.left);
+        ASSERT_EQ(RunFrames(1), S_OK);
+        EXPECT_EQ(app->m_PreviewEntry, shown);
+        EXPECT_NE(app->m_pTankController->m_pRenderer->m_pPreviewModel, nullptr);
+    }
+}
+
+TEST_F(ShopTest, TheBackButtonsLeftClickLeavesADepartment) {
+    StartShop();
+    AddTank(1, 1, true);
+    app->RestockShop();
+    for (bool fish : {true, false}) {
+        SCOPED_TRACE(fish);
+        const int32_t top = app->m_nGameStateTop;
+        Enter(fish ? static_cast<GameStateHandler>(&CAquariumApp::ShopMenuFish) : &CAquariumApp::ShopMenuObjects,
+              fish ? 2 : 5);
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(ControlCentre(app->m_nDlgBackButton, "IDC_IMAGE_1", &x, &y));
+        MoveMouse(x, y);
+        ASSERT_EQ(RunFrames(1), S_OK);
+        PressMouse(0);
+        ReleaseMouse(0);
+        ASSERT_EQ(RunFrames(1), S_OK);
+        EXPECT_EQ(app->m_nGameStateTop, top);
+        ASSERT_EQ(RunFrames(1), S_OK);
+        EXPECT_FALSE(IsVisible(app->m_nDlgShopMenu));
+        EXPECT_FALSE(IsVisible(app->m_nDlgTokens));
+        MoveMouse(0, 0);
+    }
+}
+
+// The frame advances the calendar of a real user's shown current tank by the frame's time, never by the
+// warm-up seconds of a new scene.
+TEST_F(ShopTest, TheFrameRunsTheCalendarOnlyForARealUsersCurrentTank) {
+    struct Case {
+        const char* what;
+        bool demo, current;
+        int32_t milliseconds;  // on the clock after ten frames of 0.1 seconds
+    } cases[] = {{"a user's tank", false, true, 1000}, {"the title's user", true, true, 0},
+                 {"no current tank", false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartShop();
+        TankRecord* tank = AddTank(1, 1, true);
+        app->BuildTankScene(true);
+        app->m_bDemoUser = c.demo;
+        if (!c.current) user->currentTank = nullptr;
+        app->m_nViewMode = VIEW_TANK;
+        ASSERT_EQ(RunFrames(1, 0.1f), S_OK);  // the first frame's time is that of the frame before
+        const SYSTEMTIME before = user->clock;
+        ASSERT_EQ(RunFrames(10, 0.1f), S_OK);
+        const int32_t ms = (user->clock.wSecond - before.wSecond) * 1000 + user->clock.wMilliseconds - before.wMilliseconds;
+        // Each frame's time is truncated to whole milliseconds: at most one lost per frame.
+        EXPECT_LE(ms, c.milliseconds);
+        EXPECT_GE(ms, c.milliseconds == 0 ? 0 : c.milliseconds - 10);
+        EXPECT_EQ(tank->ageMinutes, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
