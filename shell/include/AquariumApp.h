@@ -321,6 +321,35 @@ public:
     void StartGame(bool firstTime, bool childReturned);
     void CreateUser(bool firstTime, bool childReturned);
     void SelectUser(bool firstTime, bool childReturned);
+
+    // Each screen's stage counter, kept for the whole run.
+    int32_t m_nStartGameStage = 0;
+    int32_t m_nCreateUserStage = 0;
+    int32_t m_nSelectUserStage = 0;
+    // StartGame: the stage and idle timer in seconds; set until the title menu is first shown.
+    float m_fStartGameTimer = 0.0f;
+    bool m_bFirstRun = true;
+    // CreateUser: the typed name and the start chosen (0 stocked sample, 1 empty).
+    WCHAR m_szNewUserName[14] = {};
+    uint8_t m_nStartKind = 0;
+    // SelectUser: 0 select, 1 delete, 2 select from the main screen; the list's value and its name; the
+    // tank count read from that profile.
+    int32_t m_nSelectUserMode = 0;
+    int32_t m_nSelectedUserIndex = 0;
+    WCHAR m_szSelectedUserName[64] = {};
+    int32_t m_nSelectedUserTanks = 0;
+
+private:
+    void SetTitleStage(GameStateHandler self, int32_t& stage, int32_t next);
+    bool TitleClicked(int32_t dialogId, const char* controlName);
+    void ShowTitleMenu();
+    void ShowStartChoice(bool playSound);
+    bool LoadTemplateUser(const WCHAR* templateName);
+    void ReadSelectedUser();
+    void DeleteSelectedUser();
+    void ReturnToStartGame();
+
+public:
     // ---- end of title and user screens ----
 
 
@@ -330,6 +359,28 @@ public:
     void RunAquarium(bool firstTime, bool childReturned);
     void ChangeTank(bool firstTime, bool childReturned);
     void PlayMainMusic();
+
+    static constexpr int kFrameRingSize = 30;
+    int32_t m_nRunAquariumStage = 0;
+    float m_fSideMenuTimer = 0.0f;     // the side menu stays open while 0 or more
+    int32_t m_nMenuSelection = 0;      // 0 none, 6 while the move-to submenu is open
+    float m_fFrameRing[kFrameRingSize] = {};
+    int32_t m_nFrameRingIndex = 0;
+    bool m_bPendingHelp = false;       // the first help picture follows the first-visit transfer screen
+    bool m_bFirstVisitPushed = false;  // the first-visit transfer screen was pushed in this run of the screen
+    int32_t m_nChangeTankStage = 0;
+    int32_t m_nChangeTankDirection = 0;
+
+private:
+    void SetRunAquariumStage(int32_t stage);
+    void RunAquariumBuild();
+    void RunAquariumStart();
+    void RunAquariumRunning();
+    bool WatchFrameRate();
+    void RunSideMenuActions(const int32_t sideStates[9], const int32_t moveToStates[3]);
+    void KeepRecordsInStep();
+
+public:
     // ---- end of aquarium main screen ----
 
 
@@ -345,6 +396,43 @@ public:
     CatalogueEntry* m_PreviewEntry = nullptr;
     FishRecord* m_PreviewStock = nullptr;
     WCHAR m_szListText[8192] = {};
+
+    int32_t m_nPlaceObjectStage = 0;
+    int32_t m_nPlaceListMode = 1;  // 1 storage, 2 backgrounds, 3 floors
+    int32_t m_nPlaceArgument = 0;
+    float m_fPlaceSavedPos[3] = {-100.0f, -100.0f, -100.0f};
+    int32_t m_nPlaceStoragePlants = 0;
+    int32_t m_nPlaceStorageObjects = 0;
+    int32_t m_nPlaceStorageLights = 0;
+    int32_t m_nPlaceEquipment = 0;  // filters and timer devices among the tank's objects
+    bool m_bPlaceDrag = false;
+    RecordList<ObjectRecord>* m_pPlaceRowList = nullptr;  // the list of the storage row dragged or sold
+
+    // Main lights and lit decorations share a power budget: decorations beyond it are switched off.
+    void ApplyMainLightPowerRule(TankRecord* tank);
+    int32_t CountLightMarkers(const ObjectRecord* object);
+
+private:
+    void SetPlaceObjectStage(int32_t stage);
+    void PlaceObjectSetUp();
+    void PlaceObjectChooseMode();
+    void PlaceObjectBuildList();
+    void PlaceObjectInteract();
+    void PlaceObjectCarry();
+    void PlaceObjectPoint();
+    void PlaceObjectTakeOut();
+    void PlaceObjectLoadSet();
+    void PlaceObjectSellAnswer();
+    void PlaceObjectFinish();
+    void PlaceObjectLeave();
+    void DropPreview();
+    bool IsCarryingFirstMainLight();
+    int32_t StorageCount() const;
+    // The record and list of a 1-based storage row (plants, then objects, then main lights); null when none.
+    ObjectRecord* StorageRow(int32_t row, RecordList<ObjectRecord>** list);
+    void SendCarriedToStorage(ObjectRecord* record);
+
+public:
     // ---- end of object placement screen ----
 
 

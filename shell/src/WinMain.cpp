@@ -36,7 +36,16 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
     // The mutex is tested before the journal is recreated: a second instance adds its line to the
     // running instance's journal and leaves the rest of it as it is.
     HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
-    if (!mutex || GetLastError() != ERROR_SUCCESS) {
+    if (!mutex) {
+        // No lock could be made (its folder cannot be written): that is no other instance.
+        g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide");
+        g_Journal.SetThreshold(JL_TRACE);
+        g_Journal.Write(JL_CRITICAL, u"Cannot create the single-instance lock - aborting");
+        std::fputs("Cannot create the single-instance lock (is XDG_RUNTIME_DIR a writable folder?) - aborting\n",
+                   stderr);
+        return 1;
+    }
+    if (GetLastError() != ERROR_SUCCESS) {
         g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide", u"JournalU.txt", true);
         g_Journal.SetThreshold(JL_TRACE);
         g_Journal.Write(JL_CRITICAL, u"Another instance detected - aborting");

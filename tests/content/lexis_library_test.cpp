@@ -103,6 +103,8 @@ std::vector<StringUse> Uses() {
         {127, {plain}},
         {128, {plain}},
         {129, {plain}},
+        {130, {plain}},
+        {131, {plain}},
     };
 }
 

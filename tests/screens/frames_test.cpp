@@ -34,6 +34,7 @@ TEST_F(FramesTest, AFadeTakesThePreviousFramesTimeEachFrame) {
 
 TEST_F(FramesTest, AMessageBoxAnswersAClickOfItsSecondButton) {
     Start();
+    app->ReturnGameState(0);  // the title and its dialogs are not under test here
     ASSERT_EQ(RunFrames(2), S_OK);
     const int32_t top = app->m_nGameStateTop;
     app->ShowMessageBox(u"Title", u"Text", 2, 0);
@@ -50,6 +51,7 @@ TEST_F(FramesTest, AMessageBoxAnswersAClickOfItsSecondButton) {
 
 TEST_F(FramesTest, TheHelpPictureClosesWithItsButton) {
     Start();
+    app->ReturnGameState(0);  // the title and its dialogs are not under test here
     ASSERT_EQ(RunFrames(2), S_OK);
     const int32_t top = app->m_nGameStateTop;
     app->PushGameState(&CAquariumApp::HelpMessageDialog, -1);

@@ -249,7 +249,7 @@ protected:
         return size;
     }
     // Pixels of the window that are not black.
-    long NonBlackPixels(Window w) {
+    long PixelsOf(Window w, unsigned long colour) {
         XWindowAttributes a;
         XGetWindowAttributes(display, w, &a);
         XImage* image = XGetImage(display, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
@@ -257,11 +257,11 @@ protected:
         long count = 0;
         for (int y = 0; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x)
-                if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) ++count;
+                if ((XGetPixel(image, x, y) & 0xFFFFFF) == colour) ++count;
         XDestroyImage(image);
         return count;
     }
-    // Covers the window with a white one for a moment: only running frames paint it black again.
+    // Covers the window with a white one for a moment: only running frames paint it again.
     void CoverWithWhite(Window w) {
         XWindowAttributes a;
         XGetWindowAttributes(display, w, &a);
@@ -340,11 +340,13 @@ protected:
         EXPECT_GE(icon.first, 16);
         EXPECT_EQ(icon.first, icon.second);
 
-        // Frames run: a covered and uncovered client area is black again.
+        // Frames run: a covered and uncovered client area is painted again (with the title's logo by now).
         std::this_thread::sleep_for(500ms);
         CoverWithWhite(w);
         std::this_thread::sleep_for(700ms);
-        EXPECT_EQ(NonBlackPixels(w), 0);
+        const long white = PixelsOf(w, 0xFFFFFF);
+        EXPECT_GE(white, 0);
+        EXPECT_LT(white, 700 * 500 / 100);
         EXPECT_TRUE(program->Running());
 
         close(w);
@@ -407,6 +409,21 @@ TEST_F(ProgramRunTest, ASecondInstanceEndsAndLeavesTheFirstJournalWhole) {
     EXPECT_EQ(first->Wait(20s), 0);
     std::vector<std::string> texts = JournalTexts(Journal());
     EXPECT_TRUE(InOrder(texts, {"Starting", "Another instance detected - aborting", "FinalCleanup", "WriteSettings"}));
+}
+
+TEST_F(ProgramRunTest, ALockThatCannotBeMadeIsNoOtherInstance) {
+    ASSERT_EQ(Setup(AQUA_PROGRAM_DIR), 0);
+    // The runtime folder named is a plain file: no lock file can be made in it.
+    std::ofstream(root.path() / "not-a-folder") << "x";
+    for (std::string& e : env)
+        if (e.rfind("XDG_RUNTIME_DIR=", 0) == 0) e = "XDG_RUNTIME_DIR=" + (root.path() / "not-a-folder").string();
+    auto program = StartProgram(AQUA_PROGRAM_DIR);
+    EXPECT_EQ(program->Wait(20s), 1);
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find("[C]: Cannot create the single-instance lock - aborting"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("Another instance detected"), std::string::npos) << journal;
+    EXPECT_NE(ReadText(root.path() / "program.err").find("single-instance lock"), std::string::npos);
+    EXPECT_EQ(ProgramWindowIfAny(), 0u);
 }
 
 TEST_F(ProgramRunTest, WithoutTheInstallationValueTheProgramEnds) {

@@ -1,6 +1,8 @@
 #include "win32/mutex.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,6 +193,38 @@ TEST_F(NamedMutex, OtherProcessSeesItOnlyWhileHeld) {
     // The child ended holding the mutex without closing it: the kernel freed it.
     EXPECT_FALSE(ExistsNow(u"NereoDeskRunning"));
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST_F(NamedMutex, AChildOfTheHolderDoesNotKeepItAfterTheHolderIsGone) {
+    // The holder forks a child that goes on running (as a message box of the desktop does), then dies.
+    int fromGrandchild[2];
+    ASSERT_EQ(pipe(fromGrandchild), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        HANDLE h = CreateMutexW(nullptr, TRUE, u"NereoDeskRunning");
+        if (!h || GetLastError() != ERROR_SUCCESS) _exit(1);
+        pid_t lingering = fork();
+        if (lingering == 0) {
+            if (write(fromGrandchild[1], &lingering, sizeof lingering) < 0) _exit(2);
+            sleep(30);
+            _exit(0);
+        }
+        pid_t pid = 0;
+        if (read(fromGrandchild[0], &pid, sizeof pid) != sizeof pid) _exit(3);
+        if (write(fromGrandchild[1], &lingering, sizeof lingering) < 0) _exit(4);  // for the test
+        _exit(0);  // without closing the mutex
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    pid_t lingering = 0;
+    ASSERT_EQ(read(fromGrandchild[0], &lingering, sizeof lingering), ssize_t(sizeof lingering));
+    ASSERT_GT(lingering, 0);
+    EXPECT_EQ(kill(lingering, 0), 0) << "the child still runs";
+    EXPECT_FALSE(ExistsNow(u"NereoDeskRunning"));
+    kill(lingering, SIGKILL);
+    for (int fd : fromGrandchild) close(fd);
 }
 
 TEST_F(NamedMutex, NamesMapToDistinctFilesInTheLockFolder) {

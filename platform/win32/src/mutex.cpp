@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,8 +47,42 @@ public:
 std::mutex g_namedLock;
 std::map<std::u16string, std::weak_ptr<MutexObject>> g_named;  // the named mutexes this process has open
 
+// The lock files' descriptors, for a forked child to close: a child (the desktop's message box runs in one)
+// must not keep the lock alive after this process is gone. Slots are -1 when free.
+constexpr int kLockSlots = 32;
+std::atomic<int> g_lockFds[kLockSlots];
+
+void CloseLocksInChild() {
+    for (auto& fd : g_lockFds) {
+        const int f = fd.load();
+        if (f >= 0) close(f);
+    }
+}
+
+void RememberLockFd(int fd) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (auto& slot : g_lockFds) slot.store(-1);
+        pthread_atfork(nullptr, nullptr, CloseLocksInChild);
+    });
+    for (auto& slot : g_lockFds) {
+        int expected = -1;
+        if (slot.compare_exchange_strong(expected, fd)) return;
+    }
+}
+
+void ForgetLockFd(int fd) {
+    for (auto& slot : g_lockFds) {
+        int expected = fd;
+        if (slot.compare_exchange_strong(expected, -1)) return;
+    }
+}
+
 MutexObject::~MutexObject() {
-    if (m_lockFd >= 0) close(m_lockFd);  // releases the flock
+    if (m_lockFd >= 0) {
+        ForgetLockFd(m_lockFd);
+        close(m_lockFd);  // releases the flock
+    }
     if (!m_name.empty()) {
         std::lock_guard<std::mutex> guard(g_namedLock);
         auto it = g_named.find(m_name);
@@ -154,6 +190,7 @@ HANDLE CreateMutexW(void* security, BOOL initialOwner, LPCWSTR name) {
                 locked = flock(fd, LOCK_EX | LOCK_NB);
             } while (locked != 0 && errno == EINTR);
             if (locked == 0) {
+                RememberLockFd(fd);
                 object->SetLockFile(fd);
                 g_named[key] = object;
             } else {

@@ -73,6 +73,7 @@ bool ApplyGeometry(HWND hwnd, RECT target, UINT flags, bool fromDesktop) {
     if (!w->minimized && !w->maximized) w->normalRect = next;
     if (moved || sized) w->version++;
     if (!fromDesktop && (moved || sized)) SyncDesktopGeometry(*w);
+    if (fromDesktop && sized) SyncDesktopMinimumSize(*w);  // it follows the size up to the limit
     if (sized) InvalidateRect(hwnd, nullptr, TRUE);
     UINT changed = flags & ~(SWP_NOMOVE | SWP_NOSIZE);
     if (!moved) changed |= SWP_NOMOVE;
@@ -212,6 +213,17 @@ void ApplyDesktopGeometry(HWND hwnd, int clientX, int clientY, int clientWidth, 
     }
 }
 
+// The procedure sees a drag of the bottom-right corner down to one pixel; what it makes of the rectangle is
+// the smallest window it keeps. Windows without a sizing frame are never dragged.
+void LearnSizingMinimum(HWND hwnd) {
+    Window* w = FindQuiet(hwnd);
+    if (!w || (w->style & WS_CHILD) || !(w->style & WS_THICKFRAME)) return;
+    RECT probe{w->rect.left, w->rect.top, w->rect.left + 1, w->rect.top + 1};
+    SendMessageW(hwnd, WM_SIZING, (WPARAM)WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&probe));
+    if (!(w = FindQuiet(hwnd))) return;
+    w->sizingMin = POINT{std::max<LONG>(0, Width(probe)), std::max<LONG>(0, Height(probe))};
+}
+
 void EndSizeMoveIfQuiet(DWORD now, bool force) {
     for (HWND h : AllWindows()) {
         Window* w = FindQuiet(h);
@@ -219,6 +231,10 @@ void EndSizeMoveIfQuiet(DWORD now, bool force) {
         if (force || now - w->lastSizeMoveTick >= g_sizeMoveQuiet) {
             w->inSizeMove = false;
             SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
+            // On the desktop the drag's loop ends inside a dispatch, so the program's own loop runs again
+            // at once; here the end is found while waiting, so a message wakes that loop (a program that
+            // waits while dragged would otherwise wait on until the next input).
+            PostMessageW(h, WM_NULL, 0, 0);
         }
     }
 }
