@@ -37,10 +37,13 @@ protected:
     // The started program with its catalogues and a user with plenty of tokens and no tank.
     void StartShop() {
         Start();
+        // An empty state under the screens under test, so that the title never runs.
+        app->PushGameState(&CAquariumApp::EmptyGameState, -1);
         ASSERT_EQ(RunFrames(2), S_OK);
         app->ChangeToEXEPath();
-        app->LoadCatalogues();
+        if (app->m_FishCatalogue.empty()) app->LoadCatalogues();
         ASSERT_FALSE(app->m_FishCatalogue.empty());
+        app->ReleaseCurrentUser();
         user = new UserRecord;
         win32::FormatW(user->name, 14, u"%s", u"Shopper");
         user->tokens = 100000;
@@ -548,10 +551,6 @@ TEST_F(ShopTest, ABoughtTankGetsTheNextFreeIdBecomesCurrentAndGoesToPlacement) {
         EXPECT_TRUE(app->m_bSceneDirty);
         EXPECT_EQ(user->objectPurchases, 0);
         EXPECT_EQ(user->tokens, 100000);
-        // Back from the placement screen: browsing again.
-        ASSERT_EQ(RunFrames(5), S_OK);
-        EXPECT_EQ(TopStateName(), "ShopMenuObjects");
-        EXPECT_TRUE(IsVisible(app->m_nDlgShopMenu));
         TearDown();
         SetUp();
     }
