@@ -241,8 +241,12 @@ TEST_F(ShopTest, ARestockGivesFiveFishPerSpeciesAndBringsSoldFishBack) {
 
 TEST_F(ShopTest, TheEntranceDimsEveryDepartmentButTanksUntilTheUserHasATank) {
     StartShop();
-    for (bool withTank : {false, true}) {
-        SCOPED_TRACE(withTank);
+    // A tank id whose record is missing counts as no tank: the record decides.
+    enum class Has { Nothing, IdOnly, Tank };
+    for (Has has : {Has::Nothing, Has::IdOnly, Has::Tank}) {
+        SCOPED_TRACE(static_cast<int>(has));
+        const bool withTank = has == Has::Tank;
+        user->currentTankId = has == Has::Nothing ? -1 : 1;
         if (withTank) AddTank(1, 1, true);
         app->PushGameState(&CAquariumApp::ShopEntrance, -1);
         ASSERT_EQ(RunFrames(20), S_OK);
