@@ -791,4 +791,44 @@ TEST_F(ShopTest, TheFrameRunsTheCalendarOnlyForARealUsersCurrentTank) {
     }
 }
 
+// A new user comes in without a tank: only the tank department opens, and once a tank is bought there,
+// the entrance opens every department.
+TEST_F(ShopTest, AfterBuyingItsFirstTankAUserFindsEveryDepartmentOpen) {
+    StartShop();
+    app->PushGameState(&CAquariumApp::ShopEntrance, -1);
+    ASSERT_EQ(RunFrames(20), S_OK);
+    const int32_t dlg = app->m_nDlgShopEntrance;
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ControlCentre(dlg, "IDC_CATAGORY1_1", &x, &y));
+    MoveMouse(x, y);
+    ASSERT_EQ(RunFrames(1), S_OK);
+    ASSERT_TRUE(ClickControl(dlg, "IDC_CATAGORY1_2"));
+    ASSERT_EQ(RunFrames(20), S_OK);
+    ASSERT_EQ(TopStateName(), "ShopMenuObjects");
+    SelectRow(2);
+    Buy(app->m_nDlgTankPurchase);
+    ASSERT_EQ(RunUntilPlacement(), 1);
+    // The placement of the new tank is done.
+    app->ReturnGameState(0);
+    ASSERT_EQ(RunFrames(3), S_OK);
+    EXPECT_EQ(TopStateName(), "ShopMenuObjects");
+    Leave();
+    MoveMouse(0, 0);
+    ASSERT_EQ(RunFrames(20), S_OK);
+    ASSERT_EQ(TopStateName(), "ShopEntrance");
+    for (int32_t i = 1; i <= 6; ++i) {
+        const std::string plain = "IDC_CATAGORY" + std::to_string(i) + "_1";
+        EXPECT_TRUE(Enabled(dlg, plain.c_str())) << i;
+    }
+    ASSERT_NE(user->currentTank, nullptr);
+    EXPECT_EQ(user->currentTank->catalogueId, 1);
+    // The user file written on the way back holds the tank.
+    UserRecord saved;
+    app->ChangeToGamePath();
+    ASSERT_TRUE(saved.LoadUser(u"Shopper"));
+    app->ChangeToEXEPath();
+    ASSERT_EQ(saved.tanks.size(), 1u);
+    EXPECT_EQ(saved.currentTankId, 1);
+}
+
 }  // namespace
