@@ -5,9 +5,6 @@
 #define AQUA_PENDING_SCREEN(name) \
     void CAquariumApp::name(bool, bool) { ReturnGameState(0); }
 
-AQUA_PENDING_SCREEN(ShopEntrance)
-AQUA_PENDING_SCREEN(ShopMenuFish)
-AQUA_PENDING_SCREEN(ShopMenuObjects)
 AQUA_PENDING_SCREEN(ScreenShot)
 AQUA_PENDING_SCREEN(Settings)
 AQUA_PENDING_SCREEN(SoundSettings)

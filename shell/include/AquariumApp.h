@@ -521,12 +521,62 @@ public:
 
 
 
-    // =====================================================================================================
-    // ---- The screens of the other in-tank modes, options, shop, album and the rest (not yet built:
-    //      each pops at once with 0; screens/src/PendingScreens.cpp) ----
+    // ---- Shop (screens/src/Shop*.cpp) and user calendar (screens/src/Calendar.cpp) ----
     void ShopEntrance(bool firstTime, bool childReturned);
     void ShopMenuFish(bool firstTime, bool childReturned);
     void ShopMenuObjects(bool firstTime, bool childReturned);
+    void RestockShop();
+    void AdvanceCalendar(float seconds);
+    // addedMilliseconds: carried in 32 bits on top of the clock's milliseconds word.
+    void CarryCalendar(bool tickTankAges, bool weekly, uint32_t addedMilliseconds = 0);
+    // Days of a month (1..12) of the calendar: February has 29 when (year - 2000) is divisible by 4.
+    static int32_t CalendarDaysInMonth(int32_t year, int32_t month);
+    // The fish's age in days from its species' maturity days and its age percent.
+    static int32_t FishAgeDays(int32_t maturityDays, int32_t agePercent);
+    // The species name cut so that it, a blank and n fit in 12 characters, then the blank and n.
+    static void DefaultFishName(const WCHAR* speciesName, int32_t n, WCHAR (&out)[14]);
+
+    // The preview rectangle from IDD_SHOP_MENU's "IDC_IMAGE"; a change drops the preview.
+    void UpdateShopPreviewRect();
+    void DropShopPreview();
+    // Floor and background set 4 into the preview tank.
+    void LoadShopBackdrops();
+    bool IsTankSceneLive() const { return !m_bSceneDirty && m_bTankShown; }
+    void FormatShopTokens();
+    // The language string id formatted into out (512 characters).
+    void FormatLanguageString(UINT id, WCHAR* out, int32_t value);
+    // Whether a catalogue entry is listed by an object department (1 tanks, 5, 6, 7).
+    static bool ShopListsEntry(int32_t department, const CatalogueEntry& entry);
+    // The selected entry's stage-4 purchase into the tank or storage (every kind but the tank).
+    void BuyShopObject(CatalogueEntry* entry);
+    void BuyShopTank(CatalogueEntry* entry);
+    // The naming dialog of a purchase: false while it is open; result 1 accept, 0 cancel.
+    bool RunShopNameDialog(int32_t dialogId);
+
+    int32_t m_nShopEntranceStage = 0;
+    int32_t m_nShopHovered = 0;
+    int32_t m_nShopDepartmentCode = 0;
+    float m_fShopTimer = 0.0f;
+
+    int32_t m_nShopFishStage = 0;
+    int32_t m_nShopFishRow = 1;
+    int32_t m_nShopStockCount = 0;
+    FishRecord* m_pShopStockFish = nullptr;
+    bool m_bShopFishToStorage = false;
+
+    int32_t m_nShopObjectsStage = 0;
+    int32_t m_nShopDepartment = 0;  // 1 tanks, 5 arrangement, 6 basic, 7 tools
+    CatalogueList* m_pShopCatalogue = nullptr;
+    int32_t m_nShopEntryCount = 0;
+    CatalogueEntry* m_pShopEntry = nullptr;
+    bool m_bShopObjectsToStorage = false;
+    // ---- end of shop and user calendar ----
+
+
+
+    // =====================================================================================================
+    // ---- The screens of the photos, options and the rest (not yet built: each pops at once with 0;
+    //      screens/src/PendingScreens.cpp) ----
     void ScreenShot(bool firstTime, bool childReturned);
     void Settings(bool firstTime, bool childReturned);
     void SoundSettings(bool firstTime, bool childReturned);

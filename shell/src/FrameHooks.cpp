@@ -175,7 +175,7 @@ void CAquariumApp::DrawTank() {
     float frameTime = m_fFrameDelta;
     TankRecord* tank = m_pCurrentUser->currentTank;
     if (!m_bDemoUser && tank) {
-        // Not yet built: AdvanceCalendar (the user's calendar) with the frame time, before the age is read.
+        AdvanceCalendar(m_fFrameDelta);
         m_FrameInput.tankDays = tank->ageDays;
         m_FrameInput.tankHours = tank->ageHours;
         m_FrameInput.tankMinutes = tank->ageMinutes;

@@ -31,10 +31,12 @@ protected:
         if (!linked) user->currentTank = nullptr;
         app->PushGameState(&CAquariumApp::RunAquarium, -1);
         RunFrames(10);
-        EXPECT_GE(JournalPrefixCount("(ShopEntrance) ReturnGameState"), 4u);  // pushed again at each return
+        // The shop's entrance runs over the main screen, which waits in its first stage.
+        EXPECT_EQ(TopStateName(), "ShopEntrance");
+        EXPECT_TRUE(JournalHas("(ShopEntrance) First Time"));
         EXPECT_FALSE(app->m_bTankShown);
         EXPECT_EQ(app->m_nRunAquariumStage, 0);
-        EXPECT_EQ(app->m_nViewMode, VIEW_BLANK);
+        EXPECT_EQ(app->m_nViewMode, VIEW_MENU);
     }
     size_t JournalPrefixCount(const std::string& prefix) const {
         size_t n = 0;

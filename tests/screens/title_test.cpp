@@ -298,7 +298,14 @@ TEST_P(NewUser, IsMadeFromItsTemplateSavedAndTakenIntoTheAquarium) {
     EXPECT_EQ(user.created.wYear, 2024);  // the fake clock's day
     EXPECT_EQ(user.created.wMonth, 5);
     EXPECT_EQ(user.created.wDay, 14);
-    EXPECT_EQ(std::memcmp(&user.clock, &user.created, sizeof user.clock), 0);
+    // The calendar starts at the creation time and runs with the aquarium's frames since.
+    const auto ms = [](const SYSTEMTIME& t) {
+        return ((int64_t(t.wHour) * 60 + t.wMinute) * 60 + t.wSecond) * 1000 + t.wMilliseconds;
+    };
+    EXPECT_EQ(std::memcmp(&user.clock, &user.created, 3 * sizeof(WORD)), 0);  // year, month, day of week
+    EXPECT_EQ(user.clock.wDay, user.created.wDay);
+    EXPECT_GE(ms(user.clock), ms(user.created));
+    EXPECT_LE(ms(user.clock) - ms(user.created), int64_t(user.playSeconds * 1000.0) + 1);
     EXPECT_LT(user.playSeconds, 0.1);  // the frames since count already
     EXPECT_EQ(user.firstVisitDone, 0);
     EXPECT_EQ(user.slowHintShown, 0);
