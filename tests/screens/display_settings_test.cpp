@@ -284,6 +284,37 @@ TEST_F(DisplayTest, WithoutAnAnswerThePreviousSettingsReturnAfterTenSecondsOfFra
     EXPECT_EQ(TopStateName(), "DisplaySettings");
 }
 
+TEST_F(DisplayTest, TheDefaultButtonSwitchesToTheFirstRunsSettingsAndShowsTheDialogAgain) {
+    StartDisplay();
+    SetSwitches({0, 0, 0, 0});
+    app->m_Settings.quality = 0;
+    DisplaySettingsBlock& defaults = app->m_Settings.defaultDisplay;
+    defaults.windowed = 1;
+    defaults.fullScreenWidth = 640;
+    defaults.fullScreenHeight = 480;
+    defaults.fullScreenRefreshRate = 75;
+    defaults.fullScreenFormat = D3DFMT_X8R8G8B8;
+    defaults.fullScreenMultisample = D3DMULTISAMPLE_NONE;
+    defaults.windowedMultisample = D3DMULTISAMPLE_NONE;
+    defaults.quality = 1;
+    OpenDetailed();
+    const size_t journalBefore = JournalSize();
+    ASSERT_TRUE(ClickControl(app->m_nDlgDisplaySettings, "IDC_DEFAULT"));
+    ASSERT_TRUE(RunUntil([&] { return app->m_nDisplaySettingsStage == 3; }));
+    ASSERT_EQ(Settle(), S_OK);
+    EXPECT_EQ(Switches(), (std::vector<uint8_t>{1, 1, 1, 1}));
+    EXPECT_EQ(app->m_Settings.quality, 1);
+    EXPECT_EQ(app->m_ChosenDeviceSettings.fullscreenDisplayMode.Width, 640u);
+    EXPECT_EQ(app->m_ChosenDeviceSettings.fullscreenDisplayMode.RefreshRate, 75u);
+    EXPECT_TRUE(app->m_ChosenDeviceSettings.windowed);
+    const std::vector<std::string> since = JournalSince(journalBefore);
+    EXPECT_NE(std::find(since.begin(), since.end(), "InitDeviceObjects"), since.end());
+    EXPECT_EQ(Value(app->m_nDlgDisplaySettings, "IDC_RADIO2"), 1);
+    EXPECT_EQ(Value(app->m_nDlgDisplaySettings, "IDC_CHECK_RIPPLES"), 1);
+    EXPECT_TRUE(IsVisible(app->m_nDlgDisplaySettings));
+    EXPECT_EQ(app->m_nViewMode, VIEW_TANK);
+}
+
 TEST_F(DisplayTest, AFailedSwitchEndsTheScreenOnceAndClosesTheWindowAfterTheFrame) {
     for (bool fullScreen : {false, true}) {
         SCOPED_TRACE(fullScreen);

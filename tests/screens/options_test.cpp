@@ -1,6 +1,7 @@
 // The settings menu and its sound, help and screensaver screens through the started program.
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "DIBDialog.h"
 #include "DIBListBox.h"
@@ -117,6 +118,23 @@ TEST_F(OptionsTest, EachMenuButtonPushesItsScreenAndTheMenuReturnsAfterIt) {
     EXPECT_TRUE(VisibleDialogs().empty());
 }
 
+TEST_F(OptionsTest, AMenuButtonAndTheBackButtonInOneFrameOpenTheScreen) {
+    StartOptions();
+    OpenSettings();
+    // The left click on the sound button and a right click reach the same frame.
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(ControlCentre(app->m_nDlgSettings, "IDC_SOUND", &x, &y));
+    MoveMouse(x, y);
+    PressMouse(0);
+    ASSERT_EQ(RunFrames(1), S_OK);
+    ReleaseMouse(0);
+    PressMouse(1);
+    ReleaseMouse(1);
+    ASSERT_EQ(RunFrames(1), S_OK);
+    EXPECT_EQ(TopStateName(), "SoundSettings");
+    EXPECT_EQ(app->m_nGameStateTop, base + 2);
+}
+
 TEST_F(OptionsTest, WithoutAnEffectsPathTheSoundButtonIsOff) {
     StartOptions();
     IDirectMusicAudioPath8* effects = app->m_pEffectsPath;
@@ -183,6 +201,23 @@ TEST_F(OptionsTest, TheMusicSliderMovedSetsTheLevelWhichTheFileKeeps) {
     OpenFromSettings("IDC_SOUND", "SoundSettings");
     EXPECT_EQ(Value(app->m_nDlgSoundSettings, "IDC_MUSIC_SLIDER"), 100);
     EXPECT_EQ(app->m_Settings.musicVolume, 1.0f);
+}
+
+TEST_F(OptionsTest, ClosingTheSoundScreenBringsBackTheTitleMusicOnlyForTheTitleUser) {
+    for (bool demoUser : {false, true}) {
+        SCOPED_TRACE(demoUser);
+        StartOptions();
+        ASSERT_FALSE(HasFatalFailure());
+        app->m_bDemoUser = demoUser;
+        OpenSettings();
+        OpenFromSettings("IDC_SOUND", "SoundSettings");
+        const std::u16string before = app->m_szMusicName;
+        ASSERT_TRUE(ClickControl(app->m_nDlgSoundSettings, "IDC_CANCEL"));
+        EXPECT_EQ(std::u16string(app->m_szMusicName), demoUser ? std::u16string(u"music//title.wav") : before);
+        TearDown();
+        boxes.clear();
+        SetUp();
+    }
 }
 
 TEST_F(OptionsTest, TheTrackButtonFollowsTheRecordAndAChoiceIsStored) {
@@ -366,6 +401,39 @@ TEST_F(OptionsTest, TheChosenUserGoesIntoTheSettingsRecord) {
     ASSERT_EQ(Settle(), S_OK);
     // Only the record in memory changed: no settings file was written.
     EXPECT_TRUE(ReadFile(DataFolder() + "/Settings.dat").empty());
+}
+
+TEST_F(OptionsTest, AProfileTooShortOrWithAnOddPlayTimeStillListsAndShowsWhatItCan) {
+    StartOptions();
+    WriteProfile("Late", 2024, 2, 3, 4, 5, -100.0);
+    WriteProfile("Odd", 2024, 2, 3, 4, 5, std::numeric_limits<double>::quiet_NaN());
+    WriteProfile("Long", 2024, 2, 3, 4, 5, 1e300);
+    {
+        std::ofstream out(DataFolder() + "/Short.usr", std::ios::binary);
+        out.write("0123456789", 10);
+    }
+    OpenSettings();
+    OpenFromSettings("IDC_SCREENSAVER", "ScreenSaverSettings");
+    OpenUserList();
+    const int32_t list = app->m_nDlgScreenSaverSelect;
+    ASSERT_EQ(Text(list, "IDC_USER_LIST"), "Late\nLong\nOdd\nShort");
+    struct Row {
+        int32_t row;
+        const char* info;
+    } rows[] = {
+        {1, "Created 2024-02-03 04:05, played 0 h 00 min"},
+        {2, "Created 2024-02-03 04:05, played 2147483647 h 00 min"},
+        {3, "Created 2024-02-03 04:05, played 0 h 00 min"},
+        {4, ""},  // shorter than a user record: no information, and the user can still be chosen
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(app->m_DialogControl.SetControlValue(list, "IDC_USER_LIST", r.row));
+        ASSERT_EQ(RunFrames(3), S_OK);
+        EXPECT_EQ(Text(list, "IDC_USER_INFO"), r.info) << r.row;
+        EXPECT_TRUE(Enabled(list, "IDC_SELECT")) << r.row;
+    }
+    ASSERT_TRUE(ClickControl(list, "IDC_SELECT"));
+    EXPECT_EQ(SaverUserName(), "Short");
 }
 
 TEST_F(OptionsTest, WithoutProfilesASmallBoxSaysSoAndTheSettingsReturn) {
