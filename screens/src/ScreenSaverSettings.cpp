@@ -1,32 +1,17 @@
 // ScreenSaverSettings: the screensaver's camera (fixed or moving) and the user whose tank it shows,
 // chosen from the profiles of the data folder with an information line on the selected one.
-#include <cmath>
 #include <cstdio>
 
 #include "AquariumApp.h"
 #include "DIBDialog.h"
 #include "DIBListBox.h"
-#include "UserFile.h"
+#include "SaverUserInfo.h"
 #include "win32/format.h"
 
 namespace {
 
 constexpr int32_t kSaverNameCells = 14;  // SettingsRecord::saverUserName
 constexpr int32_t kRowNameCells = 64;
-
-// Whole hours and the minutes after them; a negative or non-finite time counts as 0, a time beyond the
-// range of the hours as the largest.
-void SplitPlaySeconds(double seconds, int32_t* hours, int32_t* minutes) {
-    *hours = *minutes = 0;
-    if (!std::isfinite(seconds) || seconds <= 0.0) return;
-    const double h = seconds / 3600.0;
-    if (h >= 2147483647.0) {
-        *hours = 2147483647;
-        return;
-    }
-    *hours = static_cast<int32_t>(h);
-    *minutes = static_cast<int32_t>((seconds - *hours * 3600.0) / 60.0);
-}
 
 }  // namespace
 
@@ -75,20 +60,18 @@ bool CAquariumApp::ShowSaverUserInfo() {
     win32::FormatW(fileName, sizeof fileName / sizeof fileName[0], u"%s.usr", m_szSaverSelectedName);
     FILE* file = m_szSaverSelectedName[0] ? _wfopen(fileName, u"rb") : nullptr;
     if (!file) return false;
-    UserFileRecord record = {};
-    const bool whole = fread(&record, sizeof record, 1, file) == 1;
+    SaverUserSummary summary;
+    const bool whole = ReadSaverUserSummary(file, &summary);
     fclose(file);
 
     WCHAR info[512] = {};
     if (whole) {
-        int32_t hours = 0, minutes = 0;
-        SplitPlaySeconds(record.playSeconds, &hours, &minutes);
         WCHAR format[512];
         LoadLanguageString(19, format);
-        const SYSTEMTIME& t = record.created;
+        const SYSTEMTIME& t = summary.created;
         win32::FormatW(info, 512, format, static_cast<int32_t>(t.wYear), static_cast<int32_t>(t.wMonth),
                        static_cast<int32_t>(t.wDay), static_cast<int32_t>(t.wHour), static_cast<int32_t>(t.wMinute),
-                       hours, minutes);
+                       summary.hours, summary.minutes);
     }
     // A profile shorter than its user record shows no information line.
     m_DialogControl.SetControlText(m_nDlgScreenSaverSelect, "IDC_USER_INFO", info);

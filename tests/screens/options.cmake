@@ -8,3 +8,5 @@ aqua_test(screens_display_saver_build_test
 if(TARGET screens_display_saver_build_test)
   target_compile_definitions(screens_display_saver_build_test PRIVATE AQUA_SCREENSAVER_BUILD)
 endif()
+# The profile start that the screensaver settings read, from files of every length.
+aqua_test(screens_saver_user_info_test SOURCES saver_user_info_test.cpp LIBS screens SANITIZE)
