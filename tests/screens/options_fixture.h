@@ -1,5 +1,5 @@
-// The options screens' tests: the started program with the title's placeholder at the bottom of the
-// stack, a tank counted as shown, and helpers that wait for a state and read the data folder.
+// The options screens' tests: the started program with an empty state above the title, a tank counted
+// as shown, and helpers that wait for a state and read the data folder.
 #pragma once
 
 #include <algorithm>
@@ -12,10 +12,12 @@
 
 class OptionsFixture : public ScreenFixture {
 protected:
-    // Starts the program, lets its first frames run and counts a tank scene as shown.
+    // Starts the program, lets its first frames run and counts a tank scene as shown. An empty state
+    // under the screens under test keeps the title (its logo, menu and music) from ever running.
     void StartOptions(int32_t width = 800, int32_t height = 600) {
         Start(width, height);
         ASSERT_FALSE(HasFatalFailure());
+        app->PushGameState(&CAquariumApp::EmptyGameState, -1);
         ASSERT_EQ(RunFrames(2), S_OK);
         app->m_bTankShown = true;
         base = app->m_nGameStateTop;
