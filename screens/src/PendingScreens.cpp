@@ -6,10 +6,4 @@
     void CAquariumApp::name(bool, bool) { ReturnGameState(0); }
 
 AQUA_PENDING_SCREEN(ScreenShot)
-AQUA_PENDING_SCREEN(Settings)
-AQUA_PENDING_SCREEN(SoundSettings)
-AQUA_PENDING_SCREEN(DisplaySettings)
-AQUA_PENDING_SCREEN(DisplaySimple)
 AQUA_PENDING_SCREEN(Album)
-AQUA_PENDING_SCREEN(HelpMenu)
-AQUA_PENDING_SCREEN(ScreenSaverSettings)

@@ -445,6 +445,61 @@ public:
 
 
     // =====================================================================================================
+    // ---- Settings, sound, help, screensaver and display settings screens (screens/src/SettingsMenu.cpp,
+    //      SoundSettings.cpp, HelpMenu.cpp, ScreenSaverSettings.cpp, DisplaySimple.cpp, DisplaySettings.cpp) ----
+    void Settings(bool firstTime, bool childReturned);
+    void SoundSettings(bool firstTime, bool childReturned);
+    void HelpMenu(bool firstTime, bool childReturned);
+    void ScreenSaverSettings(bool firstTime, bool childReturned);
+    void DisplaySimple(bool firstTime, bool childReturned);
+    void DisplaySettings(bool firstTime, bool childReturned);
+    // Releases the device and opens it again with the chosen settings; false after a failure, when the
+    // fatal message has been shown, its close posted and the current state popped.
+    bool ResetDisplayDevice();
+
+    // A latched click of a button (an unknown dialog or control is none).
+    bool OptionClicked(int32_t dialogId, const char* controlName);
+    // A volume level as a slider position 0..100, rounded to the nearest step.
+    static int32_t VolumeToSliderPosition(float level);
+    // The four effect switches of the settings record (ripples, beams, reflections, plant animation).
+    void GetEffectSwitches(BYTE switches[4]) const;
+    void SetEffectSwitches(const BYTE switches[4]);
+    // ScreenSaverSettings' stages 2 and 3: the user list, and the information line of its selection.
+    bool FillSaverUserList();
+    bool ShowSaverUserInfo();
+    // DisplaySettings' stages 1 and 2: the lists for the window or full-screen choice, the refresh rates.
+    void FillDisplayLists();
+    void FillRefreshRateList();
+    // The chosen settings and quality from a stored display settings block.
+    void ApplyDisplayBlock(const DisplaySettingsBlock& block);
+
+    int32_t m_nSettingsStage = 0;
+    int32_t m_nSoundSettingsStage = 0;
+    int32_t m_nHelpMenuStage = 0;
+    int32_t m_nScreenSaverStage = 0;
+    int32_t m_nSaverSelectedRow = 0;           // 1-based row of the user list
+    WCHAR m_szSaverSelectedName[64] = {};      // that row's text
+    int32_t m_nDisplaySimpleStage = 0;
+    BYTE m_DisplaySimpleSwitches[4] = {};      // the effect switches found on entry
+    int32_t m_nDisplaySettingsStage = 0;       // -2 .. 5
+    BYTE m_DisplaySettingsSwitches[4] = {};    // the effect switches found in stage 0
+    bool m_bDisplayWindowedChoice = true;
+    int32_t m_nDisplayKeptViewMode = 0;
+    float m_fDisplayCountdown = 0.0f;
+    bool m_bDisplayFirstFrame = false;
+    // Per 1-based row (index 0 unused): the first display mode of each size, the refresh rates and the
+    // multisample types.
+    std::vector<D3DDISPLAYMODE> m_DisplayResolutionRows;
+    std::vector<UINT> m_DisplayRefreshRows;
+    std::vector<D3DMULTISAMPLE_TYPE> m_DisplaySampleRows;
+    int32_t m_nDisplayLastResolutionRow = 0;
+    // Set by ResetDisplayDevice: the frame that began its scene on the old device ends without it.
+    bool m_bDeviceSwitchedThisFrame = false;
+    // ---- end of settings, sound, help, screensaver and display settings screens ----
+
+
+
+    // =====================================================================================================
     // ---- In-tank modes, fish transfer and reference book (screens/src/SwitchesMode.cpp, AutoChaseMode.cpp,
     //      TankPickModes.cpp, TankCareModes.cpp, TransferItems.cpp, ReferenceBook.cpp) ----
     void SwitchesMode(bool firstTime, bool childReturned);
@@ -578,13 +633,7 @@ public:
     // ---- The screens of the photos, options and the rest (not yet built: each pops at once with 0;
     //      screens/src/PendingScreens.cpp) ----
     void ScreenShot(bool firstTime, bool childReturned);
-    void Settings(bool firstTime, bool childReturned);
-    void SoundSettings(bool firstTime, bool childReturned);
-    void DisplaySettings(bool firstTime, bool childReturned);
-    void DisplaySimple(bool firstTime, bool childReturned);
     void Album(bool firstTime, bool childReturned);
-    void HelpMenu(bool firstTime, bool childReturned);
-    void ScreenSaverSettings(bool firstTime, bool childReturned);
     // ---- end of the screens not yet built ----
 
     // ---- Dialogs and overlays ----

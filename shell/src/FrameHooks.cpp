@@ -58,7 +58,15 @@ HRESULT CAquariumApp::DrawFrame() {
         m_bFreeCameraThisFrame = false;
         m_bTankPickThisFrame = false;
 
+        m_bDeviceSwitchedThisFrame = false;
         DispatchGameState();
+        // A state that switched the device (the display settings) ends the frame: the scene it began
+        // belonged to the released device.
+        if (m_bDeviceSwitchedThisFrame) {
+            m_bDeviceSwitchedThisFrame = false;
+            ResetFrameMouseState();
+            return S_OK;
+        }
 
         const float now = ControlTimer(TC_APPLICATION);
         if (m_bResetFrameTime) {

@@ -38,6 +38,13 @@ protected:
         EXPECT_EQ(app->m_nRunAquariumStage, 0);
         EXPECT_EQ(app->m_nViewMode, VIEW_MENU);
     }
+    // The display presets shown by the slow-computer hint, faded in and closed with their cancel button.
+    void CloseDisplayPresets() {
+        RunFrames(20, 0.06f);
+        ASSERT_TRUE(IsVisible(app->m_nDlgDisplaySimple));
+        ASSERT_TRUE(ClickControl(app->m_nDlgDisplaySimple, "IDC_CANCEL", 0.06f));
+        EXPECT_NE(TopStateName(), "DisplaySimple");
+    }
     size_t JournalPrefixCount(const std::string& prefix) const {
         size_t n = 0;
         for (const std::string& t : JournalTexts()) n += t.rfind(prefix, 0) == 0;
@@ -114,8 +121,11 @@ TEST_F(MainScreen, ThirtySlowFramesShowTheSlowButtonAndItsHintIsTakenOncePerUser
     RunFrames(10, 0.06f);  // the help picture fades in before it takes clicks
     EXPECT_TRUE(IsVisible(app->m_nDlgHelpSmall));
     ASSERT_TRUE(ClickControl(app->m_nDlgHelpSmall, "IDC_EXIT", 0.06f));
+    // Then the presets, until their cancel button closes them.
+    ASSERT_TRUE(RunUntilTop("DisplaySimple"));
+    CloseDisplayPresets();
     ASSERT_TRUE(RunUntilTop("RunAquarium"));
-    EXPECT_GE(JournalPrefixCount("(DisplaySimple) ReturnGameState"), 1u);
+    EXPECT_EQ(JournalPrefixCount("(DisplaySimple) ReturnGameState"), 1u);
 
     // Taken once: slow frames no longer show the button.
     RunFrames(60, 0.06f);
@@ -130,6 +140,8 @@ TEST_F(MainScreen, TheSecondSlowHintOpensThePresetsWithoutTheHelpPicture) {
     ASSERT_TRUE(ClickControl(app->m_nDlgSlowButton, "IDC_IMAGE_1", 0.06f));
     EXPECT_EQ(User()->slowHintShown, 1);
     RunFrames(2, 0.06f);
+    EXPECT_EQ(TopStateName(), "DisplaySimple");
+    CloseDisplayPresets();
     EXPECT_EQ(JournalPrefixCount("(DisplaySimple) ReturnGameState"), 1u);
     EXPECT_EQ(JournalPrefixCount("(HelpMessageDialog) "), 0u);
     EXPECT_EQ(TopStateName(), "RunAquarium");

@@ -165,7 +165,10 @@ TEST_F(TitleScreens, TheTitleShowsTheLogoThenTheMenuOverTheTitleUsersTank) {
     }
     // The catalogues are scanned once: later rebuilds of the title do not add entries.
     const size_t tanks = app->m_TankCatalogue.size();
-    ClickTitleButton(4);  // Settings, which returns at once while it is not built
+    ClickTitleButton(4);  // the settings menu, closed with its cancel button
+    ASSERT_TRUE(RunUntil([&] { return TopStateName() == "Settings" && app->m_nSettingsStage == 1; }));
+    EXPECT_TRUE(IsVisible(app->m_nDlgSettings));
+    ASSERT_TRUE(Click(app->m_nDlgSettings, "IDC_CANCEL"));
     ReachTitleMenu();
     EXPECT_EQ(app->m_TankCatalogue.size(), tanks);
 }
