@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "win32/types.h"
@@ -19,9 +20,11 @@ struct CaptureImage {
     std::vector<uint8_t> pixels;
 };
 
-// Reads a capture file ("rb"): 'BM', pixels right after the 54 header bytes, a 40-byte information
-// header, one plane, 32 bits a pixel, no compression, width and height above 0 and the whole pixel data
-// present. False for anything else.
+// Reads a capture from the start of a file: 'BM', pixels right after the 54 header bytes, a 40-byte
+// information header, one plane, 32 bits a pixel, no compression, width and height above 0 and the whole
+// pixel data present. False for anything else.
+bool ReadCapture(FILE* file, CaptureImage* capture);
+// The same from a file opened by name ("rb").
 bool ReadCaptureFile(const WCHAR* fileName, CaptureImage* capture);
 
 // The 24-bit photo: the capture's headers with file size, bits a pixel, image size and resolutions

@@ -1,5 +1,6 @@
 // SaveScreenshot: the front buffer to a photo and its thumbnail in the current user's photo folder.
 #include <algorithm>
+#include <cstdio>
 
 #include "AquariumApp.h"
 #include "Journal.h"
@@ -51,6 +52,14 @@ void CaptureArea(CD3DApplication& app, UINT* width, UINT* height, RECT* crop, bo
 }
 
 }  // namespace
+
+bool ReadCaptureFile(const WCHAR* fileName, CaptureImage* capture) {
+    FILE* file = _wfopen(fileName, u"rb");
+    if (!file) return false;
+    const bool ok = ReadCapture(file, capture);
+    std::fclose(file);
+    return ok;
+}
 
 HRESULT CAquariumApp::SaveScreenshot() {
     g_Journal.Write(JL_TRACE, u"SaveScreenshot");

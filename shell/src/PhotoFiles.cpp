@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "win32/files.h"
-
 namespace {
 
 uint32_t Get32(const uint8_t* p) {
@@ -29,9 +27,7 @@ constexpr int32_t kMaxCaptureSide = 16384;
 
 }  // namespace
 
-bool ReadCaptureFile(const WCHAR* fileName, CaptureImage* capture) {
-    FILE* file = _wfopen(fileName, u"rb");
-    if (!file) return false;
+bool ReadCapture(FILE* file, CaptureImage* capture) {
     uint8_t* h = capture->headers;
     bool ok = std::fread(h, 1, kBitmapHeadersSize, file) == kBitmapHeadersSize && h[0] == 'B' && h[1] == 'M' &&
               Get32(h + kPixelOffset) == kBitmapHeadersSize && Get32(h + kInfoSize) == 40 && Get16(h + kPlanes) == 1 &&
@@ -45,7 +41,6 @@ bool ReadCaptureFile(const WCHAR* fileName, CaptureImage* capture) {
         capture->pixels.resize(size_t(width) * size_t(height) * 4);
         ok = std::fread(capture->pixels.data(), 1, capture->pixels.size(), file) == capture->pixels.size();
     }
-    std::fclose(file);
     return ok;
 }
 
