@@ -232,6 +232,32 @@ TEST_F(PhotoScreens, AFailedSaveKeepsThePreviousFilesTheCounterAndNoTemporaryFil
     EXPECT_EQ(User()->photoCounter, 5);
 }
 
+TEST_F(PhotoScreens, APhotoFolderThatCannotBeEnteredLeavesTheFilesInTheWorkingFolder) {
+    StartUser();
+    TempDir elsewhere;
+    const std::u16string missing = win32::Utf8ToUtf16((elsewhere.path() / "gone").string());
+    lstrcpyW(app->m_szPhotoUserPath, missing.c_str());
+    ASSERT_TRUE(SetCurrentDirectoryW(win32::Utf8ToUtf16(elsewhere.str()).c_str()));
+    EXPECT_EQ(app->SaveScreenshot(), S_OK);
+    EXPECT_TRUE(JournalHas("ChangeToPhotoUserDirectory failed: " + win32::Utf16ToUtf8(missing)));
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "screenshot_0001.bmp"));
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "thumb_0001.bmp"));
+    EXPECT_FALSE(fs::exists(elsewhere.path() / "temp_0001.bmp"));
+}
+
+TEST_F(PhotoScreens, InFullScreenThePhotoIsTheWholeBackBuffer) {
+    StartUser();
+    ASSERT_EQ(app->SwitchWindowedFullScreen(), S_OK);
+    ASSERT_FALSE(app->m_bWindowed);
+    RunFrames(2);
+    EXPECT_EQ(app->SaveScreenshot(), S_OK);
+    const BitmapFile photo = BitmapFile::Read(Photos() / "screenshot_0001.bmp");
+    ASSERT_TRUE(photo.ok);
+    EXPECT_EQ(photo.width, int32_t(app->m_d3dsdBackBuffer.Width));
+    EXPECT_EQ(photo.height, int32_t(app->m_d3dsdBackBuffer.Height));
+    EXPECT_EQ(photo.width, int32_t(app->m_d3dpp.BackBufferWidth));
+}
+
 TEST_F(PhotoScreens, AlbumOpensOnItsLastPage) {
     struct Case {
         int32_t photos;
