@@ -197,7 +197,9 @@ void CAquariumApp::AlbumPicture() {
     const bool last = m_nAlbumPage == m_nAlbumPages && m_nAlbumSlot == m_nAlbumLastShown;
     m_DialogControl.EnableControl(m_nDlgPhoto, "IDC_PREV", !first);
     m_DialogControl.EnableControl(m_nDlgPhoto, "IDC_NEXT", !last);
+    bool leafed = false;
     if (m_DialogControl.GetControlValue(m_nDlgPhoto, "IDC_PREV", false) > 0 || (m_KeyState[VK_LEFT] && !first)) {
+        leafed = true;
         m_KeyState[VK_LEFT] = 0;
         if (m_nAlbumSlot == 0) {
             if (m_nAlbumPage > 1) {
@@ -210,6 +212,7 @@ void CAquariumApp::AlbumPicture() {
         SetStateStage(self, &m_nAlbumStage, 1);
     }
     if (m_DialogControl.GetControlValue(m_nDlgPhoto, "IDC_NEXT", false) > 0 || (m_KeyState[VK_RIGHT] && !last)) {
+        leafed = true;
         m_KeyState[VK_RIGHT] = 0;
         if (m_nAlbumSlot == m_nAlbumLastShown) {
             if (m_nAlbumPage < m_nAlbumPages) {
@@ -225,7 +228,8 @@ void CAquariumApp::AlbumPicture() {
         m_DialogControl.HideDialog(m_nDlgPhoto, 0.5f);
         m_DialogControl.ShowDialog(m_nDlgAlbum, 0.5f);
         m_bAlbumSinglePicture = false;
-        SetStateStage(self, &m_nAlbumStage, 3);
+        // A page left in the same frame is loaded before it is shown.
+        SetStateStage(self, &m_nAlbumStage, leafed ? 1 : 3);
     }
 }
 

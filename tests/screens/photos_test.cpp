@@ -409,6 +409,28 @@ TEST_F(PhotoScreens, PicturesAreOpenedAndLeafedThroughAcrossPages) {
     EXPECT_FALSE(app->m_bAlbumSinglePicture);
 }
 
+TEST_F(PhotoScreens, LeavingThePictureWhileLeafingToAnotherPageShowsThatPage) {
+    StartUser();
+    WritePhotos(13);
+    OpenAlbum();
+    Click(app->m_nDlgAlbum, Slot(0));  // page 2, slot 0
+    ASSERT_EQ(app->m_nAlbumStage, 4);
+    PressMouse(1);
+    RunFrames(1);
+    PressKey(VK_LEFT);
+    ReleaseMouse(1);
+    RunFrames(3);
+    ReleaseKey(VK_LEFT);
+    RunFrames(20);
+    EXPECT_EQ(app->m_nAlbumStage, 3);
+    EXPECT_EQ(app->m_nAlbumPage, 1);
+    EXPECT_EQ(PageLine(), "Page 1 of 2");
+    EXPECT_EQ(win32::Utf16ToUtf8(app->m_szAlbumThumbNames[11]), "thumb_0012.bmp");
+    EXPECT_EQ(app->m_nAlbumShown, 12);
+    EXPECT_TRUE(IsVisible(app->m_nDlgAlbum));
+    EXPECT_FALSE(IsVisible(app->m_nDlgPhoto));
+}
+
 TEST_F(PhotoScreens, BackAndThumbnailInOneFrameCloseTheAlbum) {
     StartUser();
     WritePhotos(3);
