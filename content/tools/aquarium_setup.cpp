@@ -8,10 +8,15 @@
 //                                                                      "InstallLocation"
 // The uninstall string is "<this tool> --uninstall --log \"<folder>/setup.log\"": the launcher splits it
 // at the first blank and enables its Uninstall button while the quoted installation log exists.
-// The folder defaults to the tool's own folder. Exit codes: 0 done, 1 registry failure, 2 usage or folder.
+// Install also writes a desktop entry, $XDG_DATA_HOME/applications/NereoDesk.desktop (default
+// ~/.local/share/applications), that puts the program with its icon (NereoDesk.png in the folder) into the
+// desktop's application menu; uninstall removes it when this tool wrote it.
+// The folder defaults to the tool's own folder. Exit codes: 0 done, 1 registry or file failure, 2 usage or
+// folder.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +38,9 @@ constexpr char kProgramName[] = "NereoDesk";
 constexpr char kDisplayName[] = "NereoDesk";
 constexpr char kLogName[] = "setup.log";
 constexpr char kLogHeader[] = "NereoDesk installation log";
+constexpr char kEntryName[] = "NereoDesk.desktop";
+constexpr char kEntryHeader[] = "# NereoDesk desktop entry, written by its set-up tool";
+constexpr char kIconName[] = "NereoDesk.png";
 
 constexpr int kExitDone = 0;
 constexpr int kExitRegistry = 1;
@@ -190,6 +198,113 @@ void RemoveLog(const std::string& path) {
     if (ec) std::fprintf(stderr, "setup: cannot remove %s: %s\n", path.c_str(), ec.message().c_str());
 }
 
+// The folder of the user's desktop entries: $XDG_DATA_HOME/applications, or ~/.local/share/applications when
+// that is unset or not absolute; empty when neither is known.
+std::string EntryFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/applications";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/applications";
+    return {};
+}
+
+// Whether the text can stand in a desktop entry: UTF-8 without control characters.
+bool EntryText(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        if (more == 4 || c == 0xC0 || c == 0xC1 || text.size() - i <= more) return false;
+        for (size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// A string value of a desktop entry: the backslash escaped.
+std::string EntryValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The program as the one argument of an Exec key: quoted, with the characters that are special inside the
+// quotes escaped by a backslash and '%' doubled; then escaped again as a string value.
+std::string ExecValue(const std::string& program) {
+    std::string quoted = "\"";
+    for (char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    return EntryValue(quoted);
+}
+
+// The desktop entry, replaced whole: a temporary file in the same folder, then renamed over the old one.
+bool WriteEntry(const std::string& entryFolder, const std::string& folder, const std::string& program) {
+    std::error_code ec;
+    fs::create_directories(entryFolder, ec);
+    if (ec) {
+        std::fprintf(stderr, "setup: cannot create %s: %s\n", entryFolder.c_str(), ec.message().c_str());
+        return false;
+    }
+    const std::string path = entryFolder + "/" + kEntryName;
+    const std::string temp = entryFolder + "/." + kEntryName + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << kEntryHeader << "\n"
+            << "[Desktop Entry]\n"
+            << "Type=Application\n"
+            << "Version=1.4\n"
+            << "Name=" << kDisplayName << "\n"
+            << "GenericName=Desktop aquarium\n"
+            << "Comment=A living 3D fish tank on your desktop\n"
+            << "Exec=" << ExecValue(program) << "\n"
+            << "Path=" << EntryValue(folder) << "\n"
+            << "Icon=" << EntryValue(folder + "/" + kIconName) << "\n"
+            << "Terminal=false\n"
+            << "Categories=Game;Simulation;\n"
+            << "Keywords=aquarium;fish;tank;\n";
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temp, ec);
+            std::fprintf(stderr, "setup: cannot write %s\n", temp.c_str());
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "setup: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+// Only an entry that this tool wrote is removed.
+bool RemoveEntry(const std::string& entryFolder) {
+    if (entryFolder.empty()) return true;
+    const std::string path = entryFolder + "/" + kEntryName;
+    std::ifstream in(path);
+    std::string first;
+    if (!in || !std::getline(in, first) || first != kEntryHeader) return true;
+    in.close();
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) {
+        std::fprintf(stderr, "setup: cannot remove %s: %s\n", path.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 int Install(const std::string& folder, const std::string& self) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
@@ -201,6 +316,19 @@ int Install(const std::string& folder, const std::string& self) {
         std::fprintf(stderr, "setup: %s is not a program folder: %s is missing\n", folder.c_str(), kProgramName);
         return kExitUsage;
     }
+    const std::string entryFolder = EntryFolder();
+    if (entryFolder.empty()) {
+        std::fprintf(stderr, "setup: neither XDG_DATA_HOME nor HOME names a folder for the desktop entry\n");
+        return kExitUsage;
+    }
+    if (!EntryText(folder)) {
+        std::fprintf(stderr, "setup: the folder name %s cannot stand in a desktop entry (control characters or "
+                             "not UTF-8)\n", folder.c_str());
+        return kExitUsage;
+    }
+    if (!fs::is_regular_file(folder + "/" + kIconName, ec))
+        std::fprintf(stderr, "setup: warning: %s/%s is missing, so the menu shows no icon\n", folder.c_str(),
+                     kIconName);
     if (self.find(' ') != std::string::npos)
         std::fprintf(stderr, "setup: warning: the path of this tool contains a blank, so the launcher cannot start "
                              "its uninstall\n");
@@ -223,6 +351,10 @@ int Install(const std::string& folder, const std::string& self) {
         std::fprintf(stderr, "setup: cannot write %s; the launcher will not offer the uninstall\n", log.c_str());
         return kExitRegistry;
     }
+    if (!WriteEntry(entryFolder, folder, program)) {
+        std::fprintf(stderr, "setup: the program is registered but not in the application menu\n");
+        return kExitRegistry;
+    }
     std::printf("NereoDesk is installed in %s\n", folder.c_str());
     return kExitDone;
 }
@@ -234,7 +366,8 @@ int Uninstall(const std::string& folder, const std::string& log) {
     reg.Remove(kAppPathsKey, {u"", u"Path"});
     reg.Remove(kUninstallKey, {u"DisplayName", u"UninstallString", u"InstallLocation"});
     RemoveLog(log.empty() ? folder + "/" + kLogName : log);
-    if (!reg.ok) return kExitRegistry;
+    const bool entryRemoved = RemoveEntry(EntryFolder());
+    if (!reg.ok || !entryRemoved) return kExitRegistry;
     std::printf("NereoDesk is uninstalled from %s\n", folder.c_str());
     return kExitDone;
 }

@@ -51,7 +51,11 @@ int Paint(int argc, char** argv) {
             return 1;
         }
         std::string error;
-        if (!skins::WriteFileAtomically(out / picture.file, skins::EncodePng(image), error)) {
+        // A picture without a see-through pixel is stored as RGB, so that the toolkit draws it opaque on
+        // every control, disabled display pictures included.
+        bool opaque = true;
+        for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+        if (!skins::WriteFileAtomically(out / picture.file, skins::EncodePng(image, !opaque), error)) {
             std::fprintf(stderr, "make_art: %s: %s\n", picture.file.c_str(), error.c_str());
             return 1;
         }

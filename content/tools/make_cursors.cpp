@@ -1,6 +1,9 @@
-// make_cursors <outdir>: paints the aquarium program's window icon (aquarium.ico, resource 101) and its
-// cursors (cursor_147.cur to cursor_152.cur): 32 x 32 images of 32 bits with their AND mask, in the icon
-// and cursor file formats that the resource compiler takes.
+// make_cursors <outdir> [--png <file>]: paints the aquarium program's window icon (aquarium.ico, resource 101)
+// and its cursors (cursor_147.cur to cursor_152.cur): 32 x 32 images of 32 bits with their AND mask, in the
+// icon and cursor file formats that the resource compiler takes; with --png also the icon as a PNG file, for
+// the desktop's application menu.
+#include <png.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -201,11 +204,54 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// Rows of 8-bit RGBA pixels through libpng; false on any error it reports.
+bool EncodePng(FILE* out, const std::vector<uint8_t>& rgba) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kSize; ++y) png_write_row(png, rgba.data() + y * kSize * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The image as a PNG file, written beside it first and then renamed over it.
+bool WritePng(const std::string& path, const Image& image) {
+    std::vector<uint8_t> rgba(kSize * kSize * 4);
+    for (int i = 0; i < kSize * kSize; ++i) {
+        uint32_t p = image[i];
+        rgba[i * 4] = (p >> 16) & 0xFF;
+        rgba[i * 4 + 1] = (p >> 8) & 0xFF;
+        rgba[i * 4 + 2] = p & 0xFF;
+        rgba[i * 4 + 3] = p >> 24;
+    }
+    const std::string temp = path + ".tmp";
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) return false;
+    bool ok = EncodePng(out, rgba);
+    if (std::fclose(out) != 0) ok = false;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_cursors <outdir>\n");
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--png")) {
+        std::fprintf(stderr, "usage: make_cursors <outdir> [--png <file>]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -226,6 +272,10 @@ int main(int argc, char** argv) {
     }
     if (!Write(dir + "/aquarium.ico", Encode(TankIcon(), 1, 0, 0))) {
         std::fprintf(stderr, "make_cursors: cannot write %s/aquarium.ico\n", dir.c_str());
+        return 1;
+    }
+    if (argc == 4 && !WritePng(argv[3], TankIcon())) {
+        std::fprintf(stderr, "make_cursors: cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;

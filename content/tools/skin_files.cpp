@@ -33,7 +33,7 @@ constexpr uint16_t kDosDate = ((2024 - 1980) << 9) | (1 << 5) | 1;
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const RgbaImage& image) {
+std::vector<uint8_t> EncodePng(const RgbaImage& image, bool withAlpha) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return {};
@@ -43,9 +43,10 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image) {
         return {};
     }
     png_set_write_fn(png, &out, AppendPngBytes, FlushNothing);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, image.width, image.height, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows keep their fourth byte
     for (int y = 0; y < image.height; ++y)
         png_write_row(png, const_cast<png_bytep>(&image.rgba[size_t(y) * image.width * 4]));
     png_write_end(png, nullptr);

@@ -11,7 +11,8 @@
 namespace skins {
 
 // 8-bit RGBA PNG, not interlaced. Empty on failure.
-std::vector<uint8_t> EncodePng(const RgbaImage& image);
+// Without alpha the fourth byte of each pixel is dropped: an RGB picture (drawn without per-pixel alpha).
+std::vector<uint8_t> EncodePng(const RgbaImage& image, bool withAlpha = true);
 
 struct ArchiveEntry {
     std::string name;

@@ -62,6 +62,10 @@ public:
     // ---- Window geometry in the registry ----
     void ReadSettings();
     void WriteSettings();
+    // Geometry read from the registry, healed: a client size of less than 100 pixels a side becomes the
+    // default 800 x 600, one larger than the desktop the desktop's, and at least 100 pixels of the window
+    // stay on the desktop. An empty desktop (no display) bounds only the size, to 16384.
+    static void HealWindowGeometry(const RECT& desktop, DWORD* width, DWORD* height, int32_t* x, int32_t* y);
 
     // Language library.
     int LoadLanguageString(UINT id, WCHAR* buffer);

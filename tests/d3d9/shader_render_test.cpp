@@ -93,6 +93,33 @@ TEST_F(D3d9ShaderRenderTest, FogFromTheShaderAndClipPlanesInClipSpace) {
     declaration->Release();
 }
 
+TEST_F(D3d9ShaderRenderTest, TransformedVerticesBypassAVertexShaderThatIsSet) {
+    // A shader left set by earlier draws that would put everything off screen.
+    IDirect3DVertexShader9* shader = Assemble(dev,
+                                              "vs_1_1\n"
+                                              "dcl_position v0\n"
+                                              "mov oPos, c0\n"
+                                              "mov oD0, c1\n");
+    ASSERT_NE(shader, nullptr);
+    const float offScreen[4] = {5, 5, 0.5f, 1}, red[4] = {1, 0, 0, 1};
+    dev->SetVertexShaderConstantF(0, offScreen, 1);
+    dev->SetVertexShaderConstantF(1, red, 1);
+    dev->SetVertexShader(shader);
+    dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR c;
+    };
+    const Vertex quad[4] = {{0, 0, 0.5f, 1, 0xFF00FF00}, {16, 0, 0.5f, 1, 0xFF00FF00}, {0, 16, 0.5f, 1, 0xFF00FF00},
+                            {16, 16, 0.5f, 1, 0xFF00FF00}};
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+    dev->EndScene();
+    EXPECT_TRUE(ColorNear(t.Pixel(8, 8), 0xFF00FF00, 2)) << "drawn as transformed, with its own colour";
+    EXPECT_EQ(t.Pixel(24, 24), kClear);
+    dev->SetVertexShader(nullptr);
+    shader->Release();
+}
+
 TEST_F(D3d9ShaderRenderTest, ClipPlanesTurnedOffClipNothing) {
     IDirect3DVertexShader9* shader = Assemble(dev,
                                               "vs_1_1\n"

@@ -4,6 +4,8 @@
 // clearly told apart.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -139,6 +141,14 @@ TEST_F(ArtPictures, EveryPictureLoadsAtItsSizeWithVisibleVariedPixels) {
         EXPECT_EQ(overflow, 0u) << "colours above alpha: not stored multiplied by alpha";
         if (art.fill == Fill::Opaque) {
             EXPECT_EQ(opaque, count) << "a full picture must cover what lies behind it";
+        }
+        // A picture without a see-through pixel carries no alpha channel, so that it is drawn opaque on every
+        // picture control (a disabled display picture blends a picture with alpha at half strength).
+        if (opaque == count) {
+            std::ifstream in(std::string(AQUA_PROGRAM_DIR) + "/art/" + art.name, std::ios::binary);
+            char head[26] = {};
+            in.read(head, sizeof head);
+            EXPECT_EQ(int(head[25]), 2) << "colour type: RGB";
         }
         if (art.fill == Fill::SeeThrough) {
             EXPECT_GE(clear, count / 5) << "must let the scene behind show";

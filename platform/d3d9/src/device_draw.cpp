@@ -87,7 +87,6 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT start, UINT count, const void* 
             if (end > s.buffer->Data().size()) return D3DERR_INVALIDCALL;
         }
     }
-    if (m_state.vertexShader && layout->pretransformed) return D3DERR_INVALIDCALL;
     if (m_recording) RecordDraw(type, start, count, vertices, *layout, userData, userStride);
     if (IsLost()) return D3D_OK;
     DrawRequest request;
@@ -128,7 +127,8 @@ void Device::RecordDraw(D3DPRIMITIVETYPE type, UINT start, UINT count, UINT vert
     d.userPointer = userData != nullptr;
     d.fvf = m_state.declaration ? 0 : m_state.fvf;
     d.declaration = layout.elements;
-    d.vertexShader = m_state.vertexShader;
+    // Pretransformed vertices bypass vertex processing, a vertex shader that is set included.
+    d.vertexShader = layout.pretransformed ? nullptr : m_state.vertexShader;
     for (unsigned i = 0; i < kStageCount; ++i) d.textures[i] = m_state.textures[i];
     std::memcpy(d.renderStates, m_state.renderStates, sizeof d.renderStates);
     std::memcpy(d.stageStates, m_state.stageStates, sizeof d.stageStates);

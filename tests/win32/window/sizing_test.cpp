@@ -134,4 +134,122 @@ TEST_F(SizingTest, TheMinimumTrackingSizeReachesTheDesktopWindow) {
     EXPECT_EQ(mh, 250 - (frame.bottom - frame.top));
 }
 
+// The limit that a procedure keeps while an edge is dragged, as the program's does: the whole window at least
+// 500 x 400.
+bool KeepAtLeast500x400(HWND, UINT m, WPARAM edge, LPARAM l, LRESULT* r) {
+    if (m != WM_SIZING) return false;
+    RECT& rc = *reinterpret_cast<RECT*>(l);
+    if (edge == WMSZ_RIGHT || edge == WMSZ_BOTTOMRIGHT || edge == WMSZ_TOPRIGHT)
+        if (rc.right - rc.left < 500) rc.right = rc.left + 500;
+    if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMRIGHT || edge == WMSZ_BOTTOMLEFT)
+        if (rc.bottom - rc.top < 400) rc.bottom = rc.top + 400;
+    *r = TRUE;
+    return true;
+}
+
+SIZE DesktopMinimum(HWND w) {
+    int mw = 0, mh = 0;
+    SDL_GetWindowMinimumSize(win32::GetSdlWindow(w), &mw, &mh);
+    return SIZE{mw, mh};
+}
+
+SIZE DesktopSize(HWND w) {
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(win32::GetSdlWindow(w), &sw, &sh);
+    return SIZE{sw, sh};
+}
+
+TEST_F(SizingTest, TheDraggingLimitOfTheProcedureIsTheDesktopMinimumUpToTheWindowsOwnSize) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool limited;         // the procedure keeps 500 x 400
+        int width, height;    // the whole window asked for
+        SIZE minimum;         // on the desktop window
+        bool asksTheLimit;    // a sizing message reaches the procedure at creation
+    } cases[] = {
+        {"larger than the limit", WS_OVERLAPPEDWINDOW, true, 640, 480, {500 - fw, 400 - fh}, true},
+        {"smaller than the limit: its own size", WS_OVERLAPPEDWINDOW, true, 420, 330, {420 - fw, 330 - fh}, true},
+        {"narrower only", WS_OVERLAPPEDWINDOW, true, 450, 480, {450 - fw, 400 - fh}, true},
+        {"no limit: the minimum track size", WS_OVERLAPPEDWINDOW, false, 640, 480,
+         {std::max(1, GetSystemMetrics(SM_CXMINTRACK) - fw), std::max(1, GetSystemMetrics(SM_CYMINTRACK) - fh)}, true},
+        {"no sizing frame: never dragged", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, true, 640, 480, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handler() = c.limited ? KeepAtLeast500x400 : nullptr;
+        Log().clear();
+        HWND v = MakeWindow(c.style | WS_VISIBLE, 50, 40, c.width, c.height);
+        ASSERT_NE(win32::GetSdlWindow(v), nullptr);
+        EXPECT_EQ(!Messages({WM_SIZING}).empty(), c.asksTheLimit);
+        RECT client;
+        GetClientRect(v, &client);
+        SIZE shown = DesktopSize(v);
+        EXPECT_EQ(shown.cx, client.right);  // the window keeps the size it asked for
+        EXPECT_EQ(shown.cy, client.bottom);
+        if (c.style & WS_THICKFRAME) {
+            SIZE minimum = DesktopMinimum(v);
+            EXPECT_EQ(minimum.cx, c.minimum.cx);
+            EXPECT_EQ(minimum.cy, c.minimum.cy);
+        }
+        DestroyWindow(v);
+        Drain();
+    }
+}
+
+TEST_F(SizingTest, TheDesktopMinimumFollowsTheWindowUpToTheLimitAndDownWithTheProgram) {
+    Handler() = KeepAtLeast500x400;
+    HWND v = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 420, 330);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+    Drain();
+    // The user drags it larger than the limit: from now on a drag stops at the limit.
+    PushWindowEvent(v, SDL_WINDOWEVENT_RESIZED, 700, 500);
+    Drain();
+    SIZE minimum = DesktopMinimum(v);
+    EXPECT_EQ(minimum.cx, 500 - fw);
+    EXPECT_EQ(minimum.cy, 400 - fh);
+    win32::AdvanceFakeClock(1'000'000);
+    Drain();
+    // The program makes it smaller than the limit: the desktop window gets that size.
+    ASSERT_TRUE(SetWindowPos(v, nullptr, 0, 0, 300, 250, SWP_NOMOVE | SWP_NOZORDER));
+    SIZE shown = DesktopSize(v);
+    EXPECT_EQ(shown.cx, 300 - fw);
+    EXPECT_EQ(shown.cy, 250 - fh);
+    minimum = DesktopMinimum(v);
+    EXPECT_EQ(minimum.cx, 300 - fw);
+    EXPECT_EQ(minimum.cy, 250 - fh);
+    // And larger again: the minimum rises with it to the limit, no further.
+    ASSERT_TRUE(SetWindowPos(v, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER));
+    shown = DesktopSize(v);
+    EXPECT_EQ(shown.cx, 800 - fw);
+    EXPECT_EQ(shown.cy, 600 - fh);
+    minimum = DesktopMinimum(v);
+    EXPECT_EQ(minimum.cx, 500 - fw);
+    EXPECT_EQ(minimum.cy, 400 - fh);
+}
+
+TEST_F(SizingTest, AWindowThatGainsASizingFrameIsAskedForItsLimit) {
+    // As the framework's window comes back from full screen: a popup first, then an overlapped window.
+    Handler() = KeepAtLeast500x400;
+    HWND v = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
+    Drain();
+    Log().clear();
+    SetWindowLongW(v, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(Messages({WM_SIZING}).size(), 1u);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    SIZE minimum = DesktopMinimum(v);
+    EXPECT_EQ(minimum.cx, 500 - (frame.right - frame.left));
+    EXPECT_EQ(minimum.cy, 400 - (frame.bottom - frame.top));
+    // A change that keeps the frame asks nothing.
+    Log().clear();
+    SetWindowLongW(v, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    EXPECT_TRUE(Messages({WM_SIZING}).empty());
+}
+
 }  // namespace

@@ -443,7 +443,8 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
         glBindVertexArray(m_vao);
         const VertexLayout& layout = *draw.layout;
-        VertexShader* shader = state.vertexShader;
+        // A declaration with transformed positions bypasses vertex processing, even with a shader set.
+        VertexShader* shader = layout.pretransformed ? nullptr : state.vertexShader;
 
         // Lights: the enabled directional lights, in index order.
         const D3DLIGHT9* lights[kMaxActiveLights];

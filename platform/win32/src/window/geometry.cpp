@@ -73,6 +73,7 @@ bool ApplyGeometry(HWND hwnd, RECT target, UINT flags, bool fromDesktop) {
     if (!w->minimized && !w->maximized) w->normalRect = next;
     if (moved || sized) w->version++;
     if (!fromDesktop && (moved || sized)) SyncDesktopGeometry(*w);
+    if (fromDesktop && sized) SyncDesktopMinimumSize(*w);  // it follows the size up to the limit
     if (sized) InvalidateRect(hwnd, nullptr, TRUE);
     UINT changed = flags & ~(SWP_NOMOVE | SWP_NOSIZE);
     if (!moved) changed |= SWP_NOMOVE;
@@ -210,6 +211,17 @@ void ApplyDesktopGeometry(HWND hwnd, int clientX, int clientY, int clientWidth, 
     } else {
         ApplyGeometry(hwnd, now, SWP_NOZORDER | SWP_NOACTIVATE, true);
     }
+}
+
+// The procedure sees a drag of the bottom-right corner down to one pixel; what it makes of the rectangle is
+// the smallest window it keeps. Windows without a sizing frame are never dragged.
+void LearnSizingMinimum(HWND hwnd) {
+    Window* w = FindQuiet(hwnd);
+    if (!w || (w->style & WS_CHILD) || !(w->style & WS_THICKFRAME)) return;
+    RECT probe{w->rect.left, w->rect.top, w->rect.left + 1, w->rect.top + 1};
+    SendMessageW(hwnd, WM_SIZING, (WPARAM)WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&probe));
+    if (!(w = FindQuiet(hwnd))) return;
+    w->sizingMin = POINT{std::max<LONG>(0, Width(probe)), std::max<LONG>(0, Height(probe))};
 }
 
 void EndSizeMoveIfQuiet(DWORD now, bool force) {

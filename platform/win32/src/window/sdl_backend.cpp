@@ -2,7 +2,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -227,11 +229,20 @@ void OnWheel(const SDL_MouseWheelEvent& e) {
 
 bool ShowsFullScreen(const Window& w) { return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-void SendMinimumSize(Window& w) {
+// The desktop's minimum client size: the larger of the window's minimum track size and the limit its procedure
+// keeps while an edge is dragged, but never more than the client size the window has (the limit holds drags,
+// not sizes the program chose) nor more than cap, the size SDL is to keep meanwhile.
+void SendMinimumSize(Window& w, int capWidth = INT_MAX, int capHeight = INT_MAX) {
     RECT in = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
-    int mw = std::max<int>(1, w.minTrack.x - in.left - in.right);
-    int mh = std::max<int>(1, w.minTrack.y - in.top - in.bottom);
-    SDL_SetWindowMinimumSize(w.sdl, mw, mh);
+    const RECT& r = w.minimized ? w.normalRect : w.rect;
+    int cw = r.right - r.left - in.left - in.right, ch = r.bottom - r.top - in.top - in.bottom;
+    int mw = std::max<int>(w.minTrack.x, w.sizingMin.x) - in.left - in.right;
+    int mh = std::max<int>(w.minTrack.y, w.sizingMin.y) - in.top - in.bottom;
+    mw = std::max(1, std::min({mw, cw, capWidth}));
+    mh = std::max(1, std::min({mh, ch, capHeight}));
+    int oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowMinimumSize(w.sdl, &oldWidth, &oldHeight);
+    if (oldWidth != mw || oldHeight != mh) SDL_SetWindowMinimumSize(w.sdl, mw, mh);
 }
 
 void SendRectangle(Window& w) {
@@ -342,7 +353,12 @@ void SyncDesktopGeometry(Window& w) {
     int cx, cy, cw, ch;
     SDL_GetWindowPosition(w.sdl, &cx, &cy);
     SDL_GetWindowSize(w.sdl, &cw, &ch);
-    if (cw != c.right || ch != c.bottom) SDL_SetWindowSize(w.sdl, std::max<int>(1, c.right), std::max<int>(1, c.bottom));
+    if (cw != c.right || ch != c.bottom) {
+        // SDL and the window manager keep a window at its minimum: lowered first for a smaller window.
+        SendMinimumSize(w, cw, ch);
+        SDL_SetWindowSize(w.sdl, std::max<int>(1, c.right), std::max<int>(1, c.bottom));
+        SendMinimumSize(w);
+    }
     if (cx != x || cy != y) SDL_SetWindowPosition(w.sdl, x, y);
 }
 
@@ -359,9 +375,11 @@ void SyncDesktopTitle(Window& w) {
 
 void SyncDesktopVisibility(Window& w) {
     if (!w.sdl || !w.ownsSdl || w.foreign) return;
-    if (w.style & WS_VISIBLE)
+    if (w.style & WS_VISIBLE) {
+        if (!w.desktopMapped && !ShowsFullScreen(w)) PlaceInsideDesktopFrame(w.sdl);
+        w.desktopMapped = true;
         SDL_ShowWindow(w.sdl);
-    else
+    } else
         SDL_HideWindow(w.sdl);
 }
 

@@ -64,10 +64,12 @@ struct Window {
     bool eraseUpdate = false;
     RECT updateRect{};
     POINT minTrack{0, 0};   // from WM_GETMINMAXINFO, kept for the desktop window
+    POINT sizingMin{0, 0};  // the smallest window the procedure keeps while an edge is dragged
     std::vector<HWND> children;  // in creation (template) order
     bool destroying = false;
     SDL_Window* sdl = nullptr;
     bool ownsSdl = false;
+    bool desktopMapped = false;  // the SDL window has been shown once
     bool foreign = false;        // adopted native window
     bool inSizeMove = false;
     DWORD lastSizeMoveTick = 0;
@@ -105,6 +107,8 @@ bool ApplyGeometry(HWND hwnd, RECT target, UINT flags, bool fromDesktop);
 void ApplyDesktopGeometry(HWND hwnd, int clientX, int clientY, int clientWidth, int clientHeight);
 void ApplyDesktopShowState(HWND hwnd, int showCommand);
 void EndSizeMoveIfQuiet(DWORD now, bool force);
+// Asks the procedure of a window with a sizing frame for the limit it keeps while an edge is dragged.
+void LearnSizingMinimum(HWND hwnd);
 DWORD SizeMoveQuietTime();
 DWORD NextSizeMoveDeadline(DWORD now);  // INFINITE when no bracket is open and no window settles
 
@@ -137,6 +141,8 @@ void SyncDesktopTitle(Window& w);
 void SyncDesktopVisibility(Window& w);
 void SyncDesktopShowState(Window& w);
 void SyncDesktopMinimumSize(Window& w);
+// Before the first map on X: moves the window by the frame the window manager will give it (x11_frame.cpp).
+bool PlaceInsideDesktopFrame(SDL_Window* sdl);
 void SetDesktopIcon(Window& w, HICON icon);
 // The icon's picture on an SDL window (the largest image of the icon).
 void ApplyIcon(SDL_Window* sdl, HICON icon);

@@ -343,6 +343,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if (!FindQuiet(hwnd)) return nullptr;
     SendSizeAndMove(hwnd);
     if (!FindQuiet(hwnd)) return nullptr;
+    if (topLevel) {
+        LearnSizingMinimum(hwnd);
+        if (Window* self = FindQuiet(hwnd)) SyncDesktopMinimumSize(*self);
+        if (!FindQuiet(hwnd)) return nullptr;
+    }
     if (parentWindow) {
         if (Window* p = FindQuiet(parent)) p->version++;
     }
@@ -479,6 +484,11 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
             ss.styleOld = oldValue;
             ss.styleNew = isStyle ? w->style : w->exStyle;
             SendMessageW(hwnd, WM_STYLECHANGED, (WPARAM)(LONG)index, reinterpret_cast<LPARAM>(&ss));
+            // A window that gains a sizing frame can be dragged from now on.
+            if (isStyle && (ss.styleNew & WS_THICKFRAME) && !(oldValue & WS_THICKFRAME)) {
+                LearnSizingMinimum(hwnd);
+                if ((w = FindQuiet(hwnd))) SyncDesktopMinimumSize(*w);
+            }
             return (LONG_PTR)(LONG)oldValue;
         }
         default: break;
