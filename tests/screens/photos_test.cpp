@@ -159,6 +159,29 @@ TEST_F(PhotoScreens, APhotoTakesThreeFramesWithoutDialogsAndTracesOneFrame) {
     EXPECT_NE(TopStateName(), "GenericMessageDialog");
 }
 
+TEST_F(PhotoScreens, TheSpaceBarOnTheMainScreenTakesAPhotoAndTheScreenRunsOn) {
+    StartUser();
+    User()->firstVisitDone = 1;
+    app->PushGameState(&CAquariumApp::RunAquarium, -1);
+    ASSERT_TRUE(RunUntilTop("RunAquarium"));
+    RunFrames(40);
+    ASSERT_EQ(app->m_nRunAquariumStage, 2);
+    PressKey(VK_SPACE);
+    RunFrames(1);
+    ReleaseKey(VK_SPACE);
+    RunFrames(4);
+    EXPECT_TRUE(fs::exists(Photos() / "screenshot_0001.bmp"));
+    EXPECT_TRUE(fs::exists(Photos() / "thumb_0001.bmp"));
+    EXPECT_EQ(User()->photoCounter, 2);
+    EXPECT_EQ(TopStateName(), "GenericMessageDialog");  // the first photo's hint
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgMsgBoxOkLarge, "IDC_01"));
+    RunFrames(20);
+    EXPECT_EQ(TopStateName(), "RunAquarium");
+    EXPECT_EQ(app->m_nRunAquariumStage, 2);
+    EXPECT_EQ(app->m_nViewMode, VIEW_TANK);
+}
+
 TEST_F(PhotoScreens, TheSixtiethPhotoIsTakenTheSixtyFirstRefused) {
     struct Case {
         int32_t existing;
