@@ -165,6 +165,9 @@ public:
 
     // The composition and candidate page into what the input-method window shows.
     void RefreshImeDisplayState();
+    // The input method's own candidate window (where the platform lists no candidates) next to the
+    // input-method window's edit.
+    void PlaceImeCandidateWindow(HWND hWnd);
     void ReadCandidatePage(HIMC context);
     // The composition's attributes into m_CompositionAttributes (at most 256); how many were read.
     LONG ReadCompositionAttributes(HIMC context);

@@ -23,6 +23,7 @@ BOOL NoNotifyIME(HIMC, DWORD, DWORD, DWORD) { return 0; }
 BOOL NoSetConversionStatus(HIMC, DWORD, DWORD) { return 0; }
 BOOL NoSimulateHotKey(HWND, DWORD) { return 0; }
 BOOL NoIsIME(HKL) { return 0; }
+BOOL NoSetCandidateWindow(HIMC, CANDIDATEFORM*) { return 0; }
 BOOL NoVerQueryValueA(LPCVOID, LPCSTR, LPVOID*, UINT*) { return 0; }
 BOOL NoGetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID) { return 0; }
 DWORD NoGetFileVersionInfoSizeA(LPCSTR, DWORD*) { return 0; }
@@ -33,6 +34,7 @@ constexpr ImeEntryPoints kFallbacks = {
     NoReleaseContext,    NoAssociateContext,   NoGetOpenStatus,  NoSetOpenStatus,
     NoGetConversionStatus, NoGetDefaultIMEWnd, NoGetIMEFileNameA, NoGetVirtualKey,
     NoNotifyIME,         NoSetConversionStatus, NoSimulateHotKey, NoIsIME,
+    NoSetCandidateWindow,
     nullptr,             nullptr,              NoVerQueryValueA, NoGetFileVersionInfoA,
     NoGetFileVersionInfoSizeA,
 };

@@ -80,6 +80,7 @@ void CAquariumApp::LoadImeLibraries() {
         Bind(m_hImm32, "ImmSetConversionStatus", g_Ime.ImmSetConversionStatus);
         Bind(m_hImm32, "ImmSimulateHotKey", g_Ime.ImmSimulateHotKey);
         Bind(m_hImm32, "ImmIsIME", g_Ime.ImmIsIME);
+        Bind(m_hImm32, "ImmSetCandidateWindow", g_Ime.ImmSetCandidateWindow);
     }
     m_hVersion = LoadSystemLibrary("version.dll");
     if (m_hVersion) {
@@ -194,6 +195,22 @@ void CAquariumApp::ReadCandidatePage(HIMC context) {
     }
 }
 
+void CAquariumApp::PlaceImeCandidateWindow(HWND hWnd) {
+    int32_t dialogX = 0, dialogY = 0, x = 0, y = 0, width = 0, height = 0;
+    if (!m_DialogControl.GetDialogPos(m_nDlgIme, &dialogX, &dialogY) ||
+        !m_DialogControl.GetControlPos(m_nDlgIme, "IDC_EDIT1", &x, &y) ||
+        !m_DialogControl.GetControlSize(m_nDlgIme, "IDC_EDIT1", &width, &height))
+        return;
+    HIMC context = g_Ime.ImmGetContext(hWnd);
+    if (!context) return;
+    CANDIDATEFORM form{};
+    form.dwStyle = CFS_EXCLUDE;
+    form.rcArea = RECT{dialogX + x, dialogY + y, dialogX + x + width, dialogY + y + height};
+    form.ptCurrentPos = POINT{form.rcArea.left, form.rcArea.bottom};
+    g_Ime.ImmSetCandidateWindow(context, &form);
+    g_Ime.ImmReleaseContext(hWnd, context);
+}
+
 void CAquariumApp::RefreshImeDisplayState() {
     m_ImeState.composition = m_bImeComposing;
     m_ImeState.candidateList = m_bCandidateListOpen && m_nCandidateCount > 0;
@@ -222,6 +239,7 @@ bool CAquariumApp::HandleImeMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM* 
         case WM_IME_STARTCOMPOSITION:
             ClearComposition();
             m_bImeComposing = true;
+            PlaceImeCandidateWindow(hWnd);
             break;
 
         case WM_IME_ENDCOMPOSITION:

@@ -30,6 +30,7 @@ struct Script {
     DWORD selection = 0, pageStart = 0, pageSize = 9;
     bool attached = true;
     bool opened = false;
+    RECT candidateArea{-1, -1, -1, -1};
     std::vector<std::string> calls;
 };
 Script g_script;
@@ -92,6 +93,11 @@ BOOL ScriptedNotify(HIMC, DWORD action, DWORD index, DWORD) {
     return TRUE;
 }
 
+BOOL ScriptedCandidateWindow(HIMC, CANDIDATEFORM* form) {
+    g_script.candidateArea = form->rcArea;
+    return TRUE;
+}
+
 FARPROC ScriptedExport(const char* name) {
     static const std::pair<const char*, FARPROC> kExports[] = {
         {"ImmGetCompositionStringW", reinterpret_cast<FARPROC>(&ScriptedCompositionString)},
@@ -101,6 +107,7 @@ FARPROC ScriptedExport(const char* name) {
         {"ImmAssociateContext", reinterpret_cast<FARPROC>(&ScriptedAssociateContext)},
         {"ImmSetOpenStatus", reinterpret_cast<FARPROC>(&ScriptedSetOpenStatus)},
         {"ImmNotifyIME", reinterpret_cast<FARPROC>(&ScriptedNotify)},
+        {"ImmSetCandidateWindow", reinterpret_cast<FARPROC>(&ScriptedCandidateWindow)},
     };
     for (const auto& [n, proc] : kExports)
         if (std::strcmp(n, name) == 0) return proc;
@@ -172,6 +179,16 @@ protected:
 TEST_F(InputMethod, AClauseCompositionShowsInTheWindowAndItsResultIsTypedIntoTheName) {
     ReachNameEntry();
     Send(WM_IME_STARTCOMPOSITION, 0, 0);
+    // The input method's own candidate window keeps clear of the edit that shows the composition.
+    int32_t dialogX = 0, dialogY = 0, x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(app->m_DialogControl.GetDialogPos(app->m_nDlgIme, &dialogX, &dialogY));
+    ASSERT_TRUE(app->m_DialogControl.GetControlPos(app->m_nDlgIme, "IDC_EDIT1", &x, &y));
+    ASSERT_TRUE(app->m_DialogControl.GetControlSize(app->m_nDlgIme, "IDC_EDIT1", &width, &height));
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(g_script.candidateArea.left, dialogX + x);
+    EXPECT_EQ(g_script.candidateArea.top, dialogY + y);
+    EXPECT_EQ(g_script.candidateArea.right, dialogX + x + width);
+    EXPECT_EQ(g_script.candidateArea.bottom, dialogY + y + height);
     // Three clauses: a converted one, the target one being converted, and raw input.
     Compose(u"魚の名前です", {ATTR_CONVERTED, ATTR_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_INPUT,
                              ATTR_INPUT},

@@ -25,6 +25,7 @@ BOOL NotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
 BOOL SetConversionStatus(HIMC context, DWORD conversion, DWORD sentence);
 BOOL SimulateHotKey(HWND window, DWORD hotKey);
 BOOL IsIME(HKL layout);
+BOOL SetCandidateWindow(HIMC context, CANDIDATEFORM* form);
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
 BOOL GetFileVersionInfoA(LPCSTR file, DWORD handle, DWORD length, LPVOID data);
 DWORD GetFileVersionInfoSizeA(LPCSTR file, DWORD* handle);

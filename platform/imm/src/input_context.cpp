@@ -152,6 +152,20 @@ BOOL NotifyIME(HIMC context, DWORD action, DWORD index, DWORD) {
     return action == NI_CLOSECANDIDATE ? TRUE : FALSE;
 }
 
+// The desktop's input method shows its own candidate window next to the area it is given.
+BOOL SetCandidateWindow(HIMC context, CANDIDATEFORM* form) {
+    {
+        Contexts& t = Table();
+        std::lock_guard lock(t.mutex);
+        if (!Find(t, context) || !form) return FALSE;
+    }
+    RECT area = form->rcArea;
+    if (!(form->dwStyle & CFS_EXCLUDE))
+        area = RECT{form->ptCurrentPos.x, form->ptCurrentPos.y, form->ptCurrentPos.x, form->ptCurrentPos.y};
+    win32::SetImeRect(area);
+    return TRUE;
+}
+
 BOOL SimulateHotKey(HWND, DWORD) { return FALSE; }
 BOOL IsIME(HKL) { return FALSE; }
 

@@ -42,6 +42,7 @@ FARPROC Imm32Export(const char* name) {
         {"ImmSetConversionStatus", Proc(&SetConversionStatus)},
         {"ImmSimulateHotKey", Proc(&SimulateHotKey)},
         {"ImmIsIME", Proc(&IsIME)},
+        {"ImmSetCandidateWindow", Proc(&SetCandidateWindow)},
     };
     for (const auto& e : kExports)
         if (std::strcmp(e.name, name) == 0) return e.proc;

@@ -112,6 +112,17 @@ typedef BOOL (*PFN_VerQueryValueA)(LPCVOID block, LPCSTR subBlock, LPVOID* buffe
 typedef BOOL (*PFN_GetFileVersionInfoA)(LPCSTR file, DWORD handle, DWORD length, LPVOID data);
 typedef DWORD (*PFN_GetFileVersionInfoSizeA)(LPCSTR file, DWORD* handle);
 
+// Where the input method's own candidate window goes (client pixels).
+struct CANDIDATEFORM {
+    DWORD dwIndex;
+    DWORD dwStyle;
+    POINT ptCurrentPos;
+    RECT rcArea;
+};
+#define CFS_CANDIDATEPOS 0x0040
+#define CFS_EXCLUDE 0x0080
+typedef BOOL (*PFN_ImmSetCandidateWindow)(HIMC, CANDIDATEFORM*);
+
 #define LANG_JAPANESE 0x11
 #define LANG_CHINESE 0x04
 #define LANG_KOREAN 0x12
