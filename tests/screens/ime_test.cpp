@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "imm/imm.h"
 #include "screen_fixture.h"
+#include "win32/sdl_window.h"
 #include "win32/modules.h"
 #include "win32/utf.h"
 
@@ -118,10 +121,11 @@ class InputMethod : public ScreenFixture {
 protected:
     void SetUp() override {
         g_script = Script{};
-        win32::RegisterInProcessModule(imm::SystemModulePath(u"imm32.dll"), &ScriptedExport);
+        if (Scripted()) win32::RegisterInProcessModule(imm::SystemModulePath(u"imm32.dll"), &ScriptedExport);
         ScreenFixture::SetUp();
         Start();
     }
+    virtual bool Scripted() const { return true; }
     void TearDown() override {
         ScreenFixture::TearDown();
         ResetImeEntryPoints();
@@ -398,6 +402,63 @@ TEST_F(JapaneseDesktop, TheTitleTakesTheContextOffTheWindowAndTheNameEntryGivesI
     EXPECT_EQ(app->m_hSavedImeContext, kContext);
     ReachNameEntry();
     EXPECT_TRUE(g_script.attached);
+}
+
+// The layer's own imm32 over the desktop's text editing, as SDL reports an input method's work.
+class DesktopInputMethod : public InputMethod {
+protected:
+    bool Scripted() const override { return false; }
+
+    void Push(const SDL_Event& e) {
+        SDL_Event copy = e;
+        SDL_PushEvent(&copy);
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    void Editing(const char* text, int start, int length) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        e.edit.windowID = SDL_GetWindowID(win32::GetSdlWindow(app->m_hWnd));
+        std::strncpy(e.edit.text, text, sizeof e.edit.text - 1);
+        e.edit.start = start;
+        e.edit.length = length;
+        Push(e);
+    }
+    void Text(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(win32::GetSdlWindow(app->m_hWnd));
+        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+        Push(e);
+    }
+};
+
+TEST_F(DesktopInputMethod, RomajiComposedToKanaThenCommittedReachesTheName) {
+    ASSERT_NE(win32::GetSdlWindow(app->m_hWnd), nullptr);
+    ReachNameEntry();
+    SetFocus(app->m_hWnd);
+    Editing("s", 0, 1);
+    Editing("\xe3\x81\x95", 1, 0);                          // "sa" became kana
+    Editing("\xe3\x81\x95\xe3\x81\x8b\xe3\x81\xaa", 0, 3);  // the whole word selected for conversion
+    EXPECT_TRUE(app->m_bImeComposing);
+    EXPECT_EQ(ImeText(), "さかな");
+    EXPECT_EQ(app->m_nCompositionHighlight[0], 0);
+    EXPECT_EQ(app->m_nCompositionHighlight[1], 2);
+    EXPECT_EQ(NameText(), "");
+    RunFrames(1);
+    EXPECT_TRUE(IsVisible(app->m_nDlgIme));
+
+    Text("\xe9\xad\x9a");  // committed as a kanji
+    RunFrames(1);
+    EXPECT_FALSE(app->m_bImeComposing);
+    EXPECT_EQ(NameText(), "魚");
+    EXPECT_EQ(ImeText(), "");
+    Text("a");  // plain typing goes on without the input method
+    RunFrames(1);
+    EXPECT_EQ(NameText(), "魚a");
 }
 
 }  // namespace

@@ -59,12 +59,15 @@ TEST_F(InProcessModules, ANewRegistrationServesLaterLoadsAndNoneRemovesTheModule
     win32::RegisterInProcessModule(kPath, &SevenOnly);
     HMODULE old = LoadLibraryW(kPath.c_str());
     ASSERT_NE(old, nullptr);
-    EXPECT_TRUE(FreeLibrary(old));
+    // The module loaded from the old registration stays loaded and keeps its exports.
     win32::RegisterInProcessModule(kPath, &EightOnly);
     HMODULE module = LoadLibraryW(kPath.c_str());
     ASSERT_NE(module, nullptr);
+    EXPECT_NE(module, old);
     EXPECT_EQ(GetProcAddress(module, "Seven")(), 8);
+    EXPECT_EQ(GetProcAddress(old, "Seven")(), 7);
     EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_TRUE(FreeLibrary(old));
     win32::RegisterInProcessModule(kPath, nullptr);
     EXPECT_EQ(LoadLibraryW(kPath.c_str()), nullptr);
 }

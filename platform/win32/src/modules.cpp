@@ -37,6 +37,7 @@ struct Module {
     void* elf = nullptr;  // dlopen handle; null for a resource-only module
     std::shared_ptr<const rsrc::ResourceDirectory> resources;
     win32::ModuleExports exports;  // set for a module of the layer's own
+    uint64_t registration = 0;     // and the registration it was loaded from
 };
 
 class ModuleTable {
@@ -54,7 +55,12 @@ public:
         std::make_shared<rsrc::ResourceDirectory>();
     uint32_t nextNumber = kProgramNumber + 1;
     // The layer's own modules by full Windows path, compared without regard to case.
-    std::map<std::u16string, win32::ModuleExports> inProcess;
+    struct Registration {
+        win32::ModuleExports exports;
+        uint64_t number = 0;
+    };
+    std::map<std::u16string, Registration> inProcess;
+    uint64_t nextRegistration = 1;
 
     Module* Find(uint32_t number) {
         auto it = modules.find(number);
@@ -190,19 +196,19 @@ std::u16string FoldedPath(std::u16string_view path) {
 HMODULE LoadInProcessModule(ModuleTable& table, std::u16string_view fileName) {
     const std::u16string wanted = FoldedPath(fileName);
     const bool bare = wanted.find(u'\\') == std::u16string::npos;
-    for (auto& [path, exports] : table.inProcess) {
+    for (auto& [path, registration] : table.inProcess) {
         const std::u16string base = path.substr(path.rfind(u'\\') + 1);
         if (path != wanted && !(bare && base == wanted)) continue;
-        const std::string utf8 = win32::Utf16ToUtf8(path);
         for (auto& [number, m] : table.modules) {
-            if (m.exports && m.path == utf8) {
+            if (m.exports && m.registration == registration.number) {
                 ++m.references;
                 return HandleOf(number);
             }
         }
         Module module;
-        module.path = utf8;
-        module.exports = exports;
+        module.path = win32::Utf16ToUtf8(path);
+        module.exports = registration.exports;
+        module.registration = registration.number;
         const uint32_t number = table.nextNumber++;
         table.modules.emplace(number, std::move(module));
         return HandleOf(number);
@@ -216,7 +222,7 @@ void win32::RegisterInProcessModule(const std::u16string& path, ModuleExports ex
     ModuleTable& table = ModuleTable::Get();
     std::lock_guard lock(table.mutex);
     if (exports)
-        table.inProcess[FoldedPath(path)] = std::move(exports);
+        table.inProcess[FoldedPath(path)] = {std::move(exports), table.nextRegistration++};
     else
         table.inProcess.erase(FoldedPath(path));
 }
