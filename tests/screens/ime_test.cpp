@@ -34,6 +34,8 @@ struct Script {
     bool attached = true;
     bool opened = false;
     RECT candidateArea{-1, -1, -1, -1};
+    std::string imeFile;            // the input method's file name of every layout
+    DWORD versionMS = 0, versionLS = 0;  // its file version; none while both are 0
     std::vector<std::string> calls;
 };
 Script g_script;
@@ -101,6 +103,43 @@ BOOL ScriptedCandidateWindow(HIMC, CANDIDATEFORM* form) {
     return TRUE;
 }
 
+UINT ScriptedImeFileName(HKL, LPSTR buffer, UINT size) {
+    if (g_script.imeFile.empty() || size == 0) return 0;
+    const size_t n = std::min<size_t>(g_script.imeFile.size(), size - 1);
+    std::memcpy(buffer, g_script.imeFile.data(), n);
+    buffer[n] = 0;
+    return UINT(n);
+}
+DWORD ScriptedVersionSize(LPCSTR, DWORD* handle) {
+    if (handle) *handle = 0;
+    return g_script.versionMS || g_script.versionLS ? DWORD(sizeof(VS_FIXEDFILEINFO)) : 0;
+}
+BOOL ScriptedVersionInfo(LPCSTR, DWORD, DWORD length, LPVOID data) {
+    if (length < sizeof(VS_FIXEDFILEINFO)) return FALSE;
+    VS_FIXEDFILEINFO info{};
+    info.dwSignature = 0xFEEF04BD;
+    info.dwFileVersionMS = g_script.versionMS;
+    info.dwFileVersionLS = g_script.versionLS;
+    std::memcpy(data, &info, sizeof info);
+    return TRUE;
+}
+BOOL ScriptedVersionQuery(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length) {
+    if (std::strcmp(subBlock, "\\") != 0) return FALSE;
+    *buffer = const_cast<LPVOID>(block);
+    *length = sizeof(VS_FIXEDFILEINFO);
+    return TRUE;
+}
+FARPROC VersionExport(const char* name) {
+    if (std::strcmp(name, "GetFileVersionInfoSizeA") == 0) return reinterpret_cast<FARPROC>(&ScriptedVersionSize);
+    if (std::strcmp(name, "GetFileVersionInfoA") == 0) return reinterpret_cast<FARPROC>(&ScriptedVersionInfo);
+    if (std::strcmp(name, "VerQueryValueA") == 0) return reinterpret_cast<FARPROC>(&ScriptedVersionQuery);
+    return nullptr;
+}
+UINT ScriptedReadingString(HIMC, UINT, LPWSTR, INT*, BOOL*, UINT*) { return 0; }
+FARPROC ReadingStringExport(const char* name) {
+    return std::strcmp(name, "GetReadingString") == 0 ? reinterpret_cast<FARPROC>(&ScriptedReadingString) : nullptr;
+}
+
 FARPROC ScriptedExport(const char* name) {
     static const std::pair<const char*, FARPROC> kExports[] = {
         {"ImmGetCompositionStringW", reinterpret_cast<FARPROC>(&ScriptedCompositionString)},
@@ -111,6 +150,7 @@ FARPROC ScriptedExport(const char* name) {
         {"ImmSetOpenStatus", reinterpret_cast<FARPROC>(&ScriptedSetOpenStatus)},
         {"ImmNotifyIME", reinterpret_cast<FARPROC>(&ScriptedNotify)},
         {"ImmSetCandidateWindow", reinterpret_cast<FARPROC>(&ScriptedCandidateWindow)},
+        {"ImmGetIMEFileNameA", reinterpret_cast<FARPROC>(&ScriptedImeFileName)},
     };
     for (const auto& [n, proc] : kExports)
         if (std::strcmp(n, name) == 0) return proc;
@@ -121,7 +161,10 @@ class InputMethod : public ScreenFixture {
 protected:
     void SetUp() override {
         g_script = Script{};
-        if (Scripted()) win32::RegisterInProcessModule(imm::SystemModulePath(u"imm32.dll"), &ScriptedExport);
+        if (Scripted()) {
+            win32::RegisterInProcessModule(imm::SystemModulePath(u"imm32.dll"), &ScriptedExport);
+            win32::RegisterInProcessModule(imm::SystemModulePath(u"version.dll"), &VersionExport);
+        }
         ScreenFixture::SetUp();
         Start();
     }
@@ -385,6 +428,63 @@ TEST_F(InputMethod, ErrorsAndOverlongStringsFromTheInputMethodAreNoLengths) {
     Compose(longest, std::vector<BYTE>(300, ATTR_TARGET_CONVERTED), 300);
     EXPECT_EQ(win32::Utf8ToUtf16(ImeText()).size(), 255u);
     EXPECT_EQ(app->m_nCompositionHighlight[1], 254);
+}
+
+TEST_F(InputMethod, ChineseInputMethodIdsComeFromKnownFilesAndVersions) {
+    struct Case {
+        DWORD layout;
+        const char* file;
+        bool readingString;
+        DWORD versionMS;
+        DWORD id0, id1;
+    } cases[] = {
+        {0x04110411, "TINTLGNT.IME", false, 0x00050000, 0, 0},  // not a Chinese input-method layout
+        {0xE0080404, "TINTLGNT.IME", false, 0x00050000, 0x05000404, 0x00010002},
+        {0xE0080404, "tintlgnt.ime", false, 0x00040002, 0x04020404, 0x00010002},
+        {0xE0080404, "OTHER.IME", false, 0x00050000, 0, 0},  // unknown, without a reading string
+        {0xE0080404, "TINTLGNT.IME", false, 0x00070000, 0, 0},  // a version not known for 1028
+        {0xE00E0804, "MSSCIPYA.IME", false, 0x00050003, 0x05030804, 0x00010002},
+        {0xE00E0804, "MSSCIPYA.IME", false, 0x00050000, 0, 0},
+        {0xE0090404, "READING.IME", true, 0x00090009, 0x09090404, 0x00010002},  // its reading string vouches
+        {0xE0090404, "", false, 0x00050000, 0, 0},  // no file name
+    };
+    win32::RegisterInProcessModule(u"READING.IME", &ReadingStringExport);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.layout));
+        g_script.imeFile = c.readingString ? c.file : "";
+        SwitchLayout(c.layout);  // loads the input method's own library for its reading string
+        EXPECT_EQ(g_Ime.GetReadingString != nullptr, c.readingString);
+        g_script.imeFile = c.file;
+        g_script.versionMS = c.versionMS;
+        g_script.versionLS = 0x00010002;
+        app->m_hImeIdLayout = nullptr;  // a new case, not the cached ids
+        EXPECT_EQ(app->GetImeId(0), c.id0);
+        EXPECT_EQ(app->GetImeId(1), c.id1);
+        EXPECT_EQ(app->GetImeId(2), 0u);
+    }
+    // The ids are kept for the layout they were read for.
+    app->m_hImeIdLayout = nullptr;
+    g_script.imeFile = "TINTLGNT.IME";
+    g_script.versionMS = 0x00050000;
+    SwitchLayout(0xE0080404);
+    ASSERT_EQ(app->GetImeId(0), 0x05000404u);
+    g_script.versionMS = 0x00050001;
+    EXPECT_EQ(app->GetImeId(0), 0x05000404u);
+    win32::RegisterInProcessModule(u"READING.IME", nullptr);
+}
+
+TEST_F(InputMethod, ASimplifiedChineseLayoutWithoutAKnownInputMethodMarksNoSelection) {
+    ReachNameEntry();
+    for (int i = 0; i < 4; ++i) g_script.candidates.push_back(u"字" + win32::Utf8ToUtf16(std::to_string(i)));
+    g_script.selection = 2;
+    Send(WM_IME_STARTCOMPOSITION, 0, 0);
+    SwitchLayout(0x04040404);
+    Send(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+    EXPECT_EQ(app->m_nCandidateSelection, 2);
+    SwitchLayout(0x08040804);
+    Send(WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+    EXPECT_EQ(app->m_nCandidateSelection, -1);
+    EXPECT_EQ(app->m_nCandidateCount, 4);
 }
 
 class JapaneseDesktop : public InputMethod {
