@@ -44,12 +44,19 @@ void CAquariumApp::ShowImeControl(const char* control, bool show) {
 }
 
 void CAquariumApp::ShowImeWindow(bool show) {
-    // Not yet built: the input context (attached when one was saved; on hide the composition cancelled, the
-    // candidate list closed, the context released and detached).
-    if (show)
+    if (show) {
         m_DialogControl.ShowDialog(m_nDlgIme, 0.0f);
-    else
-        m_DialogControl.HideDialog(m_nDlgIme, 0.0f);
+        if (m_hSavedImeContext) g_Ime.ImmAssociateContext(m_hWnd, m_hSavedImeContext);
+        return;
+    }
+    if (HIMC context = g_Ime.ImmGetContext(m_hWnd)) {
+        g_Ime.ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+        g_Ime.ImmNotifyIME(context, NI_CLOSECANDIDATE, 0, 0);
+        g_Ime.ImmReleaseContext(m_hWnd, context);
+    }
+    // The context taken off the window is kept, so that the next show gives it back in every language.
+    if (HIMC previous = g_Ime.ImmAssociateContext(m_hWnd, nullptr)) m_hSavedImeContext = previous;
+    m_DialogControl.HideDialog(m_nDlgIme, 0.0f);
 }
 
 void CAquariumApp::LayoutImeWindow(bool listFirst) {

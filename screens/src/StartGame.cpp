@@ -111,8 +111,15 @@ void CAquariumApp::StartGame(bool firstTime, bool) {
             if (m_bFirstRun) {
                 m_DialogControl.HideDialog(m_nDlgImage, 1.0f);
                 m_fStartGameTimer = 1.0f;
-                // Not yet built: with a Japanese keyboard layout, the window's input context opened, kept
-                // as the saved context and detached from the window (input-method support).
+                // With a Japanese layout the input method works only in the input-method window.
+                if (LOWORD(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0))) == 0x0411) {
+                    if (HIMC context = g_Ime.ImmGetContext(m_hWnd)) {
+                        g_Ime.ImmSetOpenStatus(context, TRUE);
+                        g_Ime.ImmReleaseContext(m_hWnd, context);
+                        m_hSavedImeContext = context;
+                    }
+                    g_Ime.ImmAssociateContext(m_hWnd, nullptr);
+                }
             } else {
                 m_fStartGameTimer = 0.0f;
             }

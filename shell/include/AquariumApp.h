@@ -14,6 +14,7 @@
 #include "Catalogue.h"
 #include "FrameInput.h"
 #include "GameState.h"
+#include "ImeSupport.h"
 #include "SettingsRecord.h"
 #include "TransferGroups.h"
 #include "UserData.h"
@@ -137,6 +138,44 @@ public:
     // The end-of-frame input reset: one-frame button flags cleared, the cursor position kept as the last.
     void ResetFrameMouseState();
     // ---- end of application frame and input ----
+
+
+    // =====================================================================================================
+    // ---- Input methods (shell/src/ImeSupport.cpp, ImeEntryPoints.cpp) ----
+    void LoadImeLibraries();
+    void ReloadImeLibrary();
+    void ClearComposition();
+    void SendCompositionChars();
+    DWORD GetImeId(UINT index);
+    // The input-method cases of HandleMessage: true when handled; lParam as default handling gets it.
+    bool HandleImeMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM* lParam);
+
+    HMODULE m_hImm32 = nullptr;
+    HMODULE m_hVersion = nullptr;
+    HMODULE m_hImeLibrary = nullptr;  // the active input method's own library
+    HKL m_hKeyboardLayout = nullptr;
+    HIMC m_hSavedImeContext = nullptr;
+    bool m_bImeComposing = false;
+    bool m_bCandidateListOpen = false;
+    int32_t m_nCandidateCount = 0;
+    int32_t m_nCandidateSelection = -1;
+    int32_t m_nCandidatePageSize = 0;
+    int32_t m_nCompositionCursor = 0;
+    BYTE m_CompositionAttributes[256] = {};
+    WCHAR m_CandidateStrings[9][256] = {};
+    int32_t m_nCompositionHighlight[2] = {-1, -1};  // the target clause highlighted in "IDC_EDIT1"
+    HKL m_hImeIdLayout = nullptr;  // the layout GetImeId's ids were read for
+    DWORD m_dwImeId[2] = {};
+
+    // The composition and candidate page into what the input-method window shows.
+    void RefreshImeDisplayState();
+    // The input method's own candidate window (where the platform lists no candidates) next to the
+    // input-method window's edit.
+    void PlaceImeCandidateWindow(HWND hWnd);
+    void ReadCandidatePage(HIMC context);
+    // The composition's attributes into m_CompositionAttributes (at most 256); how many were read.
+    LONG ReadCompositionAttributes(HIMC context);
+    // ---- end of input methods ----
 
 
 

@@ -21,7 +21,7 @@ CAquariumApp::CAquariumApp() : m_Settings(DefaultSettingsRecord()) {
     ReadSettings();
 
     m_hLanguage = LoadLibraryW(u"Lexis.dll");
-    // Not yet built: the input-method entry points (imm32, version) are bound here.
+    LoadImeLibraries();
     if (m_hLanguage) {
         LoadStringW(m_hLanguage, 122, m_szPhotoFolderName, 64);
         LoadStringW(m_hLanguage, 121, m_szTitle, 64);

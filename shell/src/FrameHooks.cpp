@@ -301,6 +301,15 @@ LRESULT CAquariumApp::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
             m_DialogControl.OnMouseWheel(m.x, m.y, m.wheelDelta, &code);
             break;
 
+        case WM_INPUTLANGCHANGE:
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+        case WM_IME_COMPOSITION:
+        case WM_IME_SETCONTEXT:
+        case WM_IME_NOTIFY:
+            if (HandleImeMessage(hWnd, msg, wParam, &lParam)) return 0;
+            break;
+
         default:
             break;
     }

@@ -36,6 +36,8 @@ struct Module {
     uint32_t references = 1;
     void* elf = nullptr;  // dlopen handle; null for a resource-only module
     std::shared_ptr<const rsrc::ResourceDirectory> resources;
+    win32::ModuleExports exports;  // set for a module of the layer's own
+    uint64_t registration = 0;     // and the registration it was loaded from
 };
 
 class ModuleTable {
@@ -52,6 +54,13 @@ public:
     std::shared_ptr<const rsrc::ResourceDirectory> programResources =
         std::make_shared<rsrc::ResourceDirectory>();
     uint32_t nextNumber = kProgramNumber + 1;
+    // The layer's own modules by full Windows path, compared without regard to case.
+    struct Registration {
+        win32::ModuleExports exports;
+        uint64_t number = 0;
+    };
+    std::map<std::u16string, Registration> inProcess;
+    uint64_t nextRegistration = 1;
 
     Module* Find(uint32_t number) {
         auto it = modules.find(number);
@@ -172,10 +181,61 @@ std::shared_ptr<const rsrc::ResourceDirectory> ModuleResources(HMODULE module, u
 
 using namespace win32::detail;
 
+namespace {
+
+std::u16string FoldedPath(std::u16string_view path) {
+    std::u16string folded(path);
+    for (char16_t& c : folded) {
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        if (c == u'/') c = u'\\';
+    }
+    return folded;
+}
+
+// A module of the layer's own, by its full path or its bare file name; null when there is none.
+HMODULE LoadInProcessModule(ModuleTable& table, std::u16string_view fileName) {
+    const std::u16string wanted = FoldedPath(fileName);
+    const bool bare = wanted.find(u'\\') == std::u16string::npos;
+    for (auto& [path, registration] : table.inProcess) {
+        const std::u16string base = path.substr(path.rfind(u'\\') + 1);
+        if (path != wanted && !(bare && base == wanted)) continue;
+        for (auto& [number, m] : table.modules) {
+            if (m.exports && m.registration == registration.number) {
+                ++m.references;
+                return HandleOf(number);
+            }
+        }
+        Module module;
+        module.path = win32::Utf16ToUtf8(path);
+        module.exports = registration.exports;
+        module.registration = registration.number;
+        const uint32_t number = table.nextNumber++;
+        table.modules.emplace(number, std::move(module));
+        return HandleOf(number);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void win32::RegisterInProcessModule(const std::u16string& path, ModuleExports exports) {
+    ModuleTable& table = ModuleTable::Get();
+    std::lock_guard lock(table.mutex);
+    if (exports)
+        table.inProcess[FoldedPath(path)] = {std::move(exports), table.nextRegistration++};
+    else
+        table.inProcess.erase(FoldedPath(path));
+}
+
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
     if (!fileName || file || (flags & ~kDataFileFlags)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    if (*fileName && !flags) {
+        ModuleTable& table = ModuleTable::Get();
+        std::lock_guard lock(table.mutex);
+        if (HMODULE module = LoadInProcessModule(table, fileName)) return module;
     }
     OpenFile opened;
     DWORD error = 0;
@@ -186,7 +246,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
     ModuleTable& table = ModuleTable::Get();
     std::lock_guard lock(table.mutex);
     for (auto& [number, m] : table.modules) {
-        if (m.device == opened.st.st_dev && m.inode == opened.st.st_ino) {
+        if (!m.exports && m.device == opened.st.st_dev && m.inode == opened.st.st_ino) {
             ++m.references;
             return HandleOf(number);
         }
@@ -232,6 +292,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     Module* m = number == kProgramNumber ? nullptr : table.Find(number);
     if (number != kProgramNumber && !m) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (m && m->exports && procName && !IS_INTRESOURCE(procName)) {
+        if (FARPROC proc = m->exports(procName)) return proc;
+        SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
     // Only ELF libraries export functions; lookups by ordinal are not supported.

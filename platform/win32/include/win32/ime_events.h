@@ -42,5 +42,10 @@ struct ImeComposition {
 };
 // The composition of the window that has the keyboard focus.
 const ImeComposition& GetImeComposition();
+// Ends a composition without a result: the window gets an empty WM_IME_COMPOSITION and
+// WM_IME_ENDCOMPOSITION, and the desktop's input method is reset. Nothing happens when none is open.
+void CancelImeComposition();
+// Where the desktop's input method shows its own windows (client pixels of the focused window).
+void SetImeRect(const RECT& rect);
 
 }  // namespace win32

@@ -28,9 +28,17 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName);
 // characters and terminated, the result is size, ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 
+#include <functional>
 #include <string>
 
 namespace win32 {
+
+// The exports of a module that the layer itself provides: the function of a name, or null.
+using ModuleExports = std::function<FARPROC(const char* procName)>;
+// Makes LoadLibraryW of path (a full Windows path, or its bare file name; without regard to case) load a
+// module of the layer's own whose GetProcAddress asks exports. A new registration of the same path takes
+// the place of the old one for later loads; empty exports remove it.
+void RegisterInProcessModule(const std::u16string& path, ModuleExports exports);
 
 // Bare library names are looked for only in the program's own folder. A test whose program does not lie in
 // the program folder names that folder here; an empty folder restores the program's own.

@@ -581,6 +581,23 @@ void PumpDesktopEvents() {
 
 const ImeComposition& GetImeComposition() { return g_ime; }
 
+void CancelImeComposition() {
+    if (!g_ime.composing && !g_imeEndPending) return;
+    g_imeEndPending = true;
+    FinishImeEnd();
+    // Stopping and restarting text input resets the desktop's input method, so its composition goes too.
+    if (g_video == VideoState::Running && SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+    }
+}
+
+void SetImeRect(const RECT& rect) {
+    if (g_video != VideoState::Running) return;
+    SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    SDL_SetTextInputRect(&r);
+}
+
 HWND AdoptNativeWindow(uint64_t nativeId) {
     if (!nativeId || !EnsureVideo()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
