@@ -634,11 +634,10 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
         std::this_thread::sleep_for(80ms);
     }
     ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 2", from)) << "the drag did not take the row out";
-    size_t carried = Mark();
     ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", from));
     std::this_thread::sleep_for(500ms);
     Keep("08-carrying");
-    carried = Mark();
+    const size_t carried = Mark();
     Button(false);
     ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 2", carried)) << "the release did not drop the plant";
     ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", carried));
@@ -691,6 +690,8 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_GT(moved.z, -99.0f);
 
     // 6. A second start: choose the user, open it: the main screen, the plant where it was put.
+    const fs::path backup = GameFolder() / kUserName / (std::string(kUserName) + "_bkup.usr");
+    EXPECT_FALSE(fs::exists(backup));
     std::error_code ec;
     fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
     StartProgram();
@@ -717,7 +718,6 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_TRUE(mainScreen(SettledShot("16-main-again", mainScreen))) << "no main screen after the profile opened";
     // Opening writes the backup copy from the profile as loaded.
     std::unique_ptr<UserRecord> reopenedHolder;
-    const fs::path backup = GameFolder() / kUserName / (std::string(kUserName) + "_bkup.usr");
     UserRecord* reopened = ReadUser(backup, reopenedHolder);
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened->currentTank, nullptr);
@@ -728,7 +728,6 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_FLOAT_EQ(again.y, moved.y);
     EXPECT_FLOAT_EQ(again.z, moved.z);
 
-    from = Mark();
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = Client();
@@ -739,4 +738,9 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     XSendEvent(display, Client(), False, NoEventMask, &e);
     XSync(display, False);
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
+    const std::vector<std::string> texts = JournalTexts(Journal());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_TRUE(InOrder(texts, {"(SelectUser) First Time", "SaveCurrentUser - Backup", "(RunAquarium) First Time",
+                                "FinalCleanup"}));
+    EXPECT_EQ(texts.back().rfind("Journal close", 0), 0u) << texts.back();
 }
