@@ -336,13 +336,15 @@ int Install(const std::string& folder, const std::string& self) {
     const std::string uninstall = self + " --uninstall --log \"" + log + "\"";
 
     Registry reg;
-    reg.SetDword(kProgramKey, u"Install", 1);
+    // "Install" last: a set-up stopped part-way leaves a registration that the program does not take as an
+    // installation, and a second set-up completes it.
     reg.SetString(kProgramKey, u"Location", folder);
     reg.SetString(kAppPathsKey, u"", program);
     reg.SetString(kAppPathsKey, u"Path", folder);
     reg.SetString(kUninstallKey, u"DisplayName", kDisplayName);
     reg.SetString(kUninstallKey, u"UninstallString", uninstall);
     reg.SetString(kUninstallKey, u"InstallLocation", folder);
+    if (reg.ok) reg.SetDword(kProgramKey, u"Install", 1);
     if (!reg.ok) {
         std::fprintf(stderr, "setup: the installation is incomplete; run setup --uninstall to remove it\n");
         return kExitRegistry;

@@ -1,4 +1,5 @@
 #include "DIBDialog.h"
+#include "Journal.h"
 
 CDIBWindow::~CDIBWindow() {
     EndPaint();
@@ -41,6 +42,12 @@ bool CDIBWindow::TranslateKey(uint32_t virtualKey, BYTE* twoBytes) {
 
 bool CDIBWindow::CreateSurface(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return false;
+    // Far larger than any screen: a damaged dialog script, not a surface to allocate.
+    constexpr int32_t kLargestSide = 16384;
+    if (width > kLargestSide || height > kLargestSide) {
+        g_Journal.Writef(JL_ERROR, u"DibWnd: surface of %d x %d refused: larger than any screen", width, height);
+        return false;
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;

@@ -1,4 +1,6 @@
 // The window geometry and the program folder in the registry.
+#include <algorithm>
+
 #include "AquariumApp.h"
 #include "Journal.h"
 
@@ -50,6 +52,28 @@ void CAquariumApp::ReadSettings() {
     m_nWindowPosX = static_cast<int32_t>(posX);
     m_nWindowPosY = static_cast<int32_t>(posY);
     RegCloseKey(key);
+    const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT desktop = {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    HealWindowGeometry(desktop, &m_dwCreationWidth, &m_dwCreationHeight, &m_nWindowPosX, &m_nWindowPosY);
+}
+
+void CAquariumApp::HealWindowGeometry(const RECT& desktop, DWORD* width, DWORD* height, int32_t* x, int32_t* y) {
+    constexpr DWORD kSmallest = 100, kLargest = 16384;
+    constexpr int32_t kKeepVisible = 100;
+    const bool known = desktop.right - desktop.left > 0 && desktop.bottom - desktop.top > 0;
+    const DWORD maxWidth = known ? DWORD(desktop.right - desktop.left) : kLargest;
+    const DWORD maxHeight = known ? DWORD(desktop.bottom - desktop.top) : kLargest;
+    if (*width < kSmallest || *height < kSmallest) {
+        *width = 800;
+        *height = 600;
+    }
+    *width = std::min(*width, maxWidth);
+    *height = std::min(*height, maxHeight);
+    if (!known) return;
+    const int64_t w = *width, h = *height;
+    *x = int32_t(std::clamp<int64_t>(*x, desktop.left - w + kKeepVisible, desktop.right - kKeepVisible));
+    *y = int32_t(std::clamp<int64_t>(*y, desktop.top - h + kKeepVisible, desktop.bottom - kKeepVisible));
 }
 
 void CAquariumApp::WriteSettings() {

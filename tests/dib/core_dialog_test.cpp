@@ -330,6 +330,20 @@ TEST(CoreDialogControls, NameAddressedOperations) {
     EXPECT_FALSE(dialog.IsControlFocused("A"));
 }
 
+TEST(CoreDialogUnits, ASurfaceLargerThanAnyScreenIsRefusedWithAJournalLine) {
+    TempDir tmp;
+    JournalCapture journal{tmp};
+    CDIBDialog dialog;
+    ASSERT_TRUE(dialog.CreateSurface(320, 200));
+    // A script whose numbers ask for 20000 pixels: refused, the surface stays as it was.
+    EXPECT_FALSE(dialog.CreateSurface(20000, 200));
+    EXPECT_FALSE(dialog.CreateSurface(320, 1 << 30));
+    EXPECT_EQ(dialog.GetSurfaceWidth(), 320);
+    g_Journal.Flush();
+    EXPECT_TRUE(journal.Contains("DibWnd: surface of 20000 x 200 refused: larger than any screen")) << journal.Text();
+    EXPECT_TRUE(dialog.CreateSurface(16384, 16));
+}
+
 TEST(CoreDialogUnits, SizesFollowThePointSize) {
     TempDir tmp;
     JournalCapture journal{tmp};

@@ -119,6 +119,8 @@ void ScreenFixture::Start(int32_t width, int32_t height) {
 HRESULT ScreenFixture::RunFrames(int32_t count, float seconds) {
     for (int32_t i = 0; i < count; ++i) {
         win32::AdvanceFakeClock(static_cast<int64_t>(seconds * 1e6f + 0.5f));
+        // The screens' tests read no draws; kept for hundreds of frames they would take gigabytes.
+        if (d3d9::Recording* recording = d3d9::GetRecording(app->m_pd3dDevice)) recording->Clear();
         const HRESULT hr = app->RenderOneFrame();
         if (hr != S_OK) return hr;
     }

@@ -101,6 +101,38 @@ TEST(LimitWindowSize, KeepsTheDraggedRectangleAtLeast800By600OnEveryEdge) {
     }
 }
 
+TEST(WindowGeometry, DamagedValuesHealToTheDesktop) {
+    const RECT desktop = {0, 0, 1920, 1080};
+    struct Case {
+        DWORD width, height;
+        int32_t x, y;
+        DWORD outWidth, outHeight;
+        int32_t outX, outY;
+    } cases[] = {
+        {700, 500, 40, 60, 700, 500, 40, 60},                 // as stored
+        {640, 400, -20, -7, 640, 400, -20, -7},               // small sizes and a little off the left and top
+        {0x7FFFFFFF, 0x7FFFFFFF, 50, 50, 1920, 1080, 50, 50}, // larger than the desktop
+        {0, 600, 50, 50, 800, 600, 50, 50},                   // no width: the default size
+        {800, 0, 50, 50, 800, 600, 50, 50},
+        {800, 600, 0x7FFFFFF0, -0x7FFFFFF0, 800, 600, 1820, -500},  // far off the desktop
+    };
+    for (const Case& c : cases) {
+        DWORD w = c.width, h = c.height;
+        int32_t x = c.x, y = c.y;
+        CAquariumApp::HealWindowGeometry(desktop, &w, &h, &x, &y);
+        EXPECT_EQ(w, c.outWidth) << (&c - cases);
+        EXPECT_EQ(h, c.outHeight) << (&c - cases);
+        EXPECT_EQ(x, c.outX) << (&c - cases);
+        EXPECT_EQ(y, c.outY) << (&c - cases);
+    }
+    // Without a display only the size is bounded.
+    DWORD w = 0x7FFFFFFF, h = 700;
+    int32_t x = 99999, y = -99999;
+    CAquariumApp::HealWindowGeometry(RECT{0, 0, 0, 0}, &w, &h, &x, &y);
+    EXPECT_EQ(w, 16384u);
+    EXPECT_EQ(x, 99999);
+}
+
 TEST_F(AppRegistryTest, DefaultsWithoutRegistryValues) {
     CAquariumApp app;
     EXPECT_EQ(app.m_dwCreationWidth, 800u);

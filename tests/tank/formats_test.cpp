@@ -1,5 +1,8 @@
 // Readers and writers of the content formats: round trips, and damaged files refused with their code.
 #include <gtest/gtest.h>
+#include "tank/FileStream.h"
+#include "TempDir.h"
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -39,6 +42,21 @@ void Poke(std::vector<uint8_t>& bytes, size_t offset, T value) {
 }
 
 }  // namespace
+
+TEST(ContentFileSave, AContentFileIsWrittenReadableByEveryoneAsTheUmaskAllows) {
+    TempDir dir;
+    const mode_t saved = umask(022);
+    const std::string path = dir.str() + "/tank_60.tnkx";
+    ASSERT_TRUE(tank::SaveFileAtomically(path.c_str(), {1, 2, 3}));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    umask(077);
+    ASSERT_TRUE(tank::SaveFileAtomically(path.c_str(), {4}));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a stricter umask is kept";
+    umask(saved);
+}
 
 TEST(ModelFileFormat, EveryKindRoundTripsByteForByte) {
     for (int32_t kind : {0, 1, 2, 3}) {

@@ -1,6 +1,7 @@
 #include "win32/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -438,6 +439,34 @@ TEST(FileSave, SaveReplacesWholeFileAndKeepsMode) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(ReadAll(tmp.path() / "Anna.usr"), "2nd");
     EXPECT_EQ(ListNames(Win(tmp, "*")), (std::vector<std::string>{".", "..", "Anna.usr", "empty.usr"}));
+}
+
+TEST(FileSave, TemporariesThatAStoppedSaveLeftGoAtTheNextSaveOfThatFile) {
+    TempDir tmp;
+    auto make = [&](const std::string& name, int ageSeconds) {
+        const std::string path = tmp.str() + "/" + name;
+        std::ofstream(path) << "half";
+        struct timeval times[2] = {};
+        gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        utimes(path.c_str(), times);
+        return path;
+    };
+    const std::string stale = make(".Anna.usr.aqua-save-0badf00d.tmp", 3600);
+    const std::string fresh = make(".Anna.usr.aqua-save-12345678.tmp", 0);  // a save under way
+    const std::string other = make(".Bert.usr.aqua-save-0badf00d.tmp", 3600);
+    const std::string mine = make("Anna.usr.notes", 3600);
+    std::u16string path = Win(tmp, "Anna.usr");
+    ASSERT_TRUE(win32::SaveFileAtomically(path.c_str(), "new", 3));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "another file's temporary waits for that file's save";
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    int leftovers = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+        leftovers += e.path().filename().string().rfind(".Anna.usr.aqua-save-", 0) == 0;
+    EXPECT_EQ(leftovers, 1) << "the save removes its own temporary";
 }
 
 TEST(FileSave, FailedWriteLeavesOldFileIntact) {

@@ -246,6 +246,18 @@ TEST_F(RegistryTest, FileTextIsTheEditorFormat) {
               "\n");
 }
 
+TEST_F(RegistryTest, ATemporaryThatAStoppedWriteLeftGoesAtTheNextWrite) {
+    WriteFile("user.reg.tmp-Ab3dEf", "half a hive");
+    WriteFile("user.reg.bad", "a kept damaged copy");
+    HKEY key = Create(HKEY_CURRENT_USER, kAquaKey);
+    ASSERT_EQ(Set(key, u"Width", REG_DWORD, DwordBytes(800)), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "user.reg.tmp-Ab3dEf"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "user.reg.bad"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
 TEST_F(RegistryTest, HandEditedFileWithDamagedLines) {
     const std::string original =
         "Windows Registry Editor Version 5.00\r\n"

@@ -81,9 +81,18 @@ bool CopyContents(int from, int to) {
 // Creates a new file in target's folder, lets fill() write it, sets the mode (and modification time),
 // flushes it to disk and renames it to target (failing with EEXIST when noReplace and target exists).
 // On failure the temporary file is removed, errno describes the failure and target is untouched.
+// A temporary file this old is no save in progress (a save takes a moment) but one that was stopped.
+constexpr int kStaleTemporarySeconds = 60;
+
 bool CommitThroughTemporary(const std::string& target, const std::function<bool(int)>& fill, const mode_t* mode,
                             const struct timespec* modified, bool noReplace) {
     std::string folder = ParentFolder(target);
+    // The temporary name carries the target's, so that what a stopped save left is found by the next one.
+    const size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.size() > 200) base.resize(200);
+    const std::string prefix = "." + base + ".aqua-save-";
+    win32::detail::RemoveStaleTemporaries(target, prefix, ".tmp", kStaleTemporarySeconds);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -93,7 +102,7 @@ bool CommitThroughTemporary(const std::string& target, const std::function<bool(
         }
         char suffix[16];
         snprintf(suffix, sizeof suffix, "%08x", random);
-        temp = folder + "/.aqua-save-" + suffix + ".tmp";
+        temp = folder + "/" + prefix + suffix + ".tmp";
         if (!CheckPosixPath(temp)) return false;
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;

@@ -1,4 +1,7 @@
 #include "files_internal.h"
+#include <ctime>
+#include <unistd.h>
+#include <dirent.h>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -89,6 +92,25 @@ bool CreateFolders(const std::string& path, unsigned mode) {
     if (parent != path && parent != "." && parent != "/" && !CreateFolders(parent, mode)) return false;
     if (mkdir(path.c_str(), mode) == 0) return true;
     return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void RemoveStaleTemporaries(const std::string& target, const std::string& prefix, const std::string& suffix,
+                            int ageSeconds) {
+    const std::string folder = ParentFolder(target);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const time_t now = time(nullptr);
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) continue;
+        if (now - st.st_mtime >= ageSeconds) unlink(path.c_str());
+    }
+    closedir(dir);
 }
 
 }  // namespace win32::detail

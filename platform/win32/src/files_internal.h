@@ -21,4 +21,9 @@ DWORD ErrorFromErrno(int err, const std::string& path);
 // Creates path and its missing parents with the given mode. False with errno set on failure.
 bool CreateFolders(const std::string& path, unsigned mode);
 
+// Removes, from target's folder, the temporary files that an earlier save of target left when it was
+// stopped part-way: names that begin with prefix and end with suffix and are older than ageSeconds.
+void RemoveStaleTemporaries(const std::string& target, const std::string& prefix, const std::string& suffix,
+                            int ageSeconds);
+
 }  // namespace win32::detail

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files_internal.h"
+
 namespace win32::reg {
 
 namespace {
@@ -166,7 +168,11 @@ std::string FolderOf(const std::string& path) {
 // Fills a temporary file beside path, flushes it and renames it over path; st receives the new file's
 // identity.
 bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& fill, struct stat& st) {
-    std::string temp = path + ".XXXXXX";
+    // Hives are rewritten under their lock: a temporary of ours beside the hive is one a stopped save left.
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    win32::detail::RemoveStaleTemporaries(path, base + ".tmp-", "", 0);
+    std::string temp = path + ".tmp-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fill(fd) && fsync(fd) == 0 && fstat(fd, &st) == 0;

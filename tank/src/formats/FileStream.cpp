@@ -1,5 +1,7 @@
 #include "tank/FileStream.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -59,6 +61,10 @@ bool SaveFileAtomically(const char* path, const std::vector<uint8_t>& bytes) {
     std::string temp = std::string(path) + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return false;
+    // mkstemp makes the file for its owner alone; content is for every user to read, as the umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         close(fd);
