@@ -289,6 +289,11 @@ protected:
     }
     void TearDown() override {
         program.reset();
+        // The journals and the program's errors go beside the screenshots.
+        std::error_code ec;
+        if (!shots.empty())
+            for (const fs::path& file : {JournalPath(), root.path() / "first-journal.txt", root.path() / "program.err"})
+                fs::copy_file(file, shots / file.filename(), fs::copy_options::overwrite_existing, ec);
         manager.reset();
         if (display) XCloseDisplay(display);
         unsetenv("AQUA_REGISTRY_DIR");
@@ -479,6 +484,12 @@ protected:
         return {dialog.x + Units(x, cellWidth, 4), dialog.y + Units(y, cellHeight, 8), Units(w, cellWidth, 4),
                 Units(h, cellHeight, 8)};
     }
+    // The transfer dialog is centred at font 11: cells of 9 x 17 pixels.
+    Box TransferClose() const {
+        const Box dialog = {(kClientWidth - Units(310, 9, 4)) / 2, (height - Units(214, 17, 8)) / 2,
+                            Units(310, 9, 4), Units(214, 17, 8)};
+        return Control(dialog, 242, 188, 60, 18, 9, 17);
+    }
     Box Placement() const {
         const int w = Units(140, 7, 4), h = Units(252, 12, 8);
         return {kClientWidth - w, 0, w, h};
@@ -644,26 +655,34 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(ListRows(Keep("09-placed"), list), storageRows - 1) << "the placed plant's row is still listed";
 
-    // 4. Back, yes: the main screen after its help picture, the side menu at the right edge.
+    // 4. Back, yes: the first visit of the main screen shows the transfer dialog with its help picture;
+    // closed and confirmed, the main screen's own help picture; then the side menu at the right edge.
     from = Mark();
     ASSERT_TRUE(ClickUntil(BackButton(), "(PlaceObject) sStage Change: 7"));
     ASSERT_TRUE(AnswerYes(from, "(GenericMessageDialog) sStage Change: 2"));
     ASSERT_TRUE(Reached("(PlaceObject) ReturnGameState(0)", from));
-    ASSERT_TRUE(CloseHelp(from, "(HelpMessageDialog) ReturnGameState(0)", "10-main-help", "help_opn_06.png"));
+    ASSERT_TRUE(Reached("(TransferItems) First Time", from));
+    ASSERT_TRUE(CloseHelp(from, "(TransferItems) sStage Change: 4", "10-transfer-help", "help_opn_05.png"));
+    std::this_thread::sleep_for(700ms);
+    Keep("11-transfer");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(TransferClose(), "(TransferItems) sStage Change: 5"));
+    ASSERT_TRUE(AnswerYes(from, "(TransferItems) ReturnGameState(0)"));
+    ASSERT_TRUE(CloseHelp(from, "(HelpMessageDialog) ReturnGameState(0)", "12-main-help", "help_opn_06.png"));
     const Picture cameraIcon = ReadPng(fs::path(AQUA_PROGRAM_DIR) / "art" / "ico_camera_0_1.png");
     ASSERT_FALSE(cameraIcon.Empty());
     const auto mainScreen = [&](const Picture& p) {
         return HelpGone(p) && PictureMatch(p, cameraIcon, SideIcon(1)) > 0.8;
     };
     MoveTo(300, 300);
-    EXPECT_TRUE(mainScreen(SettledShot("11-main", mainScreen))) << "no main screen with its side menu's camera icon";
+    EXPECT_TRUE(mainScreen(SettledShot("13-main", mainScreen))) << "no main screen with its side menu's camera icon";
 
     // 5. Finish through the side menu, yes: the title; quit.
     from = Mark();
     ASSERT_TRUE(ClickUntil(SideIcon(9), "(GenericMessageDialog) First Time"));
     ASSERT_TRUE(AnswerYes(from, "(StartGame) sStage Change: 5"));
     std::this_thread::sleep_for(1200ms);
-    Keep("12-title-after-finish");
+    Keep("14-title-after-finish");
     ASSERT_TRUE(ClickUntil(TitleButton(408, 340), "(FadeOut) First Time"));
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
     {
@@ -681,6 +700,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_NE(saved, nullptr);
     ASSERT_NE(saved->currentTank, nullptr);
     EXPECT_EQ(std::u16string(saved->name), win32::Utf8ToUtf16(kUserName));
+    EXPECT_EQ(saved->firstVisitDone, 1);
     EXPECT_EQ(saved->storagePlants.size() + 1, stocked->storagePlants.size());
     ASSERT_EQ(saved->currentTank->plants.size(), stocked->currentTank->plants.size() + 1);
     const ObjectRecord& moved = *saved->currentTank->plants.back();
@@ -699,7 +719,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_NE(Client(), 0u);
     {
         // With a profile, "Choose user" is enabled.
-        Picture title = ShotWhen("13-title-second-start", [&](const Picture& p) {
+        Picture title = ShotWhen("15-title-second-start", [&](const Picture& p) {
             return PictureMatch(p, chooseButton, TitleButton(324, 264)) > 0.9;
         });
         EXPECT_GT(PictureMatch(title, chooseButton, TitleButton(324, 264)), 0.9);
@@ -708,14 +728,15 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     std::this_thread::sleep_for(700ms);
     const Box users = Centred(200, 172);
     {
-        Picture shot = Keep("14-users");
+        Picture shot = Keep("16-users");
         EXPECT_EQ(ListRows(shot, Control(users, 12, 22, 148, 100)), 1) << "the user list does not hold one name";
     }
     from = Mark();
+    // The first visit is over: no transfer dialog and no help picture this time.
     ASSERT_TRUE(ClickUntil(Control(users, 40, 148, 56, 18), "(RunAquarium) First Time"));
-    ASSERT_TRUE(CloseHelp(from, "(HelpMessageDialog) ReturnGameState(0)", "15-main-help", "help_opn_06.png"));
+    ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
     MoveTo(300, 300);
-    EXPECT_TRUE(mainScreen(SettledShot("16-main-again", mainScreen))) << "no main screen after the profile opened";
+    EXPECT_TRUE(mainScreen(SettledShot("17-main-again", mainScreen))) << "no main screen after the profile opened";
     // Opening writes the backup copy from the profile as loaded.
     std::unique_ptr<UserRecord> reopenedHolder;
     UserRecord* reopened = ReadUser(backup, reopenedHolder);
@@ -742,5 +763,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(InOrder(texts, {"(SelectUser) First Time", "SaveCurrentUser - Backup", "(RunAquarium) First Time",
                                 "FinalCleanup"}));
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "(TransferItems) First Time"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "(HelpMessageDialog) First Time"), texts.end());
     EXPECT_EQ(texts.back().rfind("Journal close", 0), 0u) << texts.back();
 }
