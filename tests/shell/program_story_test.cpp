@@ -118,6 +118,8 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    int ExitCode() const { return m_status; }
     bool Running() {
         if (m_pid > 0 && m_status == kRunning) {
             int status = 0;
@@ -250,12 +252,16 @@ int ListRows(const Picture& shot, Box list) {
     return rows;
 }
 
+// X errors (a window that went away between two requests) are answered by the requests' own results.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 class ProgramStoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server.ok()) GTEST_SKIP() << "Xvfb does not start here";
         display = XOpenDisplay(server.display().c_str());
         if (!display) GTEST_SKIP() << "cannot reach the X server";
+        XSetErrorHandler(IgnoreXError);
         int event, error, major, minor;
         if (!XTestQueryExtension(display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest extension";
         for (const char* sub : {"registry", "data", "run", "config", "home"}) fs::create_directories(root.path() / sub);
@@ -347,14 +353,19 @@ protected:
     ::testing::AssertionResult Reached(const std::string& text, size_t from, std::chrono::seconds limit = 30s) {
         if (WaitFor(text, from, limit)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the journal never showed \"" << text << "\" (program "
-                                             << (program->Running() ? "running" : "ended") << ")\n"
+                                             << (program->Running() ? "running" : "ended with " + std::to_string(program->ExitCode()))
+                                             << ")\n"
                                              << Journal().substr(std::min(from, Journal().size())) << Errors();
     }
 
-    // The program's client window from the window manager's list of managed windows.
+    // The program's client window: of the windows the window manager manages, the largest viewable one
+    // of the program's process. Looked up again when the one found before is gone.
     Window Client() {
-        if (client) return client;
+        XWindowAttributes a{};
+        if (client && XGetWindowAttributes(display, client, &a) && a.map_state == IsViewable) return client;
+        client = 0;
         Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+        Atom pid = XInternAtom(display, "_NET_WM_PID", False);
         for (int tries = 0; tries < 200 && !client; ++tries) {
             Atom type;
             int format;
@@ -363,17 +374,41 @@ protected:
             if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 64, False, XA_WINDOW, &type, &format,
                                    &items, &after, &data) == Success &&
                 data) {
-                if (items > 0) client = reinterpret_cast<Window*>(data)[items - 1];
+                long largest = 0;
+                for (unsigned long i = 0; i < items; ++i) {
+                    const Window w = reinterpret_cast<Window*>(data)[i];
+                    if (WindowPid(w, pid) != program->Pid()) continue;
+                    if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) continue;
+                    if (static_cast<long>(a.width) * a.height > largest) {
+                        largest = static_cast<long>(a.width) * a.height;
+                        client = w;
+                    }
+                }
                 XFree(data);
             }
             if (!client) std::this_thread::sleep_for(50ms);
         }
         return client;
     }
+    long WindowPid(Window w, Atom pid) {
+        Atom type;
+        int format;
+        unsigned long items = 0, after;
+        unsigned char* data = nullptr;
+        long value = -1;
+        if (XGetWindowProperty(display, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+                Success &&
+            data) {
+            if (items == 1) value = *reinterpret_cast<long*>(data);
+            XFree(data);
+        }
+        return value;
+    }
 
     // The client area's top-left corner on the screen, read each time: the window manager may move it.
     void Origin(int* x, int* y) {
         Window child;
+        *x = *y = 0;
         XTranslateCoordinates(display, Client(), DefaultRootWindow(display), 0, 0, x, y, &child);
     }
 
@@ -421,11 +456,22 @@ protected:
     }
 
     // Input in back-buffer coordinates.
+    // Moves the pointer, and checks that it is where it was sent in the client window (a window that moved
+    // in the meantime gets the move again).
     void MoveTo(int x, int y) {
-        int ox, oy;
-        Origin(&ox, &oy);
-        XTestFakeMotionEvent(display, DefaultScreen(display), ox + x, oy + y, 0);
-        XSync(display, False);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            int ox, oy;
+            Origin(&ox, &oy);
+            XTestFakeMotionEvent(display, DefaultScreen(display), ox + x, oy + y, 0);
+            XSync(display, False);
+            Window rootWindow, child;
+            int rootX, rootY, winX = -1, winY = -1;
+            unsigned mask;
+            if (XQueryPointer(display, Client(), &rootWindow, &child, &rootX, &rootY, &winX, &winY, &mask) &&
+                winX == x && winY == y)
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
         pointerX = x;
         pointerY = y;
     }
@@ -637,6 +683,8 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     const int floorX = 160, floorY = height - 85;  // free floor in front, left of the castle
     from = Mark();
     MoveTo(rowX, rowY);
+    std::this_thread::sleep_for(300ms);
+    MoveTo(rowX + 2, rowY);
     std::this_thread::sleep_for(300ms);
     Button(true);
     std::this_thread::sleep_for(300ms);
