@@ -56,9 +56,12 @@ bool CDIBDialog::OnMouse(int32_t x, int32_t y, int32_t* code, bool down, BYTE ex
     }
     if (dragStart && m_bDraggable) m_bDragging = true;
     if (firstTaker) {
-        // The taker too loses its focus first, so that its picture is made again for the event it took.
-        for (CDIBControl* control : m_Controls) control->SetFocused(false);
+        for (CDIBControl* control : m_Controls)
+            if (control != firstTaker) control->SetFocused(false);
+        // The taker's picture is made again for the event it took, also when it already had the focus (a
+        // second click on a help link in the same place).
         firstTaker->SetFocused(true);
+        firstTaker->InvalidateCache();
     }
     if (!inside) {
         m_bHover = false;

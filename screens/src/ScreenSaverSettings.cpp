@@ -55,10 +55,10 @@ bool CAquariumApp::ShowSaverUserInfo() {
     auto* list = dialog ? dynamic_cast<CDIBListBox*>(dialog->FindControl("IDC_USER_LIST")) : nullptr;
     if (list) list->GetItemText(m_nSaverSelectedRow, m_szSaverSelectedName, kRowNameCells);
 
-    ChangeToGamePath();
+    const bool inDataFolder = ChangeToGamePath();
     WCHAR fileName[kRowNameCells + 8];
     win32::FormatW(fileName, sizeof fileName / sizeof fileName[0], u"%s.usr", m_szSaverSelectedName);
-    FILE* file = m_szSaverSelectedName[0] ? _wfopen(fileName, u"rb") : nullptr;
+    FILE* file = inDataFolder && m_szSaverSelectedName[0] ? _wfopen(fileName, u"rb") : nullptr;
     if (!file) return false;
     SaverUserSummary summary;
     const bool whole = ReadSaverUserSummary(file, &summary);

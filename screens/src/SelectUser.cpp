@@ -153,8 +153,8 @@ void CAquariumApp::SelectUser(bool firstTime, bool) {
                 }
                 ReleaseCurrentUser();
                 m_pCurrentUser = new UserRecord;
-                ChangeToGamePath();
-                if (!IsUsableUserName(m_szSelectedUserName) || !m_pCurrentUser->LoadUser(m_szSelectedUserName)) {
+                if (!ChangeToGamePath() || !IsUsableUserName(m_szSelectedUserName) ||
+                    !m_pCurrentUser->LoadUser(m_szSelectedUserName)) {
                     g_Journal.Writef(JL_ERROR, u"SelectUser: LoadUser(%s) failed", m_szSelectedUserName);
                     ReleaseCurrentUser();
                     if (m_nSelectUserMode == 2) {

@@ -73,12 +73,13 @@ public:
     // Language library.
     int LoadLanguageString(UINT id, WCHAR* buffer);
 
-    // Folders.
-    void ChangeToEXEPath();
-    void ChangeToGamePath();
-    void ChangeToUserPath();
-    void ChangeToPhotoDirectory();
-    void ChangeToPhotoUserDirectory();
+    // Folders. Each is false, with a journal line, when the folder cannot be entered: a file operation that
+    // needs the folder must not then run in whatever folder is current.
+    bool ChangeToEXEPath();
+    bool ChangeToGamePath();
+    bool ChangeToUserPath();
+    bool ChangeToPhotoDirectory();
+    bool ChangeToPhotoUserDirectory();
     bool SetupExePath();
     void CreateGamePath();
     void CreatePhotoDirectory();
@@ -500,6 +501,55 @@ public:
 
 
     // =====================================================================================================
+    // ---- Photo capture and the photo and album screens (shell/src/PhotoCapture.cpp, PhotoFiles.cpp,
+    //      screens/src/ScreenShot.cpp, Album.cpp) ----
+    // The bare tank on the screen to "screenshot_%04d.bmp" (24-bit) and "thumb_%04d.bmp" (32-bit) in the
+    // current user's photo folder: S_OK, 1 after a file failure, the device's code when the capture fails.
+    HRESULT SaveScreenshot();
+    void ScreenShot(bool firstTime, bool childReturned);
+    void Album(bool firstTime, bool childReturned);
+    // Sizes and places "IDC_IMAGE" of IDD_PHOTO for a picture of w x h pixels above the delete button.
+    void FitPhoto(int32_t width, int32_t height);
+
+    static constexpr int kAlbumSlots = 12;
+    static constexpr int kAlbumNameCells = 32;
+    static constexpr int kAlbumMaxPhotos = 60;
+    WCHAR m_szAlbumThumbNames[kAlbumSlots][kAlbumNameCells] = {};
+    WCHAR m_szAlbumPhotoNames[kAlbumSlots][kAlbumNameCells] = {};
+
+    int32_t m_nScreenShotStage = 0;
+    int32_t m_nAlbumStage = 0;
+    int32_t m_nAlbumCount = 0;       // pictures in the folder
+    int32_t m_nAlbumPages = 0;
+    int32_t m_nAlbumPage = 0;        // the page shown, from 1
+    int32_t m_nAlbumShown = 0;       // thumbnails shown on it
+    int32_t m_nAlbumLastShown = -1;  // the last slot shown on it
+    int32_t m_nAlbumSlot = 0;        // the selected slot
+    bool m_bAlbumSinglePicture = false;
+
+    // The names of the album's thumbnails in search order ("thumb_*.bmp" in the working directory): only
+    // files whose name and picture name fit a slot. The count, or -1 when the search finds nothing.
+    static int32_t FindAlbumThumbnails(std::vector<std::u16string>* names);
+    // Width and height of a bitmap file from its two headers (a top-down picture gives the height's
+    // magnitude); false when the file does not open, is no bitmap, or either size is 0 or less.
+    static bool ReadBitmapFileSize(const WCHAR* fileName, int32_t* width, int32_t* height);
+
+private:
+    void CloseAlbum();
+    void AlbumLoadPage();
+    void AlbumLayoutPage();
+    void AlbumPage();
+    void AlbumPicture();
+    void AlbumDeleteAnswer();
+    // The picture of a slot into IDD_PHOTO; false when it cannot be read.
+    bool AlbumOpenPicture(int32_t slot);
+
+public:
+    // ---- end of photo capture and the photo and album screens ----
+
+
+
+    // =====================================================================================================
     // ---- In-tank modes, fish transfer and reference book (screens/src/SwitchesMode.cpp, AutoChaseMode.cpp,
     //      TankPickModes.cpp, TankCareModes.cpp, TransferItems.cpp, ReferenceBook.cpp) ----
     void SwitchesMode(bool firstTime, bool childReturned);
@@ -629,12 +679,6 @@ public:
 
 
 
-    // =====================================================================================================
-    // ---- The screens of the photos, options and the rest (not yet built: each pops at once with 0;
-    //      screens/src/PendingScreens.cpp) ----
-    void ScreenShot(bool firstTime, bool childReturned);
-    void Album(bool firstTime, bool childReturned);
-    // ---- end of the screens not yet built ----
 
     // ---- Dialogs and overlays ----
     CDIBDialogControl m_DialogControl;

@@ -7,11 +7,13 @@ namespace {
 
 bool Enter(const WCHAR* path) { return path[0] != 0 && SetCurrentDirectoryW(path); }
 
-void ChangeTo(const WCHAR* path, const WCHAR* name) {
-    if (Enter(path))
+bool ChangeTo(const WCHAR* path, const WCHAR* name) {
+    if (Enter(path)) {
         g_Journal.Writef(JL_TRACE, u"%s", name);
-    else
-        g_Journal.Writef(JL_ERROR, u"%s failed: %s", name, path);
+        return true;
+    }
+    g_Journal.Writef(JL_ERROR, u"%s failed: %s", name, path);
+    return false;
 }
 
 // A folder counts as present when it was created or can be entered.
@@ -39,11 +41,13 @@ bool BuildKnownFolder(int csidl, std::initializer_list<std::u16string> component
 
 }  // namespace
 
-void CAquariumApp::ChangeToEXEPath() { ChangeTo(m_szExePath, u"ChangeToEXEPath"); }
-void CAquariumApp::ChangeToGamePath() { ChangeTo(m_szGamePath, u"ChangeToGamePath"); }
-void CAquariumApp::ChangeToUserPath() { ChangeTo(m_szUserPath, u"ChangeToUserPath"); }
-void CAquariumApp::ChangeToPhotoDirectory() { ChangeTo(m_szPhotoPath, u"ChangeToPhotoDirectory"); }
-void CAquariumApp::ChangeToPhotoUserDirectory() { ChangeTo(m_szPhotoUserPath, u"ChangeToPhotoUserDirectory"); }
+bool CAquariumApp::ChangeToEXEPath() { return ChangeTo(m_szExePath, u"ChangeToEXEPath"); }
+bool CAquariumApp::ChangeToGamePath() { return ChangeTo(m_szGamePath, u"ChangeToGamePath"); }
+bool CAquariumApp::ChangeToUserPath() { return ChangeTo(m_szUserPath, u"ChangeToUserPath"); }
+bool CAquariumApp::ChangeToPhotoDirectory() { return ChangeTo(m_szPhotoPath, u"ChangeToPhotoDirectory"); }
+bool CAquariumApp::ChangeToPhotoUserDirectory() {
+    return ChangeTo(m_szPhotoUserPath, u"ChangeToPhotoUserDirectory");
+}
 
 int CAquariumApp::GetFileNameFromPath(const WCHAR* path, WCHAR* buffer, int bufferSize) {
     if (!path) return 0;

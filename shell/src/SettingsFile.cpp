@@ -47,9 +47,10 @@ bool CAquariumApp::WriteSettingsFile() {
 
 void CAquariumApp::LoadSettings() {
     g_Journal.Write(JL_TRACE, u"LoadSettings");
-    ChangeToGamePath();
+    // Without the data folder no settings file is read from another folder.
+    const bool inDataFolder = ChangeToGamePath();
     DeviceSettings& chosen = m_ChosenDeviceSettings;
-    if (ReadSettingsFile()) {
+    if (inDataFolder && ReadSettingsFile()) {
         chosen.windowed = m_Settings.windowed;
         chosen.fullscreenDisplayMode.Width = m_Settings.fullScreenWidth;
         chosen.fullscreenDisplayMode.Height = m_Settings.fullScreenHeight;
@@ -73,7 +74,7 @@ void CAquariumApp::LoadSettings() {
 
 void CAquariumApp::SaveSettings() {
     g_Journal.Write(JL_TRACE, u"SaveSettings");
-    ChangeToGamePath();
+    const bool inDataFolder = ChangeToGamePath();
     const DeviceSettings& chosen = m_ChosenDeviceSettings;
     m_Settings.windowed = chosen.windowed ? 1 : 0;
     m_Settings.fullScreenWidth = chosen.fullscreenDisplayMode.Width;
@@ -82,18 +83,19 @@ void CAquariumApp::SaveSettings() {
     m_Settings.fullScreenFormat = chosen.fullscreenDisplayMode.Format;
     m_Settings.fullScreenMultisample = chosen.fullscreenMultisampleType;
     m_Settings.windowedMultisample = chosen.windowedMultisampleType;
-    WriteSettingsFile();
+    if (inDataFolder) WriteSettingsFile();
     ChangeToEXEPath();
 }
 
 void CAquariumApp::SaveCurrentUser(bool backup) {
+    bool entered;
     if (backup) {
         g_Journal.Write(JL_TRACE, u"SaveCurrentUser - Backup");
-        ChangeToUserPath();
+        entered = ChangeToUserPath();
     } else {
         g_Journal.Write(JL_TRACE, u"SaveCurrentUser");
-        ChangeToGamePath();
+        entered = ChangeToGamePath();
     }
-    if (m_pCurrentUser) m_pCurrentUser->SaveUser(backup);
+    if (m_pCurrentUser && entered) m_pCurrentUser->SaveUser(backup);
     ChangeToEXEPath();
 }

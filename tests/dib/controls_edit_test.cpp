@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DIBCheckBox.h"
+#include "DIBButton.h"
 #include "DIBEdit.h"
 #include "controls_fixture.h"
 
@@ -28,6 +29,18 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ControlsEdit, AClickedEditTakesWhatIsTypedThroughItsDialog) {
+    CDIBButton* ok = host->Add<CDIBButton>(10, 50, 80, 24, "OK");
+    ASSERT_NE(ok, nullptr);
+    host->Move(20, 20);
+    host->Click(20, 20);
+    host->Move(22, 21);
+    host->Type(u"Mika");
+    EXPECT_EQ(Text(), u"Mika");
+    EXPECT_TRUE(edit->IsFocused());
+    EXPECT_FALSE(ok->IsFocused());
+}
 
 TEST_F(ControlsEdit, TypingFollowsTheFilters) {
     struct Case {

@@ -331,7 +331,14 @@ TEST_F(MainScreen, TheMoveToIconOpensItsSubmenuWhichARightClickClosesAndWhoseIco
     ASSERT_TRUE(ClickControl(app->m_nDlgSideMoveTo, "IDC_ICON_3_1"));
     EXPECT_EQ(app->m_nMenuSelection, 0);
     EXPECT_EQ(app->m_nRunAquariumStage, 1);
-    RunFrames(3);
+    // Without photos the album says so in a small box and returns when it is closed.
+    for (int32_t i = 0; i < 120 && JournalPrefixCount("(Album) ReturnGameState") == 0; ++i) {
+        if (TopStateName() == "GenericMessageDialog" && app->m_nMessageDialog >= 0) {
+            RunFrames(20);
+            ClickControl(app->m_nMessageDialog, "IDC_01");
+        }
+        RunFrames(1);
+    }
     EXPECT_EQ(JournalPrefixCount("(Album) ReturnGameState"), 1u);
     EXPECT_EQ(JournalCount("(RunAquarium) sStage Change: 1"), 2u);  // the start runs again after the album
 }

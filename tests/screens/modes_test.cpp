@@ -583,7 +583,15 @@ TEST_F(InTankModes, TheSpaceKeyTakesAPhotoFromTheTankModesButNotForTheTitleUser)
         // The flag is the state's to clear, except for the title user's chase.
         EXPECT_EQ(app->m_KeyState[VK_SPACE] != 0, !c.photo) << c.name;
         ReleaseKey(VK_SPACE);
-        while (TopStateName() != c.name && TopStateName() != Below()) RunFrames(1);
+        // The photo takes a few frames; the first photo of a user also shows a notice, answered here.
+        for (int32_t i = 0; i < 300 && TopStateName() != c.name && TopStateName() != Below(); ++i) {
+            if (TopStateName() == "GenericMessageDialog" && app->m_nMessageDialog >= 0) {
+                RunFrames(20);
+                ClickControl(app->m_nMessageDialog, "IDC_01");
+            }
+            RunFrames(1);
+        }
+        ASSERT_TRUE(TopStateName() == c.name || TopStateName() == Below()) << c.name << ": " << TopStateName();
         // Leave the state through its back button (the right button, except in the feeding mode).
         for (int32_t i = 0; i < 5 && TopStateName() == c.name; ++i) {
             int32_t x = 0, y = 0;

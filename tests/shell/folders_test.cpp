@@ -85,3 +85,21 @@ TEST_F(FoldersTest, DataFolderThatCannotBeDeterminedIsLogged) {
     EXPECT_TRUE(journal->Contains("[E]: CreateGamePath failed\r\n"));
     EXPECT_TRUE(journal->Contains("[E]: CreatePhotoDirectory failed\r\n"));
 }
+
+TEST_F(FoldersTest, WithoutItsFolderNoSettingsOrProfileFileIsWrittenInTheCurrentOne) {
+    TempDir current;
+    ASSERT_TRUE(SetCurrentDirectoryW(win32::Utf8ToUtf16(current.str()).c_str()));
+    lstrcpyW(app.m_szGamePath, u"/nonexistent-parent/for/sure");
+    lstrcpyW(app.m_szUserPath, u"/nonexistent-parent/for/sure/Mika");
+    lstrcpyW(app.m_szExePath, win32::Utf8ToUtf16(current.str()).c_str());
+    UserRecord user;
+    lstrcpyW(user.name, u"Mika");
+    app.m_pCurrentUser = &user;
+    app.SaveSettings();
+    app.SaveCurrentUser(false);
+    app.SaveCurrentUser(true);
+    app.LoadSettings();
+    app.m_pCurrentUser = nullptr;
+    EXPECT_TRUE(std::filesystem::is_empty(current.path()));
+    EXPECT_TRUE(journal->Contains("ChangeToGamePath failed"));
+}

@@ -7,6 +7,7 @@
 #include "formats.h"
 #include "gl/gl_conventions.h"
 #include "unsupported.h"
+#include "win32/monitor.h"
 #include "win32/window.h"
 
 namespace d3d9impl {
@@ -146,10 +147,18 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destinatio
     std::vector<uint32_t> frame(size_t(m_pp.BackBufferWidth) * m_pp.BackBufferHeight);
     UINT fw = 0, fh = 0;
     if (m_backend->ReadFrontBuffer(frame.data(), fw, fh)) {
-        // In a window the frame lies at the client area's place on the screen.
+        // In a window the frame lies at the client area's place on the adapter's monitor.
         POINT origin = {0, 0};
         HWND window = m_pp.hDeviceWindow ? m_pp.hDeviceWindow : m_focus;
-        if (m_pp.Windowed && window) ClientToScreen(window, &origin);
+        if (m_pp.Windowed && window) {
+            ClientToScreen(window, &origin);
+            MONITORINFO monitor = {};
+            monitor.cbSize = sizeof monitor;
+            if (GetMonitorInfoW(m_d3d->GetAdapterMonitor(m_adapter), &monitor)) {
+                origin.x -= monitor.rcMonitor.left;
+                origin.y -= monitor.rcMonitor.top;
+            }
+        }
         for (UINT y = 0; y < fh; ++y) {
             LONG ty = origin.y + LONG(y);
             if (ty < 0 || ty >= LONG(level.height)) continue;
