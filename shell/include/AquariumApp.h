@@ -15,6 +15,7 @@
 #include "FrameInput.h"
 #include "GameState.h"
 #include "SettingsRecord.h"
+#include "TransferGroups.h"
 #include "UserData.h"
 #include "tank/TankFrame.h"
 #include "win32/win32.h"
@@ -22,6 +23,8 @@
 class CTankController;
 class CTextureFont;
 class CPNGFileManager;
+class CBaseTankObject_DX;
+struct D3DXVECTOR3;
 
 // The registry key of the program, under HKEY_LOCAL_MACHINE ("Install", "Location") and under
 // HKEY_CURRENT_USER (the window geometry).
@@ -442,27 +445,195 @@ public:
 
 
     // =====================================================================================================
-    // ---- The screens of the other in-tank modes, options, shop, album and the rest (not yet built:
-    //      each pops at once with 0; screens/src/PendingScreens.cpp) ----
+    // ---- Settings, sound, help, screensaver and display settings screens (screens/src/SettingsMenu.cpp,
+    //      SoundSettings.cpp, HelpMenu.cpp, ScreenSaverSettings.cpp, DisplaySimple.cpp, DisplaySettings.cpp) ----
+    void Settings(bool firstTime, bool childReturned);
+    void SoundSettings(bool firstTime, bool childReturned);
+    void HelpMenu(bool firstTime, bool childReturned);
+    void ScreenSaverSettings(bool firstTime, bool childReturned);
+    void DisplaySimple(bool firstTime, bool childReturned);
+    void DisplaySettings(bool firstTime, bool childReturned);
+    // Releases the device and opens it again with the chosen settings; false after a failure, when the
+    // fatal message has been shown, its close posted and the current state popped.
+    bool ResetDisplayDevice();
+
+    // A latched click of a button (an unknown dialog or control is none).
+    bool OptionClicked(int32_t dialogId, const char* controlName);
+    // A volume level as a slider position 0..100, rounded to the nearest step.
+    static int32_t VolumeToSliderPosition(float level);
+    // The four effect switches of the settings record (ripples, beams, reflections, plant animation).
+    void GetEffectSwitches(BYTE switches[4]) const;
+    void SetEffectSwitches(const BYTE switches[4]);
+    // ScreenSaverSettings' stages 2 and 3: the user list, and the information line of its selection.
+    bool FillSaverUserList();
+    bool ShowSaverUserInfo();
+    // DisplaySettings' stages 1 and 2: the lists for the window or full-screen choice, the refresh rates.
+    void FillDisplayLists();
+    void FillRefreshRateList();
+    // The chosen settings and quality from a stored display settings block.
+    void ApplyDisplayBlock(const DisplaySettingsBlock& block);
+
+    int32_t m_nSettingsStage = 0;
+    int32_t m_nSoundSettingsStage = 0;
+    int32_t m_nHelpMenuStage = 0;
+    int32_t m_nScreenSaverStage = 0;
+    int32_t m_nSaverSelectedRow = 0;           // 1-based row of the user list
+    WCHAR m_szSaverSelectedName[64] = {};      // that row's text
+    int32_t m_nDisplaySimpleStage = 0;
+    BYTE m_DisplaySimpleSwitches[4] = {};      // the effect switches found on entry
+    int32_t m_nDisplaySettingsStage = 0;       // -2 .. 5
+    BYTE m_DisplaySettingsSwitches[4] = {};    // the effect switches found in stage 0
+    bool m_bDisplayWindowedChoice = true;
+    int32_t m_nDisplayKeptViewMode = 0;
+    float m_fDisplayCountdown = 0.0f;
+    bool m_bDisplayFirstFrame = false;
+    // Per 1-based row (index 0 unused): the first display mode of each size, the refresh rates and the
+    // multisample types.
+    std::vector<D3DDISPLAYMODE> m_DisplayResolutionRows;
+    std::vector<UINT> m_DisplayRefreshRows;
+    std::vector<D3DMULTISAMPLE_TYPE> m_DisplaySampleRows;
+    int32_t m_nDisplayLastResolutionRow = 0;
+    // Set by ResetDisplayDevice: the frame that began its scene on the old device ends without it.
+    bool m_bDeviceSwitchedThisFrame = false;
+    // ---- end of settings, sound, help, screensaver and display settings screens ----
+
+
+
+    // =====================================================================================================
+    // ---- In-tank modes, fish transfer and reference book (screens/src/SwitchesMode.cpp, AutoChaseMode.cpp,
+    //      TankPickModes.cpp, TankCareModes.cpp, TransferItems.cpp, ReferenceBook.cpp) ----
+    void SwitchesMode(bool firstTime, bool childReturned);
+    void AutoChaseMode(bool firstTime, bool childReturned);
+    void FeedMode(bool firstTime, bool childReturned);
+    void TapGlassMode(bool firstTime, bool childReturned);
+    void ChangeWaterMode(bool firstTime, bool childReturned);
+    void AddMedicineMode(bool firstTime, bool childReturned);
+    void TransferItems(bool firstTime, bool childReturned);
+    void ReferenceBook(bool firstTime, bool childReturned);
+
+    // SwitchesMode
+    int32_t m_nSwitchesStage = 0;
+    int32_t m_nSwitchColourValues[3] = {};  // the three colour boxes as last applied
+    int32_t m_nSwitchRow = 1;               // the selected row of the light list
+    int32_t m_nSwitchRowCount = 0;
+    int32_t m_nSwitchLitMarkers = 0;        // light markers of the switched-on records
+    int32_t m_nSwitchRowMarkers = 0;        // light markers of the selected row's record
+    int32_t m_nSwitchRowIndex = -1;         // the selected row's record in m_SwitchRows
+    std::vector<ObjectRecord*> m_SwitchRows;  // the records of the light list, in its order
+    // The light markers of a record: the main-light model for a main light, its instance's model for a
+    // decoration (none without an instance).
+    int32_t LightMarkersOf(const ObjectRecord* record);
+    void SwitchesBuildList();
+    void SwitchesApply();
+    void SwitchesInteract();
+    void ApplyMainLight();
+
+    // AutoChaseMode
+    int32_t m_nAutoChaseStage = 0;
+    int32_t m_nChaseNext = -1;  // the next fish; -1 the free-camera turn
+    int32_t m_nChaseFishId = -1;
+    float m_fChaseTurnTimer = 0.0f;
+    float m_fChaseButtonTimer = 0.0f;
+
+    // FeedMode and TapGlassMode
+    int32_t m_nFeedStage = 0;
+    int32_t m_nTapGlassStage = 0;
+    // The mouse drag and wheel steer the camera: right button moves, middle button turns and tilts.
+    void DragCamera();
+    // The pick ray under the cursor hits the front glass away from the back button.
+    bool PickGlassUnderCursor(D3DXVECTOR3* hit);
+    // The space key (its flag cleared) takes a photo.
+    void TakePhotoOnSpace();
+
+    // ChangeWaterMode and AddMedicineMode
+    int32_t m_nChangeWaterStage = 0;
+    int32_t m_nAddMedicineStage = 0;
+    float m_fTankCareTimer = 0.0f;
+    // Both states: water true for the water change, false for the medicine.
+    void RunTankCare(GameStateHandler self, int32_t* stage, bool firstTime, bool water);
+
+    // TransferItems
+    int32_t m_nTransferStage = 0;
+    int32_t m_nTransferFocus = 2;  // 1 the tank list, 2 the storage list
+    int32_t m_nTransferRow = 0;    // the selected row of the list in focus
+    int32_t m_nTransferFishIndex = -1;
+    std::vector<TransferGroup> m_TankGroups;
+    std::vector<TransferGroup> m_StorageGroups;
+    void TransferBuild();
+    void TransferInteract();
+    void TransferMove(bool intoTank);
+    void TransferRefuse(UINT textId);
+    void SetTransferStage(int32_t stage);
+    // The preview rectangle from a dialog's control; true when it differs from the last one.
+    bool UpdatePreviewRect(int32_t dialogId, const char* control);
+    // The fish line (string 50): species name, sex word and age in days.
+    void FormatFishInfo(const CBaseTankObject_DX* model, const FishRecord* fish, WCHAR* out, size_t cap);
+
+    // ReferenceBook
+    int32_t m_nReferenceStage = 0;
+    void ReferenceShowEntry(CatalogueEntry* entry);
+    // ---- end of in-tank modes, fish transfer and reference book ----
+
+
+
+    // ---- Shop (screens/src/Shop*.cpp) and user calendar (screens/src/Calendar.cpp) ----
     void ShopEntrance(bool firstTime, bool childReturned);
     void ShopMenuFish(bool firstTime, bool childReturned);
     void ShopMenuObjects(bool firstTime, bool childReturned);
-    void ReferenceBook(bool firstTime, bool childReturned);
-    void TransferItems(bool firstTime, bool childReturned);
+    void RestockShop();
+    void AdvanceCalendar(float seconds);
+    // addedMilliseconds: carried in 32 bits on top of the clock's milliseconds word.
+    void CarryCalendar(bool tickTankAges, bool weekly, uint32_t addedMilliseconds = 0);
+    // Days of a month (1..12) of the calendar: February has 29 when (year - 2000) is divisible by 4.
+    static int32_t CalendarDaysInMonth(int32_t year, int32_t month);
+    // The fish's age in days from its species' maturity days and its age percent.
+    static int32_t FishAgeDays(int32_t maturityDays, int32_t agePercent);
+    // The species name cut so that it, a blank and n fit in 12 characters, then the blank and n.
+    static void DefaultFishName(const WCHAR* speciesName, int32_t n, WCHAR (&out)[14]);
+
+    // The preview rectangle from IDD_SHOP_MENU's "IDC_IMAGE"; a change drops the preview.
+    void UpdateShopPreviewRect();
+    void DropShopPreview();
+    // Floor and background set 4 into the preview tank.
+    void LoadShopBackdrops();
+    bool IsTankSceneLive() const { return !m_bSceneDirty && m_bTankShown; }
+    void FormatShopTokens();
+    // The language string id formatted into out (512 characters).
+    void FormatLanguageString(UINT id, WCHAR* out, int32_t value);
+    // Whether a catalogue entry is listed by an object department (1 tanks, 5, 6, 7).
+    static bool ShopListsEntry(int32_t department, const CatalogueEntry& entry);
+    // The selected entry's stage-4 purchase into the tank or storage (every kind but the tank).
+    void BuyShopObject(CatalogueEntry* entry);
+    void BuyShopTank(CatalogueEntry* entry);
+    // The naming dialog of a purchase: false while it is open; result 1 accept, 0 cancel.
+    bool RunShopNameDialog(int32_t dialogId);
+
+    int32_t m_nShopEntranceStage = 0;
+    int32_t m_nShopHovered = 0;
+    int32_t m_nShopDepartmentCode = 0;
+    float m_fShopTimer = 0.0f;
+
+    int32_t m_nShopFishStage = 0;
+    int32_t m_nShopFishRow = 1;
+    int32_t m_nShopStockCount = 0;
+    FishRecord* m_pShopStockFish = nullptr;
+    bool m_bShopFishToStorage = false;
+
+    int32_t m_nShopObjectsStage = 0;
+    int32_t m_nShopDepartment = 0;  // 1 tanks, 5 arrangement, 6 basic, 7 tools
+    CatalogueList* m_pShopCatalogue = nullptr;
+    int32_t m_nShopEntryCount = 0;
+    CatalogueEntry* m_pShopEntry = nullptr;
+    bool m_bShopObjectsToStorage = false;
+    // ---- end of shop and user calendar ----
+
+
+
+    // =====================================================================================================
+    // ---- The screens of the photos, options and the rest (not yet built: each pops at once with 0;
+    //      screens/src/PendingScreens.cpp) ----
     void ScreenShot(bool firstTime, bool childReturned);
-    void AutoChaseMode(bool firstTime, bool childReturned);
-    void Settings(bool firstTime, bool childReturned);
-    void SoundSettings(bool firstTime, bool childReturned);
-    void DisplaySettings(bool firstTime, bool childReturned);
-    void DisplaySimple(bool firstTime, bool childReturned);
-    void TapGlassMode(bool firstTime, bool childReturned);
-    void FeedMode(bool firstTime, bool childReturned);
-    void ChangeWaterMode(bool firstTime, bool childReturned);
-    void AddMedicineMode(bool firstTime, bool childReturned);
-    void SwitchesMode(bool firstTime, bool childReturned);
     void Album(bool firstTime, bool childReturned);
-    void HelpMenu(bool firstTime, bool childReturned);
-    void ScreenSaverSettings(bool firstTime, bool childReturned);
     // ---- end of the screens not yet built ----
 
     // ---- Dialogs and overlays ----

@@ -77,12 +77,18 @@ HRESULT CAquariumApp::LoadSharedModels() {
         if (!file) continue;
         bool loaded = m_pTankController->LoadModel(0, file, model.category);
         fclose(file);
-        if (!loaded) return E_FAIL;
+        if (!loaded) {
+            g_Journal.Writef(JL_ERROR, u"Content file refused: %s", model.file);
+            return E_FAIL;
+        }
     }
     if (FILE* file = _wfopen(u"surface.flrx", u"rb")) {
         bool loaded = m_pTankController->LoadSurface(file);
         fclose(file);
-        if (!loaded) return E_FAIL;
+        if (!loaded) {
+            g_Journal.Write(JL_ERROR, u"Content file refused: surface.flrx");
+            return E_FAIL;
+        }
     }
     return S_OK;
 }

@@ -58,7 +58,15 @@ HRESULT CAquariumApp::DrawFrame() {
         m_bFreeCameraThisFrame = false;
         m_bTankPickThisFrame = false;
 
+        m_bDeviceSwitchedThisFrame = false;
         DispatchGameState();
+        // A state that switched the device (the display settings) ends the frame: the scene it began
+        // belonged to the released device.
+        if (m_bDeviceSwitchedThisFrame) {
+            m_bDeviceSwitchedThisFrame = false;
+            ResetFrameMouseState();
+            return S_OK;
+        }
 
         const float now = ControlTimer(TC_APPLICATION);
         if (m_bResetFrameTime) {
@@ -175,7 +183,7 @@ void CAquariumApp::DrawTank() {
     float frameTime = m_fFrameDelta;
     TankRecord* tank = m_pCurrentUser->currentTank;
     if (!m_bDemoUser && tank) {
-        // Not yet built: AdvanceCalendar (the user's calendar) with the frame time, before the age is read.
+        AdvanceCalendar(m_fFrameDelta);
         m_FrameInput.tankDays = tank->ageDays;
         m_FrameInput.tankHours = tank->ageHours;
         m_FrameInput.tankMinutes = tank->ageMinutes;

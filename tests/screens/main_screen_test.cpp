@@ -31,10 +31,19 @@ protected:
         if (!linked) user->currentTank = nullptr;
         app->PushGameState(&CAquariumApp::RunAquarium, -1);
         RunFrames(10);
-        EXPECT_GE(JournalPrefixCount("(ShopEntrance) ReturnGameState"), 4u);  // pushed again at each return
+        // The shop's entrance runs over the main screen, which waits in its first stage.
+        EXPECT_EQ(TopStateName(), "ShopEntrance");
+        EXPECT_TRUE(JournalHas("(ShopEntrance) First Time"));
         EXPECT_FALSE(app->m_bTankShown);
         EXPECT_EQ(app->m_nRunAquariumStage, 0);
-        EXPECT_EQ(app->m_nViewMode, VIEW_BLANK);
+        EXPECT_EQ(app->m_nViewMode, VIEW_MENU);
+    }
+    // The display presets shown by the slow-computer hint, faded in and closed with their cancel button.
+    void CloseDisplayPresets() {
+        RunFrames(20, 0.06f);
+        ASSERT_TRUE(IsVisible(app->m_nDlgDisplaySimple));
+        ASSERT_TRUE(ClickControl(app->m_nDlgDisplaySimple, "IDC_CANCEL", 0.06f));
+        EXPECT_NE(TopStateName(), "DisplaySimple");
     }
     size_t JournalPrefixCount(const std::string& prefix) const {
         size_t n = 0;
@@ -112,8 +121,11 @@ TEST_F(MainScreen, ThirtySlowFramesShowTheSlowButtonAndItsHintIsTakenOncePerUser
     RunFrames(10, 0.06f);  // the help picture fades in before it takes clicks
     EXPECT_TRUE(IsVisible(app->m_nDlgHelpSmall));
     ASSERT_TRUE(ClickControl(app->m_nDlgHelpSmall, "IDC_EXIT", 0.06f));
+    // Then the presets, until their cancel button closes them.
+    ASSERT_TRUE(RunUntilTop("DisplaySimple"));
+    CloseDisplayPresets();
     ASSERT_TRUE(RunUntilTop("RunAquarium"));
-    EXPECT_GE(JournalPrefixCount("(DisplaySimple) ReturnGameState"), 1u);
+    EXPECT_EQ(JournalPrefixCount("(DisplaySimple) ReturnGameState"), 1u);
 
     // Taken once: slow frames no longer show the button.
     RunFrames(60, 0.06f);
@@ -128,6 +140,8 @@ TEST_F(MainScreen, TheSecondSlowHintOpensThePresetsWithoutTheHelpPicture) {
     ASSERT_TRUE(ClickControl(app->m_nDlgSlowButton, "IDC_IMAGE_1", 0.06f));
     EXPECT_EQ(User()->slowHintShown, 1);
     RunFrames(2, 0.06f);
+    EXPECT_EQ(TopStateName(), "DisplaySimple");
+    CloseDisplayPresets();
     EXPECT_EQ(JournalPrefixCount("(DisplaySimple) ReturnGameState"), 1u);
     EXPECT_EQ(JournalPrefixCount("(HelpMessageDialog) "), 0u);
     EXPECT_EQ(TopStateName(), "RunAquarium");
@@ -347,6 +361,17 @@ TEST_F(MainScreen, TheFinishConfirmationSavesTheUserOnceAndReturns) {
 
 TEST_F(MainScreen, TheFirstVisitShowsTheTransferScreenOnceAndThenTheHelpPicture) {
     Enter(0, false);
+    // The transfer screen's own picture, then the screen, closed with a yes to its question.
+    ASSERT_TRUE(RunUntilTop("HelpMessageDialog"));
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgHelpSmall, "IDC_EXIT"));
+    ASSERT_TRUE(RunUntilTop("TransferItems"));
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgTransfer, "IDC_CANCEL"));
+    ASSERT_TRUE(RunUntilTop("GenericMessageDialog"));
+    RunFrames(20);
+    ASSERT_TRUE(ClickControl(app->m_nDlgMsgBoxYesNo, "IDC_01"));
+    // Then the main screen's help picture.
     ASSERT_TRUE(RunUntilTop("HelpMessageDialog"));
     RunFrames(20);
     EXPECT_TRUE(IsVisible(app->m_nDlgHelpSmall));
@@ -356,8 +381,8 @@ TEST_F(MainScreen, TheFirstVisitShowsTheTransferScreenOnceAndThenTheHelpPicture)
     RunFrames(60);
     EXPECT_EQ(TopStateName(), "RunAquarium");
     EXPECT_EQ(JournalPrefixCount("(TransferItems) ReturnGameState"), 1u);
-    EXPECT_EQ(JournalPrefixCount("(HelpMessageDialog) ReturnGameState"), 1u);
-    EXPECT_EQ(User()->firstVisitDone, 0);  // the transfer screen is the one that marks the visit
+    EXPECT_EQ(JournalPrefixCount("(HelpMessageDialog) ReturnGameState"), 2u);
+    EXPECT_EQ(User()->firstVisitDone, 1);  // marked by the transfer screen as it closed
 }
 
 TEST_F(MainScreen, AUserWhoseTankIdIsMinusOneIsSentToTheShopAndNoSceneIsBuilt) {

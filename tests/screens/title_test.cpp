@@ -165,7 +165,10 @@ TEST_F(TitleScreens, TheTitleShowsTheLogoThenTheMenuOverTheTitleUsersTank) {
     }
     // The catalogues are scanned once: later rebuilds of the title do not add entries.
     const size_t tanks = app->m_TankCatalogue.size();
-    ClickTitleButton(4);  // Settings, which returns at once while it is not built
+    ClickTitleButton(4);  // the settings menu, closed with its cancel button
+    ASSERT_TRUE(RunUntil([&] { return TopStateName() == "Settings" && app->m_nSettingsStage == 1; }));
+    EXPECT_TRUE(IsVisible(app->m_nDlgSettings));
+    ASSERT_TRUE(Click(app->m_nDlgSettings, "IDC_CANCEL"));
     ReachTitleMenu();
     EXPECT_EQ(app->m_TankCatalogue.size(), tanks);
 }
@@ -219,6 +222,13 @@ TEST_F(TitleScreens, TenSecondsWithoutMouseMovementStartTheAttractModeAndItsRetu
     const std::vector<std::string> since = JournalSince(from);
     EXPECT_EQ(std::count(since.begin(), since.end(), "(StartGame) sStage Change: 1"), 1);
 
+    // The chase camera runs until the user moves the mouse and clicks.
+    RunFrames(90);
+    EXPECT_EQ(TopStateName(), "AutoChaseMode");
+    MoveMouse(40, 40);
+    PressMouse(0);
+    RunFrames(1);
+    ReleaseMouse(0);
     ReachTitleMenu();
     EXPECT_TRUE(LinesInOrder({"(StartGame) sStage Change: 4", "(StartGame) sStage Change: 5", "(FadeIn) First Time"},
                              from));
@@ -291,7 +301,14 @@ TEST_P(NewUser, IsMadeFromItsTemplateSavedAndTakenIntoTheAquarium) {
     EXPECT_EQ(user.created.wYear, 2024);  // the fake clock's day
     EXPECT_EQ(user.created.wMonth, 5);
     EXPECT_EQ(user.created.wDay, 14);
-    EXPECT_EQ(std::memcmp(&user.clock, &user.created, sizeof user.clock), 0);
+    // The calendar starts at the creation time and runs with the aquarium's frames since.
+    const auto ms = [](const SYSTEMTIME& t) {
+        return ((int64_t(t.wHour) * 60 + t.wMinute) * 60 + t.wSecond) * 1000 + t.wMilliseconds;
+    };
+    EXPECT_EQ(std::memcmp(&user.clock, &user.created, 3 * sizeof(WORD)), 0);  // year, month, day of week
+    EXPECT_EQ(user.clock.wDay, user.created.wDay);
+    EXPECT_GE(ms(user.clock), ms(user.created));
+    EXPECT_LE(ms(user.clock) - ms(user.created), int64_t(user.playSeconds * 1000.0) + 1);
     EXPECT_LT(user.playSeconds, 0.1);  // the frames since count already
     EXPECT_EQ(user.firstVisitDone, 0);
     EXPECT_EQ(user.slowHintShown, 0);

@@ -230,6 +230,9 @@ TEST_F(AppDeviceTest, ASharedModelThatFailsToLoadEndsStartUp) {
     Make();
     EXPECT_NE(app->CreateWindowAndDevice(GetModuleHandleW(nullptr)), S_OK);
     EXPECT_FALSE(boxes.empty());
+    // The journal names the file that was refused.
+    const std::vector<std::string> texts = journal.Texts();
+    EXPECT_NE(Find(texts, "Content file refused: food.b3dx"), std::string::npos);
 }
 
 TEST_F(AppDeviceTest, TextureDivisorsFollowTheQuality) {

@@ -8,6 +8,7 @@
 #include "ModelFixtures.h"
 #include "tank/ContentModels.h"
 #include "tank/TankErrors.h"
+#include "tank/TankObjects.h"
 
 using namespace tank;
 
@@ -161,10 +162,15 @@ TEST_F(GeneratedContent, DecorationsAndEquipmentCarryMarkersAndTypes) {
     }
     std::map<int32_t, int> types;
     std::set<int32_t> ids;
+    std::map<int32_t, std::set<int32_t>> variants;  // listed filter or timer id -> its variants' ids
     for (const auto* f : Matching("equipment/", ".b3dx")) {
         const ModelFileData d = Read(*f);
-        ++types[d.header.equipmentType];
         ids.insert(d.header.catalogueId);
+        if ((d.header.equipmentType == 1 || d.header.equipmentType == 2) && d.header.catalogueId > 1000) {
+            variants[d.header.catalogueId % 1000].insert(d.header.catalogueId);
+            continue;
+        }
+        ++types[d.header.equipmentType];
         if (d.header.equipmentType == 6) {
             ASSERT_EQ(d.markers.lights.size(), 1u) << f->path;
             const tank::MarkerLightRecord& light = d.markers.lights[0];
@@ -184,6 +190,15 @@ TEST_F(GeneratedContent, DecorationsAndEquipmentCarryMarkersAndTypes) {
     EXPECT_EQ(types[1], 1);
     EXPECT_EQ(types[2], 1);
     EXPECT_EQ(types[3], 1);
+    // The filter and the timer device each have a variant per tank type: listed id + 1000 x type.
+    std::set<int32_t> perTank[2];
+    for (const content::TankSize& t : content::TankSizes()) {
+        perTank[0].insert(311 + 1000 * t.id);
+        perTank[1].insert(321 + 1000 * t.id);
+    }
+    EXPECT_EQ(variants.size(), 2u);
+    EXPECT_EQ(variants[311], perTank[0]);
+    EXPECT_EQ(variants[321], perTank[1]);
     for (const auto* f : decorations) ids.insert(Read(*f).header.catalogueId);
     for (const auto* f : Matching("basic/", ".plnx")) ids.insert(Read(*f).header.catalogueId);
     EXPECT_EQ(ids.size(), Matching("equipment/", ".b3dx").size() + decorations.size() + 3);
@@ -220,3 +235,57 @@ TEST_F(GeneratedContent, SharedModels) {
     EXPECT_GE(m["caustholder.b3dx"].header.textureCount, 8);
     EXPECT_GT(m["bubble.b3dx"].mesh.meshes[0].groups[0].TriangleCount(), 8);
 }
+
+namespace {
+
+// The texts a model object takes from the name field of its header.
+struct ModelTexts {
+    std::u16string name, zooName, description;
+};
+ModelTexts TextsOf(const ModelHeaderRecord& h) {
+    CBasic3DObject_DX model;
+    model.ApplyHeader(h);
+    return {model.m_szName, model.m_szZooName, model.m_szDescription};
+}
+
+TEST_F(GeneratedContent, EveryShopItemCarriesADescriptionAndEveryFishASecondName) {
+    for (const auto& f : *s_files) {
+        const bool fish = f.path.rfind("brine fish/", 0) == 0;
+        const bool item = fish || f.path.rfind("basic/", 0) == 0 || f.path.rfind("equipment/", 0) == 0 ||
+                          f.path.rfind("marine creature/", 0) == 0 || f.path.rfind("tanks/", 0) == 0;
+        if (!item) continue;
+        SCOPED_TRACE(f.path);
+        const ModelTexts t = TextsOf(Read(f).header);
+        EXPECT_FALSE(t.name.empty());
+        EXPECT_GT(t.description.size(), 20u);
+        EXPECT_EQ(t.zooName.empty(), !fish);
+        EXPECT_NE(t.description, t.name);
+    }
+}
+
+TEST(ModelHeaderTexts, EachTextNeedsItsTerminatorInsideItsSlot) {
+    struct Case {
+        const char* what;
+        int32_t fillFrom, fillTo;  // characters filled with 'x' (no terminator there)
+        std::u16string zoo, description;
+    } cases[] = {
+        {"every slot terminated", 0, 0, u"Zoo", u"Desc"},
+        {"second name runs to its slot's end", kZooNameAt, kDescriptionAt, u"", u"Desc"},
+        {"description runs to the field's end", kDescriptionAt, kModelNameChars, u"Zoo", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelHeaderRecord h{};
+        const std::u16string name = u"Name", zoo = u"Zoo", description = u"Desc";
+        std::copy(name.begin(), name.end(), h.name);
+        std::copy(zoo.begin(), zoo.end(), h.name + kZooNameAt);
+        std::copy(description.begin(), description.end(), h.name + kDescriptionAt);
+        for (int32_t i = c.fillFrom; i < c.fillTo; ++i) h.name[i] = u'x';
+        const ModelTexts t = TextsOf(h);
+        EXPECT_EQ(t.name, u"Name");
+        EXPECT_EQ(t.zooName, c.zoo);
+        EXPECT_EQ(t.description, c.description);
+    }
+}
+
+}  // namespace

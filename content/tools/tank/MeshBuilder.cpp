@@ -182,6 +182,7 @@ AnimationTrack RotationTrack(const Bone& bone, const std::vector<Bone>& bones, V
 void SetName(tank::ModelHeaderRecord& h, const char16_t* name) {
     memset(h.name, 0, sizeof h.name);
     for (int i = 0; name[i] && i < tank::kNameCopyChars; ++i) h.name[i] = name[i];
+    SetModelTexts(h);
 }
 
 void SetBounds(tank::ModelHeaderRecord& h, V3 lo, V3 hi) {

@@ -89,7 +89,9 @@ std::unique_ptr<CMeshFrame> StaticRoot();
 AnimationTrack RotationTrack(const Bone& bone, const std::vector<Bone>& bones, V3 axis, uint32_t end,
                                    uint32_t step, const std::function<float(uint32_t)>& angle);
 
+// The display name, then the second name and description of the header's catalogue id (set it first).
 void SetName(tank::ModelHeaderRecord& h, const char16_t* name);
+void SetModelTexts(tank::ModelHeaderRecord& h);
 void SetBounds(tank::ModelHeaderRecord& h, V3 lo, V3 hi);
 
 }  // namespace content

@@ -187,7 +187,17 @@ tank::ModelFileData MainLight(const TankSize& t, int id) {
     return Finish({id, name.c_str(), 60 + static_cast<int>(t.width), 6, 0}, m, {Single(Plastic({0.08f, 0.08f, 0.09f})), glow}, k);
 }
 
-tank::ModelFileData Filter() {
+// A device's name for one tank type: "Sponge Filter 60 cm".
+std::u16string ForTank(const char16_t* name, const TankSize& t) {
+    std::u16string s = name;
+    s += u' ';
+    for (const char* p = t.tag; *p; ++p) s += char16_t(*p);
+    s += u" cm";
+    return s;
+}
+
+// The filter as listed (id 311), and the variant that is delivered for a tank type (311 + 1000 x type).
+tank::ModelFileData Filter(const TankSize* t = nullptr) {
     MeshBuilder m;
     const int body = m.Group(0);
     const int grille = m.Group(1);
@@ -199,10 +209,12 @@ tank::ModelFileData Filter() {
     }));
     tank::CModelMarkers k;
     k.spheres = {{0, 7, 0, 3.0f}};
-    return Finish({311, u"Sponge Filter", 90, 1, 60}, m, {Single(Plastic({0.25f, 0.28f, 0.32f})), slots}, k);
+    const std::u16string name = t ? ForTank(u"Sponge Filter", *t) : u"Sponge Filter";
+    return Finish({t ? 311 + 1000 * t->id : 311, name.c_str(), 90, 1, 60}, m,
+                  {Single(Plastic({0.25f, 0.28f, 0.32f})), slots}, k);
 }
 
-tank::ModelFileData Autofeeder() {
+tank::ModelFileData Autofeeder(const TankSize* t = nullptr) {
     MeshBuilder m;
     const int body = m.Group(0);
     const int drum = m.Group(1, true);
@@ -216,7 +228,9 @@ tank::ModelFileData Autofeeder() {
         return Argb(pellet ? Rgb{0.55f, 0.3f, 0.1f} : Rgb{0.8f, 0.9f, 0.95f}, pellet ? 1.0f : 0.35f);
     }));
     tank::CModelMarkers k;
-    return Finish({321, u"Auto Feeder", 150, 2, 3}, m, {Single(Plastic({0.85f, 0.85f, 0.8f})), clear}, k);
+    const std::u16string name = t ? ForTank(u"Auto Feeder", *t) : u"Auto Feeder";
+    return Finish({t ? 321 + 1000 * t->id : 321, name.c_str(), 150, 2, 3}, m,
+                  {Single(Plastic({0.85f, 0.85f, 0.8f})), clear}, k);
 }
 
 tank::ModelFileData AirStone() {
@@ -233,6 +247,35 @@ tank::ModelFileData AirStone() {
     tank::CModelMarkers k;
     k.emitters.push_back({0, 1.6f, 0, 1.0f, 4});
     return Finish({331, u"Air Stone", 30, 3, 5}, m, {Single(Stone({0.3f, 0.5f, 0.65f}, {0.55f, 0.7f, 0.85f}, 55, 12))}, k);
+}
+
+// A lantern on a rock that glows while it has power: one light marker (glow material 1, lit material 0).
+tank::ModelFileData Lantern() {
+    MeshBuilder m;
+    const int body = m.Group(0);
+    const int glass = m.Group(1);
+    Rock(m, body, {0, 0.8f, 0}, {2.5f, 1.2f, 2.2f}, 17);
+    m.Box(body, {-0.9f, 1.6f, -0.9f}, {0.9f, 2.0f, 0.9f}, 0.1f);
+    m.Box(glass, {-0.7f, 2.0f, -0.7f}, {0.7f, 4.0f, 0.7f}, 0.2f);
+    m.Box(body, {-1.0f, 4.0f, -1.0f}, {1.0f, 4.5f, 1.0f}, 0.1f);
+    tank::MaterialImages glow = Single(Paint(16, 16, [](float u, float v) {
+        const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+        return Argb({1.0f, 0.85f, 0.45f}, 1.0f - 0.5f * d);
+    }));
+    tank::CModelMarkers k;
+    k.spheres = {{0, 1.5f, 0, 2.5f}};
+    tank::MarkerLightRecord light{};
+    light.values[1] = 3.0f;
+    light.values[4] = -1.0f;
+    light.more[0] = 0.5f;
+    light.more[1] = 0.3f;
+    light.colour[0] = 1.0f;
+    light.colour[1] = 0.8f;
+    light.colour[2] = 0.45f;
+    light.glowMaterial = 1;
+    light.litMaterial = 0;
+    k.lights.push_back(light);
+    return Finish({104, u"Glow Lantern", 120}, m, {Single(Stone({0.3f, 0.28f, 0.26f}, {0.5f, 0.48f, 0.44f}, 19)), glow}, k);
 }
 
 // A starfish lying on the floor: five arms round a raised centre.
@@ -273,6 +316,7 @@ void AddDecorations(std::vector<ContentFile>& out) {
     out.push_back({"basic/stones.b3dx", tank::WriteModelFile(RockPile())});
     out.push_back({"basic/driftwood.b3dx", tank::WriteModelFile(Driftwood())});
     out.push_back({"basic/castle.b3dx", tank::WriteModelFile(Castle())});
+    out.push_back({"basic/lantern.b3dx", tank::WriteModelFile(Lantern())});
 }
 
 void AddEquipment(std::vector<ContentFile>& out) {
@@ -281,6 +325,10 @@ void AddEquipment(std::vector<ContentFile>& out) {
         out.push_back({std::string("equipment/light_") + t.tag + ".b3dx", tank::WriteModelFile(MainLight(t, id++))});
     out.push_back({"equipment/filter.b3dx", tank::WriteModelFile(Filter())});
     out.push_back({"equipment/autofeeder.b3dx", tank::WriteModelFile(Autofeeder())});
+    for (const TankSize& t : TankSizes()) {
+        out.push_back({std::string("equipment/filter_") + t.tag + ".b3dx", tank::WriteModelFile(Filter(&t))});
+        out.push_back({std::string("equipment/autofeeder_") + t.tag + ".b3dx", tank::WriteModelFile(Autofeeder(&t))});
+    }
     out.push_back({"equipment/airstone.b3dx", tank::WriteModelFile(AirStone())});
 }
 

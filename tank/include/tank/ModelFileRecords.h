@@ -15,6 +15,12 @@ constexpr int32_t kMaxGroups = 50;
 constexpr int32_t kMaxSetImages = 16;
 constexpr int32_t kModelNameChars = 576;  // the 1152-byte name field
 constexpr int32_t kNameCopyChars = 63;    // characters kept from a name
+// The name field holds three zero-terminated texts in fixed slots: the display name (characters 0..63),
+// a second name (a fish's zoological name, 64..127) and a description (128..575).
+constexpr int32_t kZooNameAt = 64;
+constexpr int32_t kZooNameChars = 64;
+constexpr int32_t kDescriptionAt = 128;
+constexpr int32_t kDescriptionChars = kModelNameChars - kDescriptionAt;
 constexpr int32_t kAnimationCount = 37;
 
 // Common head of every model file (the basic object's whole header).

@@ -115,6 +115,9 @@ public:
     int32_t m_nKind;
     int32_t m_nCatalogueId = 0;
     char16_t m_szName[64] = {};
+    // The further texts of the name field; empty when their slot holds no terminator.
+    char16_t m_szZooName[tank::kZooNameChars] = {};
+    char16_t m_szDescription[tank::kDescriptionChars] = {};
     int32_t m_nPrice = 0;
     D3DXVECTOR3 m_vPosition{0, 0, 0};
     D3DXVECTOR3 m_vRotation{0, 0, 0};

@@ -17,6 +17,16 @@ void SafeRelease(T*& p) {
     }
 }
 
+// A zero-terminated text of a fixed slot; empty when the slot holds no terminator.
+template <size_t N>
+void CopySlotText(const char16_t* slot, int32_t slotChars, char16_t (&out)[N]) {
+    int32_t n = 0;
+    while (n < slotChars && slot[n] != 0) ++n;
+    if (n == slotChars || size_t(n) >= N) n = 0;
+    memcpy(out, slot, sizeof(char16_t) * size_t(n));
+    out[n] = 0;
+}
+
 D3DXMATRIX Transposed(const D3DXMATRIX& m) {
     D3DXMATRIX t;
     D3DXMatrixTranspose(&t, &m);
@@ -68,6 +78,8 @@ void CBaseTankObject_DX::SetPlacementCentred(const D3DXVECTOR3& position, const 
 void CBaseTankObject_DX::ApplyHeader(const tank::ModelHeaderRecord& h) {
     m_nCatalogueId = h.catalogueId;
     tank::CopyName(h.name, tank::kModelNameChars, m_szName);
+    CopySlotText(h.name + tank::kZooNameAt, tank::kZooNameChars, m_szZooName);
+    CopySlotText(h.name + tank::kDescriptionAt, tank::kDescriptionChars, m_szDescription);
     m_nPrice = h.price;
     m_vPosition = D3DXVECTOR3(h.position);
     m_vRotation = D3DXVECTOR3(h.rotation);
