@@ -45,6 +45,15 @@ bool CAquariumApp::WriteSettingsFile() {
     return win32::SaveFileAtomically(u"Settings.dat", &m_Settings, sizeof m_Settings);
 }
 
+#ifdef AQUA_SCREENSAVER_BUILD
+// The screensaver only reads the file: no display settings pass, and a missing file leaves the defaults.
+void CAquariumApp::LoadSettings() {
+    g_Journal.Write(JL_TRACE, u"LoadSettings");
+    ChangeToGamePath();
+    ReadSettingsFile();
+    ChangeToEXEPath();
+}
+#else
 void CAquariumApp::LoadSettings() {
     g_Journal.Write(JL_TRACE, u"LoadSettings");
     ChangeToGamePath();
@@ -70,7 +79,11 @@ void CAquariumApp::LoadSettings() {
     }
     ChangeToEXEPath();
 }
+#endif
 
+#ifdef AQUA_SCREENSAVER_BUILD
+void CAquariumApp::SaveSettings() {}
+#else
 void CAquariumApp::SaveSettings() {
     g_Journal.Write(JL_TRACE, u"SaveSettings");
     ChangeToGamePath();
@@ -85,6 +98,7 @@ void CAquariumApp::SaveSettings() {
     WriteSettingsFile();
     ChangeToEXEPath();
 }
+#endif
 
 void CAquariumApp::SaveCurrentUser(bool backup) {
     if (backup) {
