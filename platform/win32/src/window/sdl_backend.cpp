@@ -586,6 +586,8 @@ HWND AdoptNativeWindow(uint64_t nativeId) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    // The Direct3D layer draws into it with OpenGL.
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_Window* sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(nativeId)));
     if (!sdl) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
