@@ -170,7 +170,7 @@ TEST_F(SaverRun, TheHostsSigtermEndsItInOrder) {
     ExpectOrderlyEnd();
 }
 
-TEST_F(SaverRun, PreviewDrawsIntoTheHostsWindow) {
+TEST_F(SaverRun, PreviewDrawsIntoTheHostsWindowAndEndsWithIt) {
     const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 320, 240, 0, 0, 0);
     XMapWindow(display, host);
     XSync(display, False);
@@ -187,7 +187,9 @@ TEST_F(SaverRun, PreviewDrawsIntoTheHostsWindow) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     int code = -1;
     EXPECT_EQ(waitpid(saver, &code, WNOHANG), 0);
-    kill(saver, SIGTERM);
+    // The host destroys its window: the preview ends in order.
+    XDestroyWindow(display, host);
+    XSync(display, False);
     ExpectOrderlyEnd();
 }
 

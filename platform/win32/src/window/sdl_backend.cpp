@@ -548,6 +548,11 @@ void PumpDesktopEvents() {
         }
     }
     FinishImeEnd();
+    // An adopted window that its owner destroyed: destroyed here too, its children with it.
+    for (HWND h : AllWindows()) {
+        Window* w = FindQuiet(h);
+        if (w && w->foreign && w->sdl && ForeignWindowGone(w->sdl)) DestroyWindow(h);
+    }
     for (auto& [h, p] : pending) {
         Window* w = FindQuiet(h);
         if (!w || !w->sdl) continue;
@@ -609,6 +614,7 @@ HWND AdoptNativeWindow(uint64_t nativeId) {
     w->rect = RECT{x, y, x + cw, y + ch};
     w->normalRect = w->rect;
     w->foreign = true;
+    WatchForeignWindow(sdl);
     w->sdl = sdl;
     w->ownsSdl = true;
     w->style |= WS_VISIBLE;
