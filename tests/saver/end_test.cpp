@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaverFixture.h"
+#include "win32/format.h"
 
 namespace {
 
@@ -114,6 +115,25 @@ TEST(SaverEnd, TheHostsSignalEndsTheLoopInOrder) {
     EXPECT_EQ(s.RunSaverLoop(), S_OK);
     EXPECT_EQ(s.finalCleanups, 1);
     ClearSaverEndRequest();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaverStart, APreviewWithoutAWindowEntersErrorModeWithoutWaiting) {
+    for (const char16_t* line : {u"saver /p", u"saver /p 0"}) {
+        TestSaver s;
+        win32::FormatW(s.m_szCommandLine, 512, u"%s", line);
+        EXPECT_EQ(s.CreateSaver(nullptr), S_OK);
+        EXPECT_EQ(s.m_SaverMode, SAVER_PREVIEW);
+        EXPECT_TRUE(s.m_bErrorMode);
+        EXPECT_EQ(s.m_hrError, E_FAIL);
+        EXPECT_FALSE(s.m_bWaitForInputIdle);
+        s.FreeAdapterList();
+        if (s.m_pD3D) s.m_pD3D->Release();
+        s.m_pD3D = nullptr;
+    }
 }
 
 }  // namespace

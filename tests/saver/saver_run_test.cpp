@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,6 +161,31 @@ TEST_F(SaverRun, FullScreenShowsTheTankAndAKeyEndsIt) {
     for (char c; reg.get(c);)
         if (c != 0) text += c;
     EXPECT_NE(text.find("NereoDeskUBrineSS_Glide\\Screen 1]"), std::string::npos) << text;
+}
+
+TEST_F(SaverRun, AProgramFolderThatCannotBeEnteredEndsTheStart) {
+    // The machine's "Location" replaced by a folder that is not there.
+    std::ifstream in(root / "reg" / "machine.reg", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string folder = AQUA_PROGRAM_DIR;
+    std::u16string from(folder.begin(), folder.end());
+    std::u16string to = u"/nonexistent/folder";
+    std::u16string wide(reinterpret_cast<const char16_t*>(text.data()), text.size() / 2);
+    const size_t at = wide.find(from);
+    ASSERT_NE(at, std::u16string::npos);
+    wide.replace(at, from.size(), to);
+    std::ofstream out(root / "reg" / "machine.reg", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(wide.data()), static_cast<std::streamsize>(wide.size() * 2));
+    out.close();
+    saver = Spawn(AQUA_PROGRAM_DIR "/NereoDeskSaver", {"--root"});
+    int code = -1;
+    ASSERT_TRUE(Ended(saver, &code));
+    saver = -1;
+    EXPECT_EQ(code, 0);
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find("SetupExePath(): Cannot change to the exe directory"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("OneTimeSceneInit"), std::string::npos);
 }
 
 TEST_F(SaverRun, TheHostsSigtermEndsItInOrder) {
