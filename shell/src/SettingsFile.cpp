@@ -27,8 +27,13 @@ void SanitiseSettingsRecord(SettingsRecord& record) {
 }
 
 bool CAquariumApp::ReadSettingsFile() {
+#ifdef AQUA_SCREENSAVER_BUILD
+    // The screensaver only reads the file.
+    FILE* file = _wfopen(u"Settings.dat", u"rb");
+#else
     // The file must exist and be writable, as on a read-write open.
     FILE* file = _wfopen(u"Settings.dat", u"rb+");
+#endif
     if (!file) return false;
     SettingsRecord read;
     bool whole = fread(&read, 1, sizeof read, file) == sizeof read;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "SettingsRecord.h"
 #include "XvfbServer.h"
 
 extern char** environ;
@@ -186,6 +188,53 @@ TEST_F(SaverRun, AProgramFolderThatCannotBeEnteredEndsTheStart) {
     const std::string journal = Journal();
     EXPECT_NE(journal.find("SetupExePath(): Cannot change to the exe directory"), std::string::npos) << journal;
     EXPECT_EQ(journal.find("OneTimeSceneInit"), std::string::npos);
+}
+
+// The settings file naming the user to show, read only.
+void WriteSettings(const fs::path& folder, const char16_t* user) {
+    SettingsRecord r = {};
+    r.musicVolume = r.effectsVolume = 0.75f;
+    r.quality = 2;
+    for (int i = 0; user[i] && i < 13; ++i) r.saverUserName[i] = user[i];
+    fs::create_directories(folder);
+    std::ofstream out(folder / "Settings.dat", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    out.close();
+    fs::permissions(folder / "Settings.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+std::vector<std::string> UserFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".usr") names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST_F(SaverRun, TheConfiguredUserIsShownAndSavedTheTitleUserIsNot) {
+    const fs::path data = root / "data" / "Coralline" / "NereoBrineWater_Glide";
+    struct Case {
+        const char16_t* user;
+        bool saved;
+    } cases[] = {{u"Nobody", false}, {u"", false}, {u"Fishy", true}};
+    for (const Case& c : cases) {
+        WriteSettings(data, c.user);
+        fs::remove(data / "start.usr");
+        // A user file whose record is the title tank's, under the configured name.
+        fs::copy_file(AQUA_PROGRAM_DIR "/start.usr", data / "Fishy.usr", fs::copy_options::overwrite_existing);
+        saver = Spawn(AQUA_PROGRAM_DIR "/NereoDeskSaver", {"--root"});
+        ASSERT_GT(saver, 0);
+        WaitForTheChase();
+        kill(saver, SIGTERM);
+        ExpectOrderlyEnd();
+        const std::vector<std::string> files = UserFiles(data);
+        // The shown user is saved under the name its record carries; the title user never is.
+        EXPECT_EQ(std::count(files.begin(), files.end(), "start.usr"), c.saved ? 1 : 0);
+        // "Settings.dat" is read, never written.
+        EXPECT_EQ(fs::file_size(data / "Settings.dat"), sizeof(SettingsRecord));
+        EXPECT_NE(Journal().find("LoadSettings"), std::string::npos);
+        fs::permissions(data / "Settings.dat", fs::perms::owner_all);
+        fs::remove(data / "JournalSSU.txt");
+    }
 }
 
 TEST_F(SaverRun, TheHostsSigtermEndsItInOrder) {
