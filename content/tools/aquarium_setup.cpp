@@ -10,7 +10,9 @@
 // at the first blank and enables its Uninstall button while the quoted installation log exists.
 // Install also writes a desktop entry, $XDG_DATA_HOME/applications/NereoDesk.desktop (default
 // ~/.local/share/applications), that puts the program with its icon (NereoDesk.png in the folder) into the
-// desktop's application menu; uninstall removes it when this tool wrote it.
+// desktop's application menu; uninstall removes it when this tool wrote it. When the folder holds the
+// screensaver, install also puts it into the screensaver host's hack list (~/.xscreensaver, "programs:"),
+// and uninstall takes it out again.
 // The folder defaults to the tool's own folder. Exit codes: 0 done, 1 registry or file failure, 2 usage or
 // folder.
 #include <unistd.h>
@@ -19,10 +21,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "saver_hack_list.h"
 #include "win32/registry.h"
 #include "win32/utf.h"
 
@@ -41,6 +45,7 @@ constexpr char kLogHeader[] = "NereoDesk installation log";
 constexpr char kEntryName[] = "NereoDesk.desktop";
 constexpr char kEntryHeader[] = "# NereoDesk desktop entry, written by its set-up tool";
 constexpr char kIconName[] = "NereoDesk.png";
+constexpr char kSaverName[] = "NereoDeskSaver";
 
 constexpr int kExitDone = 0;
 constexpr int kExitRegistry = 1;
@@ -305,6 +310,48 @@ bool RemoveEntry(const std::string& entryFolder) {
     return true;
 }
 
+// The screensaver host's settings file, ~/.xscreensaver; empty without a home folder.
+std::string HackListPath() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.xscreensaver";
+    return {};
+}
+
+// Rewrites the hack list through a temporary file; a missing file is started with our entry alone.
+bool EditHackList(bool add, const std::string& program) {
+    const std::string path = HackListPath();
+    if (path.empty()) return !add;
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in && !add) return true;
+        if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string edited =
+        add ? saverhack::AddEntry(text, saverhack::EntryFor(program)) : saverhack::RemoveEntry(text);
+    if (edited == text) return true;
+    const std::string temp = path + ".nereodesk.tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << edited;
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temp, ec);
+            std::fprintf(stderr, "setup: cannot write %s\n", temp.c_str());
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        std::fprintf(stderr, "setup: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int Install(const std::string& folder, const std::string& self) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
@@ -357,6 +404,9 @@ int Install(const std::string& folder, const std::string& self) {
         std::fprintf(stderr, "setup: the program is registered but not in the application menu\n");
         return kExitRegistry;
     }
+    const std::string saver = folder + "/" + kSaverName;
+    if (fs::is_regular_file(saver, ec) && !EditHackList(true, saver))
+        std::fprintf(stderr, "setup: the screensaver is not in the screensaver host's list\n");
     std::printf("NereoDesk is installed in %s\n", folder.c_str());
     return kExitDone;
 }
@@ -369,6 +419,7 @@ int Uninstall(const std::string& folder, const std::string& log) {
     reg.Remove(kUninstallKey, {u"DisplayName", u"UninstallString", u"InstallLocation"});
     RemoveLog(log.empty() ? folder + "/" + kLogName : log);
     const bool entryRemoved = RemoveEntry(EntryFolder());
+    if (!EditHackList(false, {})) std::fprintf(stderr, "setup: the screensaver host's list still names the saver\n");
     if (!reg.ok || !entryRemoved) return kExitRegistry;
     std::printf("NereoDesk is uninstalled from %s\n", folder.c_str());
     return kExitDone;

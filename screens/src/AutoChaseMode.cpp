@@ -24,9 +24,21 @@ void CAquariumApp::AutoChaseMode(bool firstTime, bool childReturned) {
     CTankRenderer* renderer = m_pTankController ? m_pTankController->m_pRenderer.get() : nullptr;
     TankRecord* tank = m_pCurrentUser ? m_pCurrentUser->currentTank : nullptr;
 
+#ifdef AQUA_SCREENSAVER_BUILD
+    // The screensaver's fixed camera: the tank's home view every frame, no fish followed.
+    if (m_Settings.saverFixedCamera) {
+        ResetCameraRequest();
+        if (!m_bDemoUser && renderer) renderer->ComputeTankGeometry(0);
+        m_nChaseFishId = -1;
+        m_nChaseNext = -1;
+        return;
+    }
+#endif
     switch (stage) {
         case 0:
+#ifndef AQUA_SCREENSAVER_BUILD
             m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
+#endif
             ResetCameraRequest();
             if (!m_bDemoUser && renderer) renderer->ComputeTankGeometry(0);
             m_nChaseNext = tank && !tank->fish.empty() ? 0 : -1;
@@ -61,6 +73,10 @@ void CAquariumApp::AutoChaseMode(bool firstTime, bool childReturned) {
         default: {
             m_bTankPickThisFrame = true;
             m_nViewMode = m_CameraRequest.followMode == 1 ? VIEW_TANK : VIEW_TITLE;
+#ifdef AQUA_SCREENSAVER_BUILD
+            // No back button and no photo in the screensaver: the button only fades once its timer ran out.
+            if (m_fChaseButtonTimer <= 0.0f) m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+#else
             if (!m_bDemoUser && m_KeyState[VK_SPACE]) {
                 m_KeyState[VK_SPACE] = 0;
                 PushGameState(&CAquariumApp::ScreenShot, -1);
@@ -81,6 +97,7 @@ void CAquariumApp::AutoChaseMode(bool firstTime, bool childReturned) {
             } else {
                 m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
             }
+#endif
             m_fChaseButtonTimer -= m_fFrameDelta;
             m_fChaseTurnTimer -= m_fFrameDelta;
             if (m_fChaseTurnTimer < 0.0f) SetStateStage(self, &stage, 1);

@@ -19,7 +19,9 @@ const GameStateName CAquariumApp::s_GameStateNames[kGameStateNameCount + 1] = {
     {&CAquariumApp::SoundSettings, u"SoundSettings"},
     {&CAquariumApp::EmptyGameState, u"SpeedSettings"},
     {&CAquariumApp::EmptyGameState, u"AdvanceTime"},
+#ifndef AQUA_SCREENSAVER_BUILD
     {&CAquariumApp::DisplaySettings, u"DisplaySettings"},
+#endif
     {&CAquariumApp::DisplaySimple, u"DisplaySimple"},
     {&CAquariumApp::TapGlassMode, u"TapGlassMode"},
     {&CAquariumApp::FeedMode, u"FeedMode"},

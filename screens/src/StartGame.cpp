@@ -50,6 +50,7 @@ void CAquariumApp::ShowTitleMenu() {
     ChangeToEXEPath();
 }
 
+#ifndef AQUA_SCREENSAVER_BUILD
 void CAquariumApp::StartGame(bool firstTime, bool) {
     const GameStateHandler self = &CAquariumApp::StartGame;
     int32_t& stage = m_nStartGameStage;
@@ -193,3 +194,4 @@ void CAquariumApp::StartGame(bool firstTime, bool) {
             break;
     }
 }
+#endif  // the screensaver has its own StartGame (saver/app)

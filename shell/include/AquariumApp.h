@@ -8,7 +8,17 @@
 
 #include "AudioPlayer.h"
 #include "BitmapControl.h"
+// The application object on the screensaver framework: the screensaver program's compile of the shared
+// sources. A test that compiles one screen the screensaver's way beside the aquarium program's object
+// defines AQUA_SCREENSAVER_SCREENS_ONLY as well, and keeps the aquarium program's object.
+#if defined(AQUA_SCREENSAVER_BUILD) && !defined(AQUA_SCREENSAVER_SCREENS_ONLY)
+#define AQUA_SCREENSAVER_APP 1
+#endif
+#ifdef AQUA_SCREENSAVER_APP
+#include "D3DSaver.h"
+#else
 #include "D3DApp.h"
+#endif
 #include "DIBDialogControl.h"
 #include "DIBSkin.h"
 #include "Catalogue.h"
@@ -41,14 +51,37 @@ inline constexpr int kDialogBitmapCount = 10;
 #define IDC_CARRY_CURSOR 150
 #define IDC_GLASS_CURSOR 152
 
+#ifdef AQUA_SCREENSAVER_APP
+// The screensaver build: the screensaver framework in place of the Direct3D application framework.
+class CAquariumApp : public CD3DScreensaver {
+#else
 class CAquariumApp : public CD3DApplication {
+#endif
 public:
     CAquariumApp();
     ~CAquariumApp() override;
 
     // ---- Framework hooks ----
+#ifdef AQUA_SCREENSAVER_APP
+    HRESULT CheckDeviceCaps(D3DCAPS9* caps, DWORD behavior, D3DFORMAT format) override;
+    void ShowConfigDialog() override;
+    void ReadSettings() override;
+    void WriteSettings() override;
+    // The configuration dialog (resource 200) on the drawing monitor.
+    static INT_PTR ConfigDialogThunk(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+    INT_PTR ConfigDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+    void FillMonitorPage(HWND dialog);
+    SaverAdapterRecord* m_pConfigBackup[kMaxSaverMonitors] = {};
+    DWORD m_bConfigAllScreensSameBackup = 0;
+    // The full-screen and preview pictures a test asks for (AQUA_SAVER_SCREENSHOT): written once, then the
+    // run goes on.
+    int m_nScreenshotFrame = 0;
+    // The current device's capabilities (the aquarium program's framework keeps them).
+    D3DCAPS9 m_d3dCaps = {};
+#else
     HRESULT CheckDeviceCaps(D3DCAPS9* caps, DWORD behavior, D3DFORMAT adapterFormat,
                             D3DFORMAT backBufferFormat) override;
+#endif
     HRESULT OneTimeSceneInit() override;
     HRESULT InitDeviceObjects() override;
     HRESULT RestoreDeviceObjects() override;
@@ -57,15 +90,19 @@ public:
     HRESULT InvalidateDeviceObjects() override;
     HRESULT DeleteDeviceObjects() override;
     HRESULT FinalCleanup() override;
+#ifndef AQUA_SCREENSAVER_APP
     LRESULT HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+#endif
     // For each sizing message: the dragged window rectangle, frame included, stays at least 800 x 600.
     virtual HRESULT LimitWindowSize(WPARAM edge, RECT* rect);
     // The device report, written to the journal before every restore.
     virtual void LogDeviceInformation();
 
     // ---- Window geometry in the registry ----
+#ifndef AQUA_SCREENSAVER_APP
     void ReadSettings();
     void WriteSettings();
+#endif
     // Geometry read from the registry, healed: a client size of less than 100 pixels a side becomes the
     // default 800 x 600, one larger than the desktop the desktop's, and at least 100 pixels of the window
     // stay on the desktop. An empty desktop (no display) bounds only the size, to 16384.
@@ -789,6 +826,7 @@ public:
     static void TextureDivisorsFor(int32_t quality, int32_t divisors[3]);
 
 private:
+    void SetSceneSize();
     bool MakeUserFolder(const WCHAR* parent, WCHAR* member);
     void SetFixedRenderStates();
     void CreateDialogBitmaps();

@@ -7,6 +7,21 @@ CAquariumApp* g_pAquariumApp = nullptr;
 HINSTANCE g_hInstance = nullptr;
 
 CAquariumApp::CAquariumApp() : m_Settings(DefaultSettingsRecord()) {
+#ifdef AQUA_SCREENSAVER_BUILD
+    // The light beams are off unless "Settings.dat" says otherwise; the framework's switches.
+    m_Settings.beams = 0;
+    m_bUseDepthBuffer = true;
+    m_bMultithreaded = false;
+    m_bOneScreenOnly = true;
+    m_szExePath[0] = m_szGamePath[0] = m_szUserPath[0] = m_szPhotoPath[0] = m_szPhotoUserPath[0] = 0;
+    ReadSettings();
+    ChangeToEXEPath();
+    m_hLanguage = LoadLibraryW(u"Lexis.dll");
+    if (m_hLanguage) {
+        LoadStringW(m_hLanguage, 122, m_szPhotoFolderName, 64);
+        LoadStringW(m_hLanguage, 121, m_strWindowTitle, 200);
+    }
+#else
     // Window geometry defaults; the registry may replace them.
     m_dwCreationWidth = 800;
     m_dwCreationHeight = 600;
@@ -27,6 +42,7 @@ CAquariumApp::CAquariumApp() : m_Settings(DefaultSettingsRecord()) {
         LoadStringW(m_hLanguage, 121, m_szTitle, 64);
         m_strWindowTitle = m_szTitle;
     }
+#endif
 
     m_CameraRequest = CameraRequest{};
     m_FrameInput = TankFrameInput{};

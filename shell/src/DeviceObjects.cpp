@@ -33,8 +33,15 @@ void CAquariumApp::TextureDivisorsFor(int32_t quality, int32_t divisors[3]) {
     for (int i = 0; i < 3; ++i) divisors[i] = kTextureDivisors[quality][i];
 }
 
+#ifdef AQUA_SCREENSAVER_BUILD
+// The screensaver's framework hands one format: the adapter's and the render target's.
+HRESULT CAquariumApp::CheckDeviceCaps(D3DCAPS9* caps, DWORD behavior, D3DFORMAT format) {
+    const D3DFORMAT adapterFormat = format;
+    const D3DFORMAT backBufferFormat = format;
+#else
 HRESULT CAquariumApp::CheckDeviceCaps(D3DCAPS9* caps, DWORD behavior, D3DFORMAT adapterFormat,
                                       D3DFORMAT backBufferFormat) {
+#endif
     if (!caps) return E_FAIL;
     if (behavior & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) {
         if (caps->VertexShaderVersion < D3DVS_VERSION(1, 0) || caps->MaxUserClipPlanes < 4) return E_FAIL;
@@ -46,14 +53,20 @@ HRESULT CAquariumApp::CheckDeviceCaps(D3DCAPS9* caps, DWORD behavior, D3DFORMAT 
     return S_OK;
 }
 
+// The size the scene and the dialogs are laid out for: the back buffer's. In the screensaver it is the
+// size of the view that draws (the back buffer of the current device).
+void CAquariumApp::SetSceneSize() {
+    m_nBackBufferWidth = static_cast<int16_t>(m_d3dsdBackBuffer.Width);
+    m_nBackBufferHeight = static_cast<int16_t>(m_d3dsdBackBuffer.Height);
+}
+
 HRESULT CAquariumApp::InitDeviceObjects() {
     g_Journal.Write(JL_TRACE, u"InitDeviceObjects");
     delete m_pFont;
     m_pFont = new CTextureFont(u"Arial", 12, TEXTUREFONT_BOLD);
     m_pFont->InitDeviceObjects(m_pd3dDevice);
 
-    m_nBackBufferWidth = static_cast<int16_t>(m_d3dsdBackBuffer.Width);
-    m_nBackBufferHeight = static_cast<int16_t>(m_d3dsdBackBuffer.Height);
+    SetSceneSize();
 
     delete m_pTankController;
     m_pTankController = new CTankController();
@@ -111,8 +124,7 @@ HRESULT CAquariumApp::RestoreDeviceObjects() {
 
     SetFixedRenderStates();
 
-    m_nBackBufferWidth = static_cast<int16_t>(m_d3dsdBackBuffer.Width);
-    m_nBackBufferHeight = static_cast<int16_t>(m_d3dsdBackBuffer.Height);
+    SetSceneSize();
     if (m_pTankController) m_pTankController->RestoreDeviceObjects(m_nBackBufferWidth, m_nBackBufferHeight);
     LayoutDialogs(m_nBackBufferWidth, m_nBackBufferHeight);
 
@@ -197,7 +209,9 @@ HRESULT CAquariumApp::InvalidateDeviceObjects() {
 
 HRESULT CAquariumApp::DeleteDeviceObjects() {
     g_Journal.Write(JL_TRACE, u"DeleteDeviceObjects");
+#ifndef AQUA_SCREENSAVER_BUILD
     SaveSettings();
+#endif
     if (m_pFont) {
         m_pFont->DeleteDeviceObjects();
         delete m_pFont;

@@ -93,12 +93,14 @@ const WCHAR* DeviceTypeText(D3DDEVTYPE type) {
 void CAquariumApp::LogDeviceInformation() {
     g_Journal.Write(JL_TRACE, u"DEVICE INFORMATION //////////////////////////////");
 
+#ifndef AQUA_SCREENSAVER_BUILD
     const DeviceSettings& s = m_ChosenDeviceSettings;
     const DeviceRecord* device = s.windowed ? s.windowedDevice : s.fullscreenDevice;
     const D3DDEVTYPE type = device ? device->devType : D3DDEVTYPE_HAL;
     const VertexProcessingType vp = s.windowed ? s.windowedVertexProcessingType : s.fullscreenVertexProcessingType;
     g_Journal.Write(JL_TRACE, DeviceTypeText(type));
     g_Journal.Write(JL_TRACE, VertexProcessingText(vp, type == D3DDEVTYPE_HAL));
+#endif
 
     if (m_pd3dDevice) m_pd3dDevice->GetDeviceCaps(&m_d3dCaps);
     g_Journal.Write(JL_TRACE, u"-----------DEVICE CAPS------------");

@@ -61,6 +61,17 @@ int CAquariumApp::GetFileNameFromPath(const WCHAR* path, WCHAR* buffer, int buff
     return 0;
 }
 
+#ifdef AQUA_SCREENSAVER_BUILD
+// The program folder is the one ReadSettings read from "Location"; no photo folder.
+bool CAquariumApp::SetupExePath() {
+    if (m_szExePath[0] == 0 || !SetCurrentDirectoryW(m_szExePath)) {
+        g_Journal.Write(JL_CRITICAL, u"SetupExePath(): Cannot change to the exe directory");
+        return false;
+    }
+    CreateGamePath();
+    return true;
+}
+#else
 bool CAquariumApp::SetupExePath() {
     g_Journal.Write(JL_TRACE, u"SetupExePath");
     WCHAR module[MAX_PATH] = {};
@@ -80,6 +91,7 @@ bool CAquariumApp::SetupExePath() {
     CreatePhotoDirectory();
     return true;
 }
+#endif
 
 void CAquariumApp::CreateGamePath() {
     std::u16string path;

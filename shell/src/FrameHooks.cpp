@@ -48,7 +48,9 @@ HRESULT CAquariumApp::DrawFrame() {
     }
 
     if (SUCCEEDED(m_pd3dDevice->BeginScene())) {
+#ifndef AQUA_SCREENSAVER_BUILD
         SetAppCursor(nullptr);
+#endif
 
         m_CameraRequest.moveX = m_CameraRequest.moveY = m_CameraRequest.moveZ = 0;
         m_CameraRequest.tilt = m_CameraRequest.turn = 0;
@@ -215,6 +217,8 @@ void CAquariumApp::DrawTank() {
     ResetTankFrameInput();
 }
 
+#ifndef AQUA_SCREENSAVER_BUILD
+// No window input reaches the application in the screensaver build.
 LRESULT CAquariumApp::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     MouseState& m = m_Mouse;
     auto recordPosition = [&m, lParam]() {
@@ -315,3 +319,4 @@ LRESULT CAquariumApp::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     }
     return CD3DApplication::HandleMessage(hWnd, msg, wParam, lParam);
 }
+#endif

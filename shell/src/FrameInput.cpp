@@ -24,7 +24,9 @@ void CAquariumApp::MapKeysToCamera() {
 
 void CAquariumApp::SetAppCursor(HCURSOR cursor) {
     // In a window no cursor leaves the class arrow; full screen has no class arrow.
+#ifndef AQUA_SCREENSAVER_BUILD
     if (!cursor && !m_bWindowed) cursor = m_hDefaultCursor;
+#endif
     if (cursor == m_hCurrentCursor) return;
     m_hCurrentCursor = cursor;
     RefreshCursor();
@@ -104,7 +106,9 @@ void CAquariumApp::ComposeDialogs() {
 }
 
 void CAquariumApp::DrawFrameStats() {
+#ifndef AQUA_SCREENSAVER_BUILD
     if (m_pFont) m_pFont->DrawText(2, 0, 0xFFFFFF00, m_strFrameStats);
+#endif
 }
 
 namespace {

@@ -27,8 +27,13 @@ void SanitiseSettingsRecord(SettingsRecord& record) {
 }
 
 bool CAquariumApp::ReadSettingsFile() {
+#ifdef AQUA_SCREENSAVER_BUILD
+    // The screensaver only reads the file.
+    FILE* file = _wfopen(u"Settings.dat", u"rb");
+#else
     // The file must exist and be writable, as on a read-write open.
     FILE* file = _wfopen(u"Settings.dat", u"rb+");
+#endif
     if (!file) return false;
     SettingsRecord read;
     bool whole = fread(&read, 1, sizeof read, file) == sizeof read;
@@ -45,6 +50,15 @@ bool CAquariumApp::WriteSettingsFile() {
     return win32::SaveFileAtomically(u"Settings.dat", &m_Settings, sizeof m_Settings);
 }
 
+#ifdef AQUA_SCREENSAVER_BUILD
+// The screensaver only reads the file: no display settings pass, and a missing file leaves the defaults.
+void CAquariumApp::LoadSettings() {
+    g_Journal.Write(JL_TRACE, u"LoadSettings");
+    ChangeToGamePath();
+    ReadSettingsFile();
+    ChangeToEXEPath();
+}
+#else
 void CAquariumApp::LoadSettings() {
     g_Journal.Write(JL_TRACE, u"LoadSettings");
     // Without the data folder no settings file is read from another folder.
@@ -71,7 +85,11 @@ void CAquariumApp::LoadSettings() {
     }
     ChangeToEXEPath();
 }
+#endif
 
+#ifdef AQUA_SCREENSAVER_BUILD
+void CAquariumApp::SaveSettings() {}
+#else
 void CAquariumApp::SaveSettings() {
     g_Journal.Write(JL_TRACE, u"SaveSettings");
     const bool inDataFolder = ChangeToGamePath();
@@ -86,6 +104,7 @@ void CAquariumApp::SaveSettings() {
     if (inDataFolder) WriteSettingsFile();
     ChangeToEXEPath();
 }
+#endif
 
 void CAquariumApp::SaveCurrentUser(bool backup) {
     bool entered;

@@ -6,7 +6,7 @@ aqua_test(screens_display_settings_test SOURCES display_settings_test.cpp LIBS s
 aqua_test(screens_display_saver_build_test
   SOURCES display_saver_build_test.cpp ${CMAKE_SOURCE_DIR}/screens/src/DisplaySimple.cpp LIBS screen_fixture)
 if(TARGET screens_display_saver_build_test)
-  target_compile_definitions(screens_display_saver_build_test PRIVATE AQUA_SCREENSAVER_BUILD)
+  target_compile_definitions(screens_display_saver_build_test PRIVATE AQUA_SCREENSAVER_BUILD AQUA_SCREENSAVER_SCREENS_ONLY)
 endif()
 # The profile start that the screensaver settings read, from files of every length.
 aqua_test(screens_saver_user_info_test SOURCES saver_user_info_test.cpp LIBS screens SANITIZE)

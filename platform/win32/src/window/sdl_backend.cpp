@@ -548,6 +548,11 @@ void PumpDesktopEvents() {
         }
     }
     FinishImeEnd();
+    // An adopted window that its owner destroyed: destroyed here too, its children with it.
+    for (HWND h : AllWindows()) {
+        Window* w = FindQuiet(h);
+        if (w && w->foreign && w->sdl && ForeignWindowGone(w->sdl)) DestroyWindow(h);
+    }
     for (auto& [h, p] : pending) {
         Window* w = FindQuiet(h);
         if (!w || !w->sdl) continue;
@@ -603,6 +608,8 @@ HWND AdoptNativeWindow(uint64_t nativeId) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    // The Direct3D layer draws into it with OpenGL.
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_Window* sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(nativeId)));
     if (!sdl) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -624,6 +631,7 @@ HWND AdoptNativeWindow(uint64_t nativeId) {
     w->rect = RECT{x, y, x + cw, y + ch};
     w->normalRect = w->rect;
     w->foreign = true;
+    WatchForeignWindow(sdl);
     w->sdl = sdl;
     w->ownsSdl = true;
     w->style |= WS_VISIBLE;

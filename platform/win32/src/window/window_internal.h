@@ -143,6 +143,10 @@ void SyncDesktopShowState(Window& w);
 void SyncDesktopMinimumSize(Window& w);
 // Before the first map on X: moves the window by the frame the window manager will give it (x11_frame.cpp).
 bool PlaceInsideDesktopFrame(SDL_Window* sdl);
+// An adopted native window: its protocol errors (it may vanish while we draw into it) are no longer fatal.
+void WatchForeignWindow(SDL_Window* sdl);
+// Whether the X window behind an adopted window is gone.
+bool ForeignWindowGone(SDL_Window* sdl);
 void SetDesktopIcon(Window& w, HICON icon);
 // The icon's picture on an SDL window (the largest image of the icon).
 void ApplyIcon(SDL_Window* sdl, HICON icon);

@@ -79,6 +79,30 @@ bool ManagerAnswersFrameRequests(Display* display, ::Window root, Atom request) 
 
 }  // namespace
 
+void WatchForeignWindow(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    // Errors on the window are noted from now on: a host that destroys it must not end the program.
+    XSetErrorHandler(NoteError);
+}
+
+bool ForeignWindowGone(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes;
+    XErrorHandler previous = XSetErrorHandler(NoteError);
+    XSync(display, False);
+    g_xError = false;
+    const Status ok = XGetWindowAttributes(display, info.info.x11.window, &attributes);
+    XSync(display, False);
+    const bool gone = g_xError || !ok;
+    XSetErrorHandler(previous);
+    return gone;
+}
+
 bool PlaceInsideDesktopFrame(SDL_Window* sdl) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -1,0 +1,79 @@
+// The screensaver's entry routine: the aquarium program's start-up checks, then the screensaver framework.
+#include <cstdio>
+#include <memory>
+
+#include "AquariumApp.h"
+#include "Journal.h"
+
+namespace {
+
+bool StartClassLibrary(HINSTANCE instance, LPCSTR commandLine, int showCommand) { return true; }
+
+// "Install" under the program key of the machine: missing or 0 means the program is not installed.
+bool IsInstalled() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, value = 0, size = sizeof value;
+    LONG result = RegQueryValueExW(key, u"Install", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value && value != 0;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    if (!StartClassLibrary(instance, commandLine, 0)) {
+        g_Journal.Write(JL_CRITICAL, u"AfxWinInit failed");
+        return 1;
+    }
+    auto app = std::make_unique<CAquariumApp>();
+    g_pAquariumApp = app.get();
+    g_hInstance = instance;
+    // The framework parses the whole command line, program name first.
+    {
+        int n = 0;
+        const char* name = "NereoDeskSaver ";
+        for (const char* p = name; *p && n < 511; ++p) app->m_szCommandLine[n++] = static_cast<unsigned char>(*p);
+        for (const char* p = commandLine; p && *p && n < 511; ++p)
+            app->m_szCommandLine[n++] = static_cast<unsigned char>(*p);
+        app->m_szCommandLine[n] = 0;
+    }
+
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutexName);
+    if (!mutex) {
+        g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide", u"JournalSSU.txt");
+        g_Journal.SetThreshold(JL_TRACE);
+        g_Journal.Write(JL_CRITICAL, u"Cannot create the single-instance lock - aborting");
+        std::fputs("Cannot create the single-instance lock (is XDG_RUNTIME_DIR a writable folder?) - aborting\n",
+                   stderr);
+        return 1;
+    }
+    if (GetLastError() != ERROR_SUCCESS) {
+        g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide", u"JournalSSU.txt", true);
+        g_Journal.SetThreshold(JL_TRACE);
+        g_Journal.Write(JL_CRITICAL, u"Another instance detected - aborting");
+        g_Journal.Close();
+        return 0;
+    }
+
+    g_Journal.Open(u"\\Coralline", u"\\NereoBrineWater_Glide", u"JournalSSU.txt");
+    g_Journal.SetThreshold(JL_TRACE);
+    g_Journal.SetFlushEveryLine(true);
+    g_Journal.Write(JL_TRACE, u"Starting");
+
+    if (!IsInstalled()) {
+        g_Journal.Write(JL_CRITICAL, u"Installation not found - aborting");
+        std::fputs("Installation not found - aborting\n", stderr);
+        return 0;
+    }
+    if (!app->SetupExePath()) return 0;
+
+    int exitCode = 0;
+    HRESULT hr = app->CreateSaver(instance);
+    if (FAILED(hr))
+        app->ShowSaverError(hr);
+    else
+        exitCode = app->RunSaver();
+    app.reset();
+    return exitCode;
+}
