@@ -112,7 +112,11 @@ void CAquariumApp::ClearComposition() {
 void CAquariumApp::SendCompositionChars() {
     const WCHAR* text = m_DialogControl.GetControlText(m_nDlgIme, "IDC_EDIT1");
     const std::u16string chars = text ? text : u"";
+#ifndef AQUA_SCREENSAVER_APP
     for (WCHAR c : chars) HandleMessage(m_hWnd, WM_CHAR, c, 1);
+#else
+    (void)chars;  // the screensaver types nothing: a key ends it
+#endif
 }
 
 DWORD CAquariumApp::GetImeId(UINT index) {

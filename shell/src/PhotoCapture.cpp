@@ -16,7 +16,7 @@ constexpr int32_t kFirstPhotoNumber = 1;
 constexpr int32_t kPhotoNumberLimit = 10000;
 
 // The capture size and, in a window, the crop: the client area on the monitor that shows it.
-void CaptureArea(CD3DApplication& app, UINT* width, UINT* height, RECT* crop, bool* cropped) {
+void CaptureArea(CAquariumApp& app, UINT* width, UINT* height, RECT* crop, bool* cropped) {
     *cropped = false;
     if (!app.m_bWindowed) {
         *width = app.m_d3dsdBackBuffer.Width;
