@@ -1,10 +1,11 @@
-// Seeds for the live tank target: the species block of every fish model of the built content, and the
-// test species, each followed by a seed.
+// Seeds for the live tank target: the species block of every fish model of the built content, the test
+// species and blocks at the edges of the species limits, each followed by a seed.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "TestTank.h"
+#include "sim/SpeciesLimits.h"
 #include "tank/ContentFiles.h"
 
 namespace {
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
     const fs::path repo = fs::path(__FILE__).parent_path() / "../../..";
     int n = 0;
     Write(std::string(argv[1]) + "/test-species", simtest::TestSpecies(), 7);
+    for (int edge = 0; edge < 3; ++edge) {
+        sim::SpeciesBlock b{};
+        for (int32_t i = 0; i < sim::SV_COUNT; ++i) {
+            const bool high = edge == 1 || (edge == 2 && i % 2 == 0);
+            b[i] = high ? sim::kSpeciesValueLimits[i].high : sim::kSpeciesValueLimits[i].low;
+        }
+        Write(std::string(argv[1]) + "/edge" + std::to_string(edge), b, edge);
+    }
     for (const char* build : {"build", "build-san"}) {
         const fs::path program = repo / build / "program";
         if (!fs::is_directory(program)) continue;

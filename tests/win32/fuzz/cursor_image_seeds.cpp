@@ -13,8 +13,11 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path repo = fs::path(__FILE__).parent_path() / "../../..";
     int n = 0;
-    for (const char* build : {"build", "build-san"}) {
-        std::ifstream in(repo / build / "shell/NereoDesk_resources/NereoDesk.res", std::ios::binary);
+    for (const char* file : {"build/shell/NereoDesk_resources/NereoDesk.res",
+                             "build-san/shell/NereoDesk_resources/NereoDesk.res",
+                             "build/tests/shell/shell_frame_test_resources/NereoDesk.res",
+                             "build-san/tests/shell/shell_frame_test_resources/NereoDesk.res"}) {
+        std::ifstream in(repo / file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<win32::rsrc::ResourceEntry> entries;
         if (!win32::rsrc::ReadResImage(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), entries)) continue;
