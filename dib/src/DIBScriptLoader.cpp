@@ -1,4 +1,5 @@
 // CDIBDialog::Init: finds one dialog template in a resource script and builds its controls.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,13 @@ public:
         return m_dialog.SeekPatternW(m_file, wide.c_str());
     }
     bool Number(int32_t* value) { return m_wide ? m_dialog.ReadNumberW(m_file, value) : m_dialog.ReadNumberA(m_file, value); }
+    // A dialog template keeps its places, sizes and point size in 16 bits: a number beyond them is held
+    // at the nearest end, so that no pixel place or size computed from it leaves 32 bits.
+    bool Short(int32_t* value) {
+        const bool read = Number(value);
+        *value = std::clamp(*value, int32_t{-32768}, int32_t{32767});
+        return read;
+    }
     bool CommaFollows() const { return m_wide ? m_dialog.LastDelimiterIsW(u',') : m_dialog.LastDelimiterIsA(','); }
 
     // Quoted text as read (escapes kept for SetText), in UTF-16.
@@ -134,10 +142,10 @@ public:
 
 private:
     bool Rect(DluRect* r) {
-        m_in.Number(&r->x);
-        m_in.Number(&r->y);
-        m_in.Number(&r->w);
-        m_in.Number(&r->h);
+        m_in.Short(&r->x);
+        m_in.Short(&r->y);
+        m_in.Short(&r->w);
+        m_in.Short(&r->h);
         return m_in.CommaFollows();
     }
 
@@ -314,14 +322,14 @@ bool CDIBDialog::Init(const WCHAR* scriptPath, const char* dialogName, CDIBSkin*
     }
 
     int32_t x = 0, y = 0, width = 0, height = 0;
-    in.Number(&x);  // the manager places the dialog
-    in.Number(&y);
-    in.Number(&width);
-    in.Number(&height);
+    in.Short(&x);  // the manager places the dialog
+    in.Short(&y);
+    in.Short(&width);
+    in.Short(&height);
     if (in.Seek("FONT ")) {
         int32_t pointSize = 0;
         std::u16string face;
-        if (in.Number(&pointSize)) m_nPointSize = pointSize;
+        if (in.Short(&pointSize)) m_nPointSize = pointSize;
         if (in.Quoted(&face)) m_strFontFace = face;
     }
     AdjustDialogSize(width, height);

@@ -27,8 +27,9 @@ I32x4 Max4(I32x4 a, I32x4 b) { return a > b ? a : b; }
 I32x4 Splat(int32_t v) { return I32x4{v, v, v, v}; }
 
 // Each lane's two smallest (m1 <= m2) merged with those of the lane the order names.
-SIM_LANES void MergeLanes(I32x8& m1, I32x8& m2, I32x8 order) {
-    const I32x8 o1 = __builtin_shuffle(m1, order), o2 = __builtin_shuffle(m2, order);
+template <int... Order>
+SIM_LANES void MergeLanes(I32x8& m1, I32x8& m2) {
+    const I32x8 o1 = __builtin_shufflevector(m1, m1, Order...), o2 = __builtin_shufflevector(m2, m2, Order...);
     const I32x8 high1 = m1 > o1 ? m1 : o1, low2 = m2 < o2 ? m2 : o2;
     m1 = m1 < o1 ? m1 : o1;
     m2 = high1 < low2 ? high1 : low2;
@@ -141,9 +142,9 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
                                         int32_t extra, Probe& probe, int32_t smallest[2]) const {
     I32x8 m1 = two.m1, m2 = two.m2;
     // Lane l holds the two smallest of its own share: halves, quarters and pairs of lanes are merged.
-    MergeLanes(m1, m2, I32x8{4, 5, 6, 7, 0, 1, 2, 3});
-    MergeLanes(m1, m2, I32x8{2, 3, 0, 1, 6, 7, 4, 5});
-    MergeLanes(m1, m2, I32x8{1, 0, 3, 2, 5, 4, 7, 6});
+    MergeLanes<4, 5, 6, 7, 0, 1, 2, 3>(m1, m2);
+    MergeLanes<2, 3, 0, 1, 6, 7, 4, 5>(m1, m2);
+    MergeLanes<1, 0, 3, 2, 5, 4, 7, 6>(m1, m2);
     const int32_t n1 = m1[0], n2 = m2[0];
     int32_t nearest = -1;
     if (n1 < kOpenClearance) {

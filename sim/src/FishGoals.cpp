@@ -90,7 +90,7 @@ SIM_HOT void FishStep::Prepare() {
         kept = AppendSetLanes(others, kept, c, LaneBits8(live));
         near = AppendSetLanes(neighbours, near, c, LaneBits8(marked));
         const I32x8 radius = Load8(&b.radius[c]);
-        largest = live & (radius > largest) ? radius : largest;
+        largest = (live & (radius > largest)) ? radius : largest;
     }
     otherCount = kept;
     neighbourCount = near;

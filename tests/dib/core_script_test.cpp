@@ -271,6 +271,31 @@ TEST_F(CoreScriptLoader, TemplateWithoutEndAndStrayWords) {
     EXPECT_EQ(std::u16string(dialog.GetControlText("IDC_LAST")), u"Last");
 }
 
+TEST_F(CoreScriptLoader, NumbersBeyondSixteenBitsAreHeldAtTheEnds) {
+    const struct {
+        const char* numbers;
+        int32_t x, y, w, h;  // pixels of 9 x 16 cells
+    } cases[] = {
+        {"32767,32767,4,8", 73726, 65534, 9, 16},
+        {"2147483647,2,99999999,10", 73726, 4, 73726, 20},
+        {"-2147483648,-40000,5,-32768", 73726, 65534, 11, 65534},  // read without their signs
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        const std::u16string script = Script(std::string("IDD_T DIALOG 0, 0, 99999, -99999\r\nFONT 10, \"Arial\"\r\n"
+                                                         "BEGIN\r\n    PUSHBUTTON \"A\",IDC_A,") +
+                                             c.numbers + "\r\nEND\r\n");
+        CDIBDialog dialog;
+        ASSERT_TRUE(dialog.Init(script.c_str(), "IDD_T", &skin, false));
+        const CDIBControl* a = dialog.FindControl("IDC_A");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetX(), c.x);
+        EXPECT_EQ(a->GetY(), c.y);
+        EXPECT_EQ(a->GetWidth(), c.w);
+        EXPECT_EQ(a->GetHeight(), c.h);
+    }
+}
+
 TEST(CoreScriptReaders, ReadersInBothEncodings) {
     TempDir tmp;
     struct Case {

@@ -37,6 +37,18 @@ TEST(TankUnits, ConversionsBetweenEngineAndRenderer) {
     EXPECT_EQ(FishKindId(20004), 18);
 }
 
+TEST(TankUnits, PercentConversionsOfExtremeValuesDoNotOverflow) {
+    using namespace tankunits;
+    struct Case {
+        int32_t level, percent;
+    };
+    const Case toPercent[] = {{INT32_MAX, 7158278}, {INT32_MIN, -7158278}, {-299, 0}, {-300, -1}};
+    for (const Case& c : toPercent) EXPECT_EQ(LevelToPercent(c.level), c.percent) << c.level;
+    const Case toLevel[] = {{-300, -1},           {2147483400, 7158278},  {INT32_MAX, 8000000},
+                            {INT32_MIN, -8000000}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}};
+    for (const Case& c : toLevel) EXPECT_EQ(PercentToLevel(c.percent), c.level) << c.percent;
+}
+
 class ControllerFrame : public ControllerFixture {
 protected:
     void SetUp() override {

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "ControllerFixture.h"
+#include "JournalCapture.h"
+#include "TempDir.h"
 
 using namespace tanktest;
 
@@ -93,6 +96,56 @@ TEST_F(ControllerModels, AFishModelRegistersItsSpeciesUnderItsKindId) {
     ASSERT_NE(fish, nullptr);
     EXPECT_EQ(S().species[1].block[sim::SV_MATURITY_DAYS], (*fish->m_pSpecies)[sim::SV_MATURITY_DAYS]);
     EXPECT_EQ(memcmp(&c.m_SpeciesScratch, fish->m_pSpecies.get(), sizeof(sim::SpeciesBlock)), 0);
+}
+
+TEST_F(ControllerModels, AFishWhoseSpeciesValueIsOutOfRangeIsRefusedWithALine) {
+    ASSERT_TRUE(Load("brine fish/guppy.fshx", 3, MODEL_FISH));
+    const auto* loaded = static_cast<const CFishObject_DX*>(c.m_pRenderer->GetModel(MODEL_FISH, 0));
+    ASSERT_NE(loaded, nullptr);
+    const sim::SpeciesBlock species = *loaded->m_pSpecies;
+    const std::vector<uint8_t>& bytes = *ContentBytes("brine fish/guppy.fshx");
+    const auto* first = reinterpret_cast<const uint8_t*>(&species);
+    const auto at = std::search(bytes.begin(), bytes.end(), first, first + sizeof species);
+    ASSERT_NE(at, bytes.end());
+    struct Case {
+        int32_t index, value;
+        bool loads;
+    };
+    const Case cases[] = {
+        {sim::SV_HEAD_LENGTH, 65536, true},   {sim::SV_HEAD_LENGTH, 65537, false},
+        {sim::SV_TAIL_LENGTH, -65536, true},  {sim::SV_TAIL_LENGTH, -65537, false},
+        {sim::SV_BODY_SIZE, -1, false},       {sim::SV_DRAG_DIVISOR, 17, false},
+        {sim::SV_MATURITY_DAYS, INT32_MAX, false}, {sim::SV_STANDARD_SIZE, 16384, true},
+        {sim::SV_STANDARD_SIZE, 16385, false},
+    };
+    int32_t id = 100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << k.index << " = " << k.value);
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(&changed[(at - bytes.begin()) + 4 * k.index], &k.value, 4);
+        MemoryFile file(changed);
+        TempDir dir;
+        JournalCapture journal(dir);
+        const int32_t species = S().speciesCount;
+        EXPECT_EQ(c.LoadModel(++id, file.f, MODEL_FISH), k.loads);
+        EXPECT_EQ(S().speciesCount, species + (k.loads ? 1 : 0));
+        if (!k.loads) {
+            EXPECT_EQ(c.m_nLastError, TCE_READ_FAILED);
+            EXPECT_EQ(std::count(std::begin(c.m_FishModelIds), std::end(c.m_FishModelIds), id), 0);
+            EXPECT_TRUE(journal.Contains("Fish model " + std::to_string(id) + " refused: species value " +
+                                         std::to_string(k.index) + " out of range"));
+        }
+    }
+}
+
+TEST_F(ControllerModels, EveryShippedFishModelIsWithinTheSpeciesLimits) {
+    int32_t id = 0, fish = 0;
+    for (const content::ContentFile& f : content::BuildTankContent()) {
+        if (f.path.size() < 5 || f.path.compare(f.path.size() - 5, 5, ".fshx") != 0) continue;
+        ++fish;
+        EXPECT_TRUE(Load(f.path, ++id, MODEL_FISH)) << f.path;
+    }
+    EXPECT_GT(fish, 0);
 }
 
 TEST_F(ControllerModels, ATankStartsANewGameWithItsBoxAndMarkers) {

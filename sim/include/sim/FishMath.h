@@ -344,7 +344,7 @@ SIM_LANES bool CombineClearance8(I32x8 nearest, I32x8 second, I32x8& out) {
     if (AnyLane8(stepped)) {
         for (int i = 0; i < 11; ++i) eSteps = eSteps > 0 ? q + (eSteps >> 1) : eSteps;
     }
-    const I32x8 en = (e > 0) & (q >= 0) ? eClosed : (stepped ? eSteps : e);
+    const I32x8 en = ((e > 0) & (q >= 0)) ? eClosed : (stepped ? eSteps : e);
     const I32x8 sum = 7 * nearest + base + en;
     out = (sum + ((sum >> 31) & 7)) >> 3;  // / 8, truncating toward zero
     return true;

@@ -47,8 +47,12 @@ inline float ToRenderer(int32_t v) { return static_cast<float>(v) / kPositionSca
 inline float AngleToDegrees(int32_t steps) { return static_cast<float>(steps) * kDegreesPerStep; }
 inline float SizeToFactor(int32_t size) { return static_cast<float>(size) * kSizeFactorStep; }
 // Engine level 0..30000 to whole percent, rounded toward zero, and back.
-inline int32_t LevelToPercent(int32_t level) { return level * 100 / kLevelFull; }
-inline int32_t PercentToLevel(int32_t percent) { return percent * kLevelFull / 100; }
+// Worked in 64 bits; a percent whose level passes 32 bits gives the nearest end.
+inline int32_t LevelToPercent(int32_t level) { return static_cast<int32_t>(int64_t{level} * 100 / kLevelFull); }
+inline int32_t PercentToLevel(int32_t percent) {
+    const int64_t level = int64_t{percent} * kLevelFull / 100;
+    return static_cast<int32_t>(level > INT32_MAX ? INT32_MAX : level < INT32_MIN ? INT32_MIN : level);
+}
 // The engine's kind id of a fish model id (10000 added for the female, 20000 for the juvenile variant).
 inline int32_t FishKindId(int32_t modelId) { return 4 * (modelId % 10000) + modelId / 10000; }
 }  // namespace tankunits

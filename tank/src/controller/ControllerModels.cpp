@@ -5,6 +5,9 @@
 
 #include "tank/TankController.h"
 
+#include "Journal.h"
+#include "sim/SpeciesLimits.h"
+
 namespace {
 
 bool HasModelMap(int32_t category) {
@@ -97,6 +100,12 @@ bool CTankController::LoadModel(int32_t modelId, FILE* file, int32_t category) {
     switch (category) {
         case MODEL_FISH: {
             auto* fish = static_cast<CFishObject_DX*>(model);
+            const int32_t bad = fish->m_pSpecies ? sim::FindSpeciesValueOutOfRange(*fish->m_pSpecies) : -1;
+            if (bad >= 0) {
+                g_Journal.Writef(JL_ERROR, u"Fish model %d refused: species value %d out of range", modelId, bad);
+                m_nLastError = TCE_READ_FAILED;
+                return fail();
+            }
             if (fish->m_pSpecies)
                 m_SpeciesScratch = *fish->m_pSpecies;
             else
