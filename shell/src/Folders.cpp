@@ -39,6 +39,14 @@ bool BuildKnownFolder(int csidl, std::initializer_list<std::u16string> component
     return true;
 }
 
+// A single folder name: not empty, not "." or "..", no separator, drive colon or control character.
+bool IsPlainFolderName(const std::u16string& name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (char16_t c : name)
+        if (c < 0x20 || c == u'\\' || c == u'/' || c == u':') return false;
+    return true;
+}
+
 }  // namespace
 
 bool CAquariumApp::ChangeToEXEPath() { return ChangeTo(m_szExePath, u"ChangeToEXEPath"); }
@@ -102,6 +110,11 @@ void CAquariumApp::CreateGamePath() {
 }
 
 void CAquariumApp::CreatePhotoDirectory() {
+    const std::u16string folderName = m_szPhotoFolderName;
+    if (!IsPlainFolderName(folderName)) {
+        g_Journal.Writef(JL_ERROR, u"CreatePhotoDirectory failed: \"%s\" is not a folder name", folderName.c_str());
+        return;
+    }
     std::u16string path;
     if (BuildKnownFolder(CSIDL_MYPICTURES, {u"\\" + std::u16string(m_szPhotoFolderName)}, path))
         Store(m_szPhotoPath, path);

@@ -103,3 +103,24 @@ TEST_F(FoldersTest, WithoutItsFolderNoSettingsOrProfileFileIsWrittenInTheCurrent
     EXPECT_TRUE(std::filesystem::is_empty(current.path()));
     EXPECT_TRUE(journal->Contains("ChangeToGamePath failed"));
 }
+
+TEST_F(FoldersTest, APhotoFolderNameThatIsNotOneFolderIsRefused) {
+    // A climb out of the pictures folder to a name of its own beside it.
+    const std::string escape = pictures.path().filename().string() + "-escape";
+    const std::u16string climb = u"../" + win32::Utf8ToUtf16(escape);
+    const std::u16string refused[] = {u"", u".", u"..", climb, u"a/b", u"a\\b", u"C:x", u"tab\there"};
+    for (const std::u16string& name : refused) {
+        CAquariumApp other;
+        lstrcpyW(other.m_szPhotoFolderName, name.c_str());
+        ASSERT_TRUE(other.SetupExePath());
+        EXPECT_EQ(other.m_szPhotoPath[0], 0) << win32::Utf16ToUtf8(name);
+    }
+    EXPECT_TRUE(journal->Contains("[E]: CreatePhotoDirectory failed: \"../" + escape + "\" is not a folder name\r\n"));
+    // Nothing was made in or beside the pictures folder.
+    EXPECT_TRUE(std::filesystem::is_empty(pictures.path()));
+    EXPECT_FALSE(std::filesystem::exists(pictures.path().parent_path() / escape));
+
+    lstrcpyW(app.m_szPhotoFolderName, u"Photos ..of the tank");
+    ASSERT_TRUE(app.SetupExePath());
+    EXPECT_EQ(win32::ToPosixPath(app.m_szPhotoPath), pictures.str() + "/Photos ..of the tank");
+}
