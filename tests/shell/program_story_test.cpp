@@ -1,9 +1,9 @@
 // A user's first session with the real program on a private X server under openbox, driven by synthetic
 // mouse and keyboard input: the logo and the title over a drawn tank, a new profile with a stocked medium
 // tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
-// quit; then a second start that opens the profile again. Another session sets the music volume in the
-// options and follows a link of the manual; a second start finds the volume kept. Screenshots of each step
-// go to $AQUA_TEST_TMP/story/.
+// quit; then a second start that opens the profile again and finds the photos in the album. Another session
+// sets the music volume in the options and follows a link of the manual; a second start finds the volume
+// kept. Screenshots of each step go to $AQUA_TEST_TMP/story/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -565,6 +565,20 @@ protected:
         const int top = height / 2 - column / 2;
         return {kClientWidth - side, top + (icon - 1) * side, side, icon <= 8 ? side : low};
     }
+    // The "Move to" menu left of the side menu, centred on its icon; its third icon opens the album.
+    Box MoveToIcon(int icon) const {
+        const Box seven = SideIcon(7);
+        const int side = seven.width;
+        return {kClientWidth - 2 * side, std::max(0, seven.CentreY() - 3 * side / 2) + (icon - 1) * side, side, side};
+    }
+    // The album at font 8, centred, with its thumbnail slots in rows of four.
+    Box Album() const {
+        const int w = Units(343, 7, 4), h = Units(320, 12, 8);
+        return {(kClientWidth - w) / 2, (height - h) / 2, w, h};
+    }
+    Box AlbumSlot(int slot) const {
+        return Control(Album(), 19 + 80 * ((slot - 1) % 4), 25 + 87 * ((slot - 1) / 4), 65, 57, 7, 12);
+    }
     Box BackButton() const {
         const int a = static_cast<int>(160.0f * MenuScale()), b = static_cast<int>(100.0f * MenuScale());
         return {kClientWidth - a, height - 3 * (b / 2), a, b};
@@ -920,6 +934,34 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_FLOAT_EQ(again.z, moved.z);
     EXPECT_EQ(reopened->photoCounter, 3);
     EXPECT_EQ(PhotoFiles(), photos) << "the photos are not there on the second start";
+
+    // The album from the "Move to" menu: the two photos on its last page; the first one opened large.
+    from = Mark();
+    bool album = false;
+    for (int attempt = 0; attempt < 3 && !album; ++attempt) {
+        Click(SideIcon(7).CentreX(), SideIcon(7).CentreY());
+        std::this_thread::sleep_for(800ms);
+        Keep("20-move-to");
+        Click(MoveToIcon(3).CentreX(), MoveToIcon(3).CentreY());
+        album = WaitFor("(Album) sStage Change: 3", from, 10s);
+    }
+    ASSERT_TRUE(album) << Reached("(Album) sStage Change: 3", from, 0s).message();
+    std::this_thread::sleep_for(800ms);
+    {
+        const Picture shot = Keep("21-album");
+        EXPECT_GT(ColoursIn(shot, AlbumSlot(1)), 30u) << "no first thumbnail";
+        EXPECT_GT(ColoursIn(shot, AlbumSlot(2)), 30u) << "no second thumbnail";
+        EXPECT_LT(ColoursIn(shot, AlbumSlot(3)), ColoursIn(shot, AlbumSlot(1)) / 2) << "a third thumbnail is shown";
+    }
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(AlbumSlot(1), "(Album) sStage Change: 4"));
+    std::this_thread::sleep_for(800ms);
+    Keep("22-album-photo");
+    ASSERT_TRUE(ClickUntil(BackButton(), "(Album) sStage Change: 3"));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(ClickUntil(BackButton(), "(Album) ReturnGameState(0)"));
+    MoveTo(300, 300);
+    EXPECT_TRUE(mainScreen(SettledShot("23-main-after-album", mainScreen))) << "no main screen after the album";
 
     XEvent e = {};
     e.xclient.type = ClientMessage;
