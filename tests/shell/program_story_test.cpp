@@ -1010,6 +1010,7 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     size_t from = Mark();
     ASSERT_TRUE(ClickUntil(Control(Sound(), 70, 144, 60, 18), "SaveSettings"));
     EXPECT_NEAR(ReadSettings().musicVolume, lowered / 100.0f, 0.011f);
+    EXPECT_NEAR(ReadSettings().effectsVolume, DefaultSettingsRecord().effectsVolume, 0.011f) << "the effects moved too";
     ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
     std::this_thread::sleep_for(700ms);
     Keep("23-options");
