@@ -1,7 +1,9 @@
 // A user's first session with the real program on a private X server under openbox, driven by synthetic
 // mouse and keyboard input: the logo and the title over a drawn tank, a new profile with a stocked medium
-// tank, a storage plant dragged onto the floor, the main screen with its side menu, finish and quit; then a
-// second start that opens the profile again. Screenshots of each step go to $AQUA_TEST_TMP/story/.
+// tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
+// quit; then a second start that opens the profile again and finds the photos in the album. Another session
+// sets the music volume in the options and follows a link of the manual; a second start finds the volume
+// kept. Screenshots of each step go to $AQUA_TEST_TMP/story/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "SettingsRecord.h"
 #include "TempDir.h"
 #include "UserFile.h"
 #include "XvfbServer.h"
@@ -56,6 +60,8 @@ namespace {
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 600;
 const char* const kUserName = "coral";
+// The first contents link of the manual's first page, in its text view.
+constexpr int kLinkX = 60, kLinkY = 110;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -518,6 +524,18 @@ protected:
         }
     }
 
+    void Key(KeySym symbol) {
+        XSetInputFocus(display, Client(), RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(100ms);
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, 0);
+        XSync(display, False);
+        std::this_thread::sleep_for(150ms);
+        XTestFakeKeyEvent(display, code, False, 0);
+        XSync(display, False);
+    }
+
     // Layout (see the top of the file).
     Box TitleMenu() const { return {(kClientWidth - 640) / 2, (height - 480) / 2, 640, 480}; }
     Box TitleButton(int x, int y) const { return {TitleMenu().x + x, TitleMenu().y + y, 160, 70}; }
@@ -547,6 +565,20 @@ protected:
         const int top = height / 2 - column / 2;
         return {kClientWidth - side, top + (icon - 1) * side, side, icon <= 8 ? side : low};
     }
+    // The "Move to" menu left of the side menu, centred on its icon; its third icon opens the album.
+    Box MoveToIcon(int icon) const {
+        const Box seven = SideIcon(7);
+        const int side = seven.width;
+        return {kClientWidth - 2 * side, std::max(0, seven.CentreY() - 3 * side / 2) + (icon - 1) * side, side, side};
+    }
+    // The album at font 8, centred, with its thumbnail slots in rows of four.
+    Box Album() const {
+        const int w = Units(343, 7, 4), h = Units(320, 12, 8);
+        return {(kClientWidth - w) / 2, (height - h) / 2, w, h};
+    }
+    Box AlbumSlot(int slot) const {
+        return Control(Album(), 19 + 80 * ((slot - 1) % 4), 25 + 87 * ((slot - 1) / 4), 65, 57, 7, 12);
+    }
     Box BackButton() const {
         const int a = static_cast<int>(160.0f * MenuScale()), b = static_cast<int>(100.0f * MenuScale());
         return {kClientWidth - a, height - 3 * (b / 2), a, b};
@@ -559,6 +591,32 @@ protected:
         std::this_thread::sleep_for(700ms);  // the box fades in
         Keep("yes-no-" + std::to_string(++boxes));
         return ClickUntil(Control(Centred(220, 120), 44, 94, 60, 18), then);
+    }
+    // Answers the large OK box that the journal shows opening after `from`.
+    ::testing::AssertionResult AnswerOk(size_t from, const std::string& shot) {
+        if (!WaitFor("(GenericMessageDialog) sStage Change: 1", from))
+            return Reached("(GenericMessageDialog) sStage Change: 1", from, 0s);
+        std::this_thread::sleep_for(700ms);
+        Keep(shot);
+        return ClickUntil(Control(Centred(240, 160), 90, 134, 60, 18), "(GenericMessageDialog) sStage Change: 2");
+    }
+    // The photo files of the user, by name, wherever the photo folder is under the home folder.
+    std::set<std::string> PhotoFiles() const {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root.path() / "home", ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().parent_path().filename() == kUserName &&
+                it->path().extension() == ".bmp")
+                names.insert(it->path().filename().string());
+        return names;
+    }
+    fs::path PhotoFile(const std::string& name) const {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root.path() / "home", ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename() == name && it->path().parent_path().filename() == kUserName) return it->path();
+        return {};
     }
     Box HelpClose() const { return Control(Centred(229, 220), 85, 196, 60, 18); }
     // Closes the help picture that the journal shows opening after `from`, once it shows `picture`.
@@ -578,6 +636,59 @@ protected:
     // True when the last help picture has faded out.
     bool HelpGone(const Picture& p) const { return PictureMatch(p, help, HelpPicture()) < 0.1; }
     Box HelpPicture() const { return Control(Centred(229, 220), 8, 8, 213, 180); }
+
+    // Starts the program and waits for the title menu.
+    ::testing::AssertionResult StartToTitle() {
+        StartProgram();
+        if (!program->Started()) return ::testing::AssertionFailure() << "the program did not start";
+        ::testing::AssertionResult title = Reached("(StartGame) sStage Change: 5", 0, 60s);
+        if (!title) return title;
+        if (Client() == 0) return ::testing::AssertionFailure() << "no program window";
+        MoveTo(20, 20);
+        return ::testing::AssertionSuccess();
+    }
+    // The options menu and its sound screen, both centred at font 10.
+    Box Options() const { return Centred(140, 150); }
+    Box OptionsButton(int y) const { return Control(Options(), 20, y, 100, 18); }
+    Box Sound() const { return Centred(200, 170); }
+    Box MusicSlider() const { return Control(Sound(), 12, 80, 176, 16); }
+    // The slider's 16-pixel thumb at a value of 0..100.
+    Box MusicThumb(int value) const {
+        const Box s = MusicSlider();
+        return {s.x + (s.width - 16) * value / 100, s.y, 16, s.height};
+    }
+    // From the title, the options menu, then its sound screen.
+    ::testing::AssertionResult OpenSoundFromTitle() {
+        ::testing::AssertionResult options = ClickUntil(TitleButton(238, 340), "(Settings) sStage Change: 1");
+        if (!options) return options;
+        std::this_thread::sleep_for(700ms);
+        ::testing::AssertionResult sound = ClickUntil(OptionsButton(24), "(SoundSettings) sStage Change: 2");
+        if (sound) std::this_thread::sleep_for(800ms);
+        return sound;
+    }
+    SettingsRecord ReadSettings() const {
+        SettingsRecord r{};
+        const std::vector<uint8_t> bytes = ReadBytes(GameFolder() / "Settings.dat");
+        if (bytes.size() == sizeof r) memcpy(&r, bytes.data(), sizeof r);
+        return r;
+    }
+    // The share of the pixels of `a` in box `at` that `b` shows alike in box `bt` (boxes of one size).
+    static double Alike(const Picture& a, Box at, const Picture& b, Box bt) {
+        int same = 0, all = 0;
+        for (int y = 0; y < at.height; ++y)
+            for (int x = 0; x < at.width; ++x) {
+                if (at.x + x >= a.width || at.y + y >= a.height || bt.x + x >= b.width || bt.y + y >= b.height) continue;
+                ++all;
+                if (Near(a.At(at.x + x, at.y + y), b.At(bt.x + x, bt.y + y), 12)) ++same;
+            }
+        return all ? static_cast<double>(same) / all : 0.0;
+    }
+    // Quits from the title and checks a clean end.
+    void QuitFromTitle() {
+        ASSERT_TRUE(ClickUntil(TitleButton(408, 340), "(FadeOut) First Time"));
+        EXPECT_EQ(program->Wait(30s), 0) << Errors();
+        EXPECT_EQ(Journal().find("[C]"), std::string::npos) << Journal();
+    }
 
     UserRecord* ReadUser(const fs::path& path, std::unique_ptr<UserRecord>& into) {
         const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -725,12 +836,36 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     MoveTo(300, 300);
     EXPECT_TRUE(mainScreen(SettledShot("13-main", mainScreen))) << "no main screen with its side menu's camera icon";
 
-    // 5. Finish through the side menu, yes: the title; quit.
+    // 5. Two photos by the space bar; the first one brings a note about the album.
+    from = Mark();
+    Key(XK_space);
+    ASSERT_TRUE(Reached("Saving Screenshot: temp_0001.bmp", from));
+    ASSERT_TRUE(AnswerOk(from, "14-first-photo-note"));
+    std::this_thread::sleep_for(700ms);
+    from = Mark();
+    Key(XK_space);
+    ASSERT_TRUE(Reached("Saving Screenshot: temp_0002.bmp", from));
+    ASSERT_TRUE(Reached("(ScreenShot) ReturnGameState(0)", from));
+    EXPECT_FALSE(WaitFor("(GenericMessageDialog) First Time", from, 2s)) << "the note came again";
+    const std::set<std::string> photos = {"screenshot_0001.bmp", "screenshot_0002.bmp", "thumb_0001.bmp",
+                                          "thumb_0002.bmp"};
+    EXPECT_EQ(PhotoFiles(), photos);
+    for (const char* n : {"0001", "0002"}) {
+        const fs::path photo = PhotoFile(std::string("screenshot_") + n + ".bmp");
+        const fs::path thumb = PhotoFile(std::string("thumb_") + n + ".bmp");
+        ASSERT_FALSE(photo.empty() || thumb.empty()) << n;
+        EXPECT_GT(fs::file_size(thumb), 54u) << n;
+        EXPECT_GT(fs::file_size(photo), fs::file_size(thumb)) << n;
+    }
+    MoveTo(300, 300);
+    EXPECT_TRUE(mainScreen(SettledShot("15-main-after-photos", mainScreen)));
+
+    // 6. Finish through the side menu, yes: the title; quit.
     from = Mark();
     ASSERT_TRUE(ClickUntil(SideIcon(9), "(GenericMessageDialog) First Time"));
     ASSERT_TRUE(AnswerYes(from, "(StartGame) sStage Change: 5"));
     std::this_thread::sleep_for(1200ms);
-    Keep("14-title-after-finish");
+    Keep("16-title-after-finish");
     ASSERT_TRUE(ClickUntil(TitleButton(408, 340), "(FadeOut) First Time"));
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
     {
@@ -756,8 +891,9 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_EQ(std::u16string(moved.name), std::u16string(stocked->storagePlants.front()->name));
     EXPECT_GT(moved.x, -99.0f);
     EXPECT_GT(moved.z, -99.0f);
+    EXPECT_EQ(saved->photoCounter, 3) << "the next photo's number is not kept";
 
-    // 6. A second start: choose the user, open it: the main screen, the plant where it was put.
+    // 7. A second start: choose the user, open it: the main screen, the plant where it was put.
     const fs::path backup = GameFolder() / kUserName / (std::string(kUserName) + "_bkup.usr");
     EXPECT_FALSE(fs::exists(backup));
     std::error_code ec;
@@ -767,7 +903,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_NE(Client(), 0u);
     {
         // With a profile, "Choose user" is enabled.
-        Picture title = ShotWhen("15-title-second-start", [&](const Picture& p) {
+        Picture title = ShotWhen("17-title-second-start", [&](const Picture& p) {
             return PictureMatch(p, chooseButton, TitleButton(324, 264)) > 0.9;
         });
         EXPECT_GT(PictureMatch(title, chooseButton, TitleButton(324, 264)), 0.9);
@@ -776,7 +912,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     std::this_thread::sleep_for(700ms);
     const Box users = Centred(200, 172);
     {
-        Picture shot = Keep("16-users");
+        Picture shot = Keep("18-users");
         EXPECT_EQ(ListRows(shot, Control(users, 12, 22, 148, 100)), 1) << "the user list does not hold one name";
     }
     from = Mark();
@@ -784,7 +920,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_TRUE(ClickUntil(Control(users, 40, 148, 56, 18), "(RunAquarium) First Time"));
     ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
     MoveTo(300, 300);
-    EXPECT_TRUE(mainScreen(SettledShot("17-main-again", mainScreen))) << "no main screen after the profile opened";
+    EXPECT_TRUE(mainScreen(SettledShot("19-main-again", mainScreen))) << "no main screen after the profile opened";
     // Opening writes the backup copy from the profile as loaded.
     std::unique_ptr<UserRecord> reopenedHolder;
     UserRecord* reopened = ReadUser(backup, reopenedHolder);
@@ -796,6 +932,36 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_FLOAT_EQ(again.x, moved.x);
     EXPECT_FLOAT_EQ(again.y, moved.y);
     EXPECT_FLOAT_EQ(again.z, moved.z);
+    EXPECT_EQ(reopened->photoCounter, 3);
+    EXPECT_EQ(PhotoFiles(), photos) << "the photos are not there on the second start";
+
+    // The album from the "Move to" menu: the two photos on its last page; the first one opened large.
+    from = Mark();
+    bool album = false;
+    for (int attempt = 0; attempt < 3 && !album; ++attempt) {
+        Click(SideIcon(7).CentreX(), SideIcon(7).CentreY());
+        std::this_thread::sleep_for(800ms);
+        Keep("20-move-to");
+        Click(MoveToIcon(3).CentreX(), MoveToIcon(3).CentreY());
+        album = WaitFor("(Album) sStage Change: 3", from, 10s);
+    }
+    ASSERT_TRUE(album) << Reached("(Album) sStage Change: 3", from, 0s).message();
+    std::this_thread::sleep_for(800ms);
+    {
+        const Picture shot = Keep("21-album");
+        EXPECT_GT(ColoursIn(shot, AlbumSlot(1)), 30u) << "no first thumbnail";
+        EXPECT_GT(ColoursIn(shot, AlbumSlot(2)), 30u) << "no second thumbnail";
+        EXPECT_LT(ColoursIn(shot, AlbumSlot(3)), ColoursIn(shot, AlbumSlot(1)) / 2) << "a third thumbnail is shown";
+    }
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(AlbumSlot(1), "(Album) sStage Change: 4"));
+    std::this_thread::sleep_for(800ms);
+    Keep("22-album-photo");
+    ASSERT_TRUE(ClickUntil(BackButton(), "(Album) sStage Change: 3"));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(ClickUntil(BackButton(), "(Album) ReturnGameState(0)"));
+    MoveTo(300, 300);
+    EXPECT_TRUE(mainScreen(SettledShot("23-main-after-album", mainScreen))) << "no main screen after the album";
 
     XEvent e = {};
     e.xclient.type = ClientMessage;
@@ -814,4 +980,83 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "(TransferItems) First Time"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "(HelpMessageDialog) First Time"), texts.end());
     EXPECT_EQ(texts.back().rfind("Journal close", 0), 0u) << texts.back();
+}
+
+TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsALink) {
+    // 1. From the title, the options and their sound screen: the music slider at its first-run level.
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenSoundFromTitle());
+    const int first = static_cast<int>(DefaultSettingsRecord().musicVolume * 100.0f + 0.5f);
+    const int lowered = first - 50;
+    const Picture before = Keep("21-sound");
+
+    // 2. The thumb dragged to the left, the screen closed: the settings file holds the lower level.
+    const Box thumb = MusicThumb(first);
+    const int shift = MusicThumb(lowered).x - thumb.x;
+    MoveTo(thumb.CentreX(), thumb.CentreY());
+    std::this_thread::sleep_for(300ms);
+    Button(true);
+    std::this_thread::sleep_for(300ms);
+    for (int step = 1; step <= 10; ++step) {
+        MoveTo(thumb.CentreX() + shift * step / 10, thumb.CentreY());
+        std::this_thread::sleep_for(80ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    Button(false);
+    std::this_thread::sleep_for(500ms);
+    const Picture dragged = Keep("22-sound-lowered");
+    EXPECT_GT(Alike(before, thumb, dragged, MusicThumb(lowered)), 0.8) << "the thumb is not where it was dragged";
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(Sound(), 70, 144, 60, 18), "SaveSettings"));
+    EXPECT_NEAR(ReadSettings().musicVolume, lowered / 100.0f, 0.011f);
+    EXPECT_NEAR(ReadSettings().effectsVolume, DefaultSettingsRecord().effectsVolume, 0.011f) << "the effects moved too";
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(700ms);
+    Keep("23-options");
+
+    // 3. The manual from the options: a contents link opens its topic; the history button comes back.
+    ASSERT_TRUE(ClickUntil(OptionsButton(70), "(HelpMenu) sStage Change: 1"));
+    std::this_thread::sleep_for(1000ms);
+    const Box help = Centred(320, 262);
+    const Box text = Control(help, 10, 22, 300, 210);
+    const Picture contents = Keep("24-manual");
+    EXPECT_GT(ColoursIn(contents, text), 2u) << "the manual shows no text";
+    Click(text.x + kLinkX, text.y + kLinkY);
+    const auto changed = [&](const Picture& p) { return Alike(contents, text, p, text) < 0.9; };
+    const Picture topic = SettledShot("25-manual-topic", changed);
+    EXPECT_TRUE(changed(topic)) << "the page did not change on the link";
+    Click(Control(help, 10, 238, 40, 18).CentreX(), Control(help, 10, 238, 40, 18).CentreY());
+    const auto home = [&](const Picture& p) { return Alike(contents, text, p, text) > 0.97; };
+    EXPECT_TRUE(home(SettledShot("26-manual-back", home))) << "the history button did not return to the contents";
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(help, 250, 238, 60, 18), "(HelpMenu) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(700ms);
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(StartGame) sStage Change: 5", from));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 4. A second start: the sound screen shows the thumb where it was left.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenSoundFromTitle());
+    const Picture again = Keep("27-sound-second-start");
+    EXPECT_GT(Alike(before, thumb, again, MusicThumb(lowered)), 0.8) << "the thumb is not at the saved level";
+    EXPECT_LT(Alike(before, thumb, again, thumb), Alike(before, thumb, again, MusicThumb(lowered)));
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(Sound(), 70, 144, 60, 18), "SaveSettings"));
+    EXPECT_NEAR(ReadSettings().musicVolume, lowered / 100.0f, 0.011f) << "opening and closing moved the level";
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(700ms);
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(StartGame) sStage Change: 5", from));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
 }
