@@ -4,10 +4,9 @@
 
 #include "AquariumApp.h"
 #include "Journal.h"
+#include "win32/startup.h"
 
 namespace {
-
-bool StartClassLibrary(HINSTANCE instance, LPCSTR commandLine, int showCommand) { return true; }
 
 // "Install" under the program key of the machine: missing or 0 means the program is not installed.
 bool IsInstalled() {
@@ -22,7 +21,7 @@ bool IsInstalled() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
-    if (!StartClassLibrary(instance, commandLine, 0)) {
+    if (!AfxWinInit(instance, nullptr, commandLine, 0)) {
         g_Journal.Write(JL_CRITICAL, u"AfxWinInit failed");
         return 1;
     }
@@ -67,6 +66,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
         return 0;
     }
     if (!app->SetupExePath()) return 0;
+    InitCommonControls();
 
     int exitCode = 0;
     HRESULT hr = app->CreateSaver(instance);

@@ -4,12 +4,9 @@
 
 #include "AquariumApp.h"
 #include "Journal.h"
+#include "win32/startup.h"
 
 namespace {
-
-// Not yet built: the class library's start-up. Nothing of the class library is used so far, so there is
-// nothing that could fail.
-bool StartClassLibrary(HINSTANCE instance, LPCSTR commandLine, int showCommand) { return true; }
 
 // "Install" under the program key of the machine: missing or 0 means the program is not installed.
 bool IsInstalled() {
@@ -24,7 +21,7 @@ bool IsInstalled() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
-    if (!StartClassLibrary(instance, commandLine, 0)) {
+    if (!AfxWinInit(instance, nullptr, commandLine, 0)) {
         g_Journal.Write(JL_CRITICAL, u"AfxWinInit failed");
         return 1;
     }
@@ -65,7 +62,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
     }
 
     if (!app->SetupExePath()) return 0;
-    // Not yet built: the common controls' initialisation (the layer offers none; its dialogs work without it).
+    InitCommonControls();
     if (FAILED(app->CreateWindowAndDevice(instance))) return 0;
     return app->RunMessageLoop();
 }

@@ -1,3 +1,4 @@
+#include "win32/startup.h"
 #include "win32/system.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "win32/clock.h"
+#include "win32/modules.h"
 
 TEST(SystemMessages, TextEndsInLineBreakAndFitsOrFails) {
     WCHAR buffer[128];
@@ -68,4 +70,14 @@ TEST(SpeakerBeep, WithoutHookTheCallLastsTheTone) {
     EXPECT_EQ(Beep(750, 15), TRUE);
     EXPECT_EQ(GetTickCount() - before, 15u);
     win32::ClearFakeClock();
+}
+
+TEST(Startup, TheClassLibraryStartKeepsTheInstanceAndRefusesNone) {
+    EXPECT_FALSE(AfxWinInit(nullptr, nullptr, nullptr, 0));
+    const HINSTANCE self = GetModuleHandleW(nullptr);
+    ASSERT_NE(self, nullptr);
+    char commandLine[] = "";
+    EXPECT_TRUE(AfxWinInit(self, nullptr, commandLine, 0));
+    EXPECT_EQ(AfxGetInstanceHandle(), self);
+    InitCommonControls();
 }
