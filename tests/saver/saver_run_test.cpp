@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
@@ -243,6 +244,33 @@ TEST_F(SaverRun, TheHostsSigtermEndsItInOrder) {
     WaitForTheChase();
     kill(saver, SIGTERM);
     ExpectOrderlyEnd();
+}
+
+TEST_F(SaverRun, FullScreenDrawsIntoTheWindowTheHostNamesAndEndsOnSigterm) {
+    // The host's full-screen window, named in the environment as the host names it (hexadecimal).
+    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    Window root, parent, *children = nullptr;
+    unsigned int before = 0, during = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &before);
+    if (children) XFree(children);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(host));
+    env.push_back(std::string("XSCREENSAVER_WINDOW=") + id);
+    saver = Spawn(AQUA_PROGRAM_DIR "/NereoDeskSaver", {"--root"});
+    ASSERT_GT(saver, 0);
+    WaitForTheChase();
+    EXPECT_GT(Colours(host, 256, 192, 512, 384), 50u);
+    // Into the host's window only: no window of its own on the screen.
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &during);
+    if (children) XFree(children);
+    EXPECT_EQ(during, before);
+    kill(saver, SIGTERM);
+    ExpectOrderlyEnd();
+    // The host's window outlives the saver.
+    XWindowAttributes attributes;
+    EXPECT_NE(XGetWindowAttributes(display, host, &attributes), 0);
 }
 
 TEST_F(SaverRun, PreviewDrawsIntoTheHostsWindowAndEndsWithIt) {
