@@ -68,6 +68,8 @@ public:
 
     // The text of one error code, as the message box shows it (before the kind's sentence).
     static const WCHAR* ErrorMessageText(HRESULT code);
+    // The content file an E_FW_CONTENTREFUSED names in its message box.
+    WCHAR m_szRefusedFile[260] = {};
     // Clears the process-wide pause counter, silent flag and statistics (tests only).
     static void ResetFrameworkState();
 

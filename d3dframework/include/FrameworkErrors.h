@@ -15,3 +15,6 @@
 #define E_FW_NORETRY ((HRESULT)0x8200000B)
 #define E_FW_RESETFAILED ((HRESULT)0x8200000C)
 #define E_FW_NULLREFDEVICE ((HRESULT)0x8200000D)
+// A content file was refused; the message box names m_szRefusedFile. Clear of the screensaver's codes,
+// which go on from 0x8200000E.
+#define E_FW_CONTENTREFUSED ((HRESULT)0x82000100)

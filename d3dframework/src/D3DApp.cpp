@@ -51,6 +51,7 @@ const ErrorText kErrorTexts[] = {
      u"Warning: Nothing will be rendered.\nThe reference rendering device was selected, but your\ncomputer only "
      u"has a reduced-functionality reference device\ninstalled.  Install the DirectX SDK to get the full\nreference "
      u"device.\n"},
+    {E_FW_CONTENTREFUSED, u"A content file of the program is damaged\nand could not be read:\n"},
     {E_OUTOFMEMORY, u"Not enough memory."},
     {D3DERR_OUTOFVIDEOMEMORY, u"Not enough video memory."},
 };
@@ -293,6 +294,7 @@ void CD3DApplication::SetPaused(bool pause) {
 HRESULT CD3DApplication::ShowErrorMessage(HRESULT code, DWORD kind) {
     if (s_silentErrors) return code;
     std::u16string text = ErrorMessageText(code);
+    if (code == E_FW_CONTENTREFUSED) text += m_szRefusedFile[0] ? m_szRefusedFile : u"(unknown file)";
     UINT icon = MB_ICONWARNING;
     if (kind == MSGERR_APPMUSTEXIT) {
         s_silentErrors = true;

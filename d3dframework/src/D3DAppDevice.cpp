@@ -135,8 +135,9 @@ HRESULT CD3DApplication::OpenDevice() {
         ReleaseDevice();
     }
 
-    // A failed hardware device falls back once to a windowed reference device.
-    if (hr != E_FW_NORETRY && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && device->devType == D3DDEVTYPE_HAL &&
+    // A failed hardware device falls back once to a windowed reference device; a refused file stays refused.
+    if (hr != E_FW_NORETRY && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && hr != E_FW_CONTENTREFUSED &&
+        device->devType == D3DDEVTYPE_HAL &&
         PickWindowedSettings(false, true)) {
         m_bWindowed = true;
         AdjustWindowForMode();

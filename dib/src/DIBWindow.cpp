@@ -44,7 +44,10 @@ bool CDIBWindow::CreateSurface(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return false;
     // Far larger than any screen: a damaged dialog script, not a surface to allocate.
     constexpr int32_t kLargestSide = 16384;
-    if (width > kLargestSide || height > kLargestSide) {
+    // Nor larger than four of the desktop: a surface that size cannot be shown.
+    const int64_t desktop = int64_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const bool tooLarge = desktop > 0 && int64_t(width) * height > 4 * desktop;
+    if (width > kLargestSide || height > kLargestSide || tooLarge) {
         g_Journal.Writef(JL_ERROR, u"DibWnd: surface of %d x %d refused: larger than any screen", width, height);
         return false;
     }

@@ -831,6 +831,8 @@ private:
     void SetFixedRenderStates();
     void CreateDialogBitmaps();
     HRESULT LoadSharedModels();
+    // The journal line of a refused content file and the failure that names it in the start-up message box.
+    HRESULT RefuseContentFile(const WCHAR* file);
     void DrawTank();
 };
 

@@ -90,20 +90,24 @@ HRESULT CAquariumApp::LoadSharedModels() {
         if (!file) continue;
         bool loaded = m_pTankController->LoadModel(0, file, model.category);
         fclose(file);
-        if (!loaded) {
-            g_Journal.Writef(JL_ERROR, u"Content file refused: %s", model.file);
-            return E_FAIL;
-        }
+        if (!loaded) return RefuseContentFile(model.file);
     }
     if (FILE* file = _wfopen(u"surface.flrx", u"rb")) {
         bool loaded = m_pTankController->LoadSurface(file);
         fclose(file);
-        if (!loaded) {
-            g_Journal.Write(JL_ERROR, u"Content file refused: surface.flrx");
-            return E_FAIL;
-        }
+        if (!loaded) return RefuseContentFile(u"surface.flrx");
     }
     return S_OK;
+}
+
+HRESULT CAquariumApp::RefuseContentFile(const WCHAR* file) {
+    g_Journal.Writef(JL_ERROR, u"Content file refused: %s", file);
+#ifdef AQUA_SCREENSAVER_APP
+    return E_FAIL;
+#else
+    lstrcpynW(m_szRefusedFile, file, 260);
+    return E_FW_CONTENTREFUSED;
+#endif
 }
 
 HRESULT CAquariumApp::RestoreDeviceObjects() {

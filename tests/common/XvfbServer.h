@@ -1,5 +1,6 @@
 // A private X server for tests that need a display: Xvfb picks a free display number itself
-// (-displayfd). ok() is false when Xvfb is missing or does not start; such tests skip.
+// (-displayfd), with one screen of the given geometry. ok() is false when Xvfb is missing or does not start;
+// such tests skip.
 #pragma once
 
 #include <fcntl.h>
@@ -16,11 +17,11 @@ extern char** environ;
 
 class XvfbServer {
 public:
-    XvfbServer() {
+    explicit XvfbServer(const char* screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                               "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

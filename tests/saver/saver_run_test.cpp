@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,10 +14,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -32,7 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaverRun : public ::testing::Test {
+// The runs on a screen of ScreenWidth x 768 pixels.
+template <int ScreenWidth>
+class SaverRunOn : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!xvfb.ok()) GTEST_SKIP() << "Xvfb is not available";
@@ -133,12 +138,13 @@ protected:
         EXPECT_NE(journal.find("DeleteDeviceObjects"), std::string::npos);
     }
 
-    XvfbServer xvfb;
+    XvfbServer xvfb{ScreenWidth == 1024 ? "1024x768x24" : "2048x768x24"};
     fs::path root;
     std::vector<std::string> env;
     Display* display = nullptr;
     pid_t saver = -1;
 };
+using SaverRun = SaverRunOn<1024>;
 
 TEST_F(SaverRun, FullScreenShowsTheTankAndAKeyEndsIt) {
     saver = Spawn(AQUA_PROGRAM_DIR "/NereoDeskSaver", {"--root"});
@@ -245,6 +251,33 @@ TEST_F(SaverRun, TheHostsSigtermEndsItInOrder) {
     ExpectOrderlyEnd();
 }
 
+TEST_F(SaverRun, FullScreenDrawsIntoTheWindowTheHostNamesAndEndsOnSigterm) {
+    // The host's full-screen window, named in the environment as the host names it (hexadecimal).
+    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    Window root, parent, *children = nullptr;
+    unsigned int before = 0, during = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &before);
+    if (children) XFree(children);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(host));
+    env.push_back(std::string("XSCREENSAVER_WINDOW=") + id);
+    saver = Spawn(AQUA_PROGRAM_DIR "/NereoDeskSaver", {"--root"});
+    ASSERT_GT(saver, 0);
+    WaitForTheChase();
+    EXPECT_GT(Colours(host, 256, 192, 512, 384), 50u);
+    // Into the host's window only: no window of its own on the screen.
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &during);
+    if (children) XFree(children);
+    EXPECT_EQ(during, before);
+    kill(saver, SIGTERM);
+    ExpectOrderlyEnd();
+    // The host's window outlives the saver.
+    XWindowAttributes attributes;
+    EXPECT_NE(XGetWindowAttributes(display, host, &attributes), 0);
+}
+
 TEST_F(SaverRun, PreviewDrawsIntoTheHostsWindowAndEndsWithIt) {
     const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 320, 240, 0, 0, 0);
     XMapWindow(display, host);
@@ -266,6 +299,103 @@ TEST_F(SaverRun, PreviewDrawsIntoTheHostsWindowAndEndsWithIt) {
     XDestroyWindow(display, host);
     XSync(display, False);
     ExpectOrderlyEnd();
+}
+
+// One 2048 x 768 screen that the X server splits into two monitors side by side, the left one primary, as
+// a desktop of two monitors on one screen shows.
+class SaverRunTwoMonitors : public SaverRunOn<2048> {
+protected:
+    void SetUp() override {
+        SaverRunOn<2048>::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const Window rootWindow = DefaultRootWindow(display);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+            major * 100 + minor < 105)
+            GTEST_SKIP() << "the X server has no RandR 1.5 monitors";
+        XRRScreenResources* resources = XRRGetScreenResources(display, rootWindow);
+        ASSERT_NE(resources, nullptr);
+        ASSERT_GE(resources->noutput, 1);
+        const RROutput output = resources->outputs[0];
+        XRRFreeScreenResources(resources);
+        const struct {
+            const char* name;
+            int x;
+            bool primary;
+        } halves[] = {{"LEFT", 0, true}, {"RIGHT", 1024, false}};
+        for (const auto& half : halves) {
+            XRRMonitorInfo* m = XRRAllocateMonitor(display, half.primary ? 1 : 0);
+            m->name = XInternAtom(display, half.name, False);
+            m->primary = half.primary;
+            m->x = half.x;
+            m->width = 1024;
+            m->height = 768;
+            m->mwidth = 270;
+            m->mheight = 203;
+            if (half.primary) m->outputs[0] = output;
+            XRRSetMonitor(display, rootWindow, m);
+            XRRFreeMonitors(m);
+        }
+        XSync(display, False);
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display, rootWindow, True, &count);
+        if (monitors) XRRFreeMonitors(monitors);
+        ASSERT_EQ(count, 2);
+    }
+    // Every sampled pixel of the monitor is black.
+    bool Black(int left) {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), left, 0, 1024, 768, AllPlanes, ZPixmap);
+        if (!image) return false;
+        bool black = true;
+        for (int y = 0; y < 768 && black; y += 8)
+            for (int x = 0; x < 1024 && black; x += 8) black = (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+        XDestroyImage(image);
+        return black;
+    }
+};
+
+TEST_F(SaverRunTwoMonitors, ThePrimaryMonitorShowsTheTankTheOtherStaysBlackAndInputOrSigtermEndsIt) {
+    const std::function<void()> ends[] = {
+        [this] {
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_space), True, 0);
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_space), False, 0);
+            XFlush(display);
+        },
+        [this] {
+            // Moves to new places: four leave it running, two more end it. (The saver's windows appearing
+            // under the resting pointer give it a first move of its own, as a new window under the cursor does.)
+            auto move = [this](int i) {
+                XTestFakeMotionEvent(display, -1, 300 + 40 * i, 200 + 30 * i, 0);
+                XSync(display, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            };
+            for (int i = 0; i < 4; ++i) move(i);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            int status = 0;
+            if (waitpid(saver, &status, WNOHANG) == saver) {
+                saver = -1;
+                FAIL() << "four moves ended it";
+            }
+            move(4);
+            move(5);
+        },
+        [this] { kill(saver, SIGTERM); },
+    };
+    int run = 0;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(run++);
+        fs::remove(root / "data" / "Coralline" / "NereoBrineWater_Glide" / "JournalSSU.txt");
+        XTestFakeMotionEvent(display, -1, 512, 384, 0);  // the pointer rests before the run
+        XSync(display, False);
+        saver = Spawn(AQUA_PROGRAM_DIR "/NereoDeskSaver", {"--root"});
+        ASSERT_GT(saver, 0);
+        WaitForTheChase();
+        EXPECT_GT(Colours(DefaultRootWindow(display), 256, 192, 512, 384), 50u);
+        EXPECT_TRUE(Black(1024));
+        end();
+        if (saver <= 0) return;
+        ExpectOrderlyEnd();
+    }
 }
 
 }  // namespace

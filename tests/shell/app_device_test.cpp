@@ -15,6 +15,7 @@
 #include "ControlTimer.h"
 #include "JournalCapture.h"
 #include "d3d9/layer.h"
+#include "win32/utf.h"
 #include "tank/ModelCategory.h"
 #include "tank/TankController.h"
 #include "tank/TankRenderer.h"
@@ -225,14 +226,36 @@ TEST_F(AppDeviceTest, AMissingSharedModelIsSimplyNotLoaded) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(AppDeviceTest, ASharedModelThatFailsToLoadEndsStartUp) {
-    std::ofstream(program.path() / "food.b3dx", std::ios::binary | std::ios::trunc) << "not a model";
+TEST_F(AppDeviceTest, ARefusedContentFileEndsStartUpWithOneBoxThatNamesIt) {
+    for (const char* file : {"food.b3dx", "surface.flrx"}) {
+        SCOPED_TRACE(file);
+        CD3DApplication::ResetFrameworkState();
+        boxes.clear();
+        std::ofstream(program.path() / file, std::ios::binary | std::ios::trunc) << "not a model";
+        Make();
+        EXPECT_EQ(app->CreateWindowAndDevice(GetModuleHandleW(nullptr)), E_FW_CONTENTREFUSED);
+        // No retry on the reference device: a refused file stays refused, so one error box and no warning.
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, UINT(MB_ICONERROR));
+        const std::string text = win32::Utf16ToUtf8(boxes[0].text);
+        EXPECT_NE(text.find(file), std::string::npos) << text;
+        EXPECT_NE(text.find("This sample will now exit."), std::string::npos) << text;
+        EXPECT_EQ(text.find("Generic application error"), std::string::npos) << text;
+        const std::vector<std::string> texts = journal.Texts();
+        EXPECT_NE(Find(texts, std::string("Content file refused: ") + file), std::string::npos);
+        app.reset();
+        fs::copy_file(fs::path(AQUA_PROGRAM_DIR) / file, program.path() / file, fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(AppDeviceTest, OtherStartUpFailuresKeepTheFrameworksTexts) {
+    // A failure that is no refused file: the generic text, without a file name.
     Make();
-    EXPECT_NE(app->CreateWindowAndDevice(GetModuleHandleW(nullptr)), S_OK);
-    EXPECT_FALSE(boxes.empty());
-    // The journal names the file that was refused.
-    const std::vector<std::string> texts = journal.Texts();
-    EXPECT_NE(Find(texts, "Content file refused: food.b3dx"), std::string::npos);
+    app->m_szRefusedFile[0] = 0;
+    EXPECT_EQ(app->ShowErrorMessage(E_FAIL, MSGERR_APPMUSTEXIT), E_FAIL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(win32::Utf16ToUtf8(boxes[0].text),
+              "Generic application error. Enable\ndebug output for detailed information.\n\nThis sample will now exit.");
 }
 
 TEST_F(AppDeviceTest, TextureDivisorsFollowTheQuality) {

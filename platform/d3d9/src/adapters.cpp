@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "direct3d.h"
+#include "win32/monitor.h"
 #include "win32/sdl_window.h"
+#include "win32/window.h"
 
 namespace d3d9impl {
 
@@ -42,6 +44,25 @@ std::vector<d3d9::AdapterProfile> RealAdapters(const GlDriverInfo& gl) {
         return adapters;
     }
     int displays = SDL_GetNumVideoDisplays();
+    // A screen split into more monitors than SDL's displays: one adapter per monitor, on its own size.
+    const int monitors = GetSystemMetrics(SM_CMONITORS);
+    if (monitors > displays) {
+        for (int i = 0; i < monitors; ++i) {
+            DISPLAY_DEVICEW device = {};
+            device.cb = sizeof device;
+            DEVMODEW mode = {};
+            mode.dmSize = sizeof mode;
+            if (!EnumDisplayDevicesW(nullptr, DWORD(i), &device, 0) ||
+                !EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode))
+                break;
+            d3d9::AdapterProfile a = HeadlessAdapter(gl);
+            a.desktop = {UINT(mode.dmPelsWidth), UINT(mode.dmPelsHeight), UINT(mode.dmDisplayFrequency),
+                         mode.dmBitsPerPel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8};
+            a.modes = {a.desktop};
+            adapters.push_back(a);
+        }
+        if (!adapters.empty()) return adapters;
+    }
     for (int i = 0; i < displays; ++i) {
         d3d9::AdapterProfile a = HeadlessAdapter(gl);
         SDL_DisplayMode desktop;

@@ -16,6 +16,7 @@ constexpr size_t kDirectoryHeaderSize = 16;
 constexpr size_t kDirectoryEntrySize = 8;
 constexpr size_t kDataEntrySize = 16;
 constexpr DWORD kHighBit = 0x80000000u;
+constexpr size_t kNameBytesFloor = 1 << 20;
 
 struct Section {
     DWORD virtualAddress;
@@ -100,6 +101,9 @@ public:
         m_tree = ByteReader(m_reader.at(base), end - base);
         // Subdirectories may be shared, so bound the leaves by what the tree could hold without sharing.
         m_leafLimit = m_tree.size() / kDirectoryEntrySize;
+        // Each leaf carries its own copy of its type's and name's text: shared long names must not make
+        // a small tree cost many times its size.
+        m_nameBytesLimit = 4 * m_tree.size() + kNameBytesFloor;
         ResourceEntry current;
         return ReadDirectory(0, 0, current, out);
     }
@@ -156,6 +160,9 @@ private:
             m_tree.U32(targetAt + 4, dataSize);
             size_t offset = 0, sectionEnd = 0;
             if (!MapRange(dataRva, dataSize, offset, sectionEnd)) return false;
+            const size_t nameBytes = (current.type.text.size() + current.name.text.size()) * sizeof(char16_t);
+            if (nameBytes > m_nameBytesLimit - m_nameBytes) return false;
+            m_nameBytes += nameBytes;
             ResourceEntry entry = current;
             entry.language = WORD(nameField);
             entry.data = m_reader.at(offset);
@@ -171,6 +178,8 @@ private:
     DWORD m_resourceRva = 0;
     DWORD m_resourceSize = 0;
     size_t m_leafLimit = 0;
+    size_t m_nameBytes = 0;
+    size_t m_nameBytesLimit = 0;
 };
 
 }  // namespace

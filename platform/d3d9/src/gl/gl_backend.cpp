@@ -24,6 +24,7 @@
 #include "gl/gl_api.h"
 #include "gl/gl_context.h"
 #include "gl/gl_programs.h"
+#include "win32/window.h"
 #include "present_pacer.h"
 #include "resources.h"
 #include "unsupported.h"
@@ -332,7 +333,12 @@ public:
         m_context->MakeCurrent();
         if (SDL_Window* own = m_context->Window()) {
             Uint32 flags = SDL_GetWindowFlags(own);
-            if (!desc.windowed) {
+            // On a screen split into several monitors SDL's full screen would cover them all: the window
+            // keeps the monitor's place the application gave it.
+            const bool splitScreen = GetSystemMetrics(SM_CMONITORS) > SDL_GetNumVideoDisplays();
+            if (!desc.windowed && splitScreen) {
+                if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(own, 0);
+            } else if (!desc.windowed) {
                 SDL_DisplayMode mode{};
                 mode.w = int(desc.width);
                 mode.h = int(desc.height);

@@ -40,6 +40,27 @@ std::vector<Display> Displays() {
                                   m.refresh_rate});
         }
     }
+    // A server that splits its outputs into more monitors than SDL's displays: its monitors, each with the
+    // depth and rate of the display that holds it.
+    if (!out.empty()) {
+        std::vector<RECT> split = X11MonitorRects();
+        if (split.size() > out.size()) {
+            std::vector<Display> monitors;
+            for (size_t i = 0; i < split.size(); ++i) {
+                const RECT& r = split[i];
+                Display holder = out[0];
+                for (const Display& d : out)
+                    if (r.left >= d.bounds.left && r.left < d.bounds.right && r.top >= d.bounds.top &&
+                        r.top < d.bounds.bottom)
+                        holder = d;
+                RECT work{std::max(r.left, holder.work.left), std::max(r.top, holder.work.top),
+                          std::min(r.right, holder.work.right), std::min(r.bottom, holder.work.bottom)};
+                if (work.right <= work.left || work.bottom <= work.top) work = r;
+                monitors.push_back(Display{r, work, holder.name, holder.bits, holder.refresh});
+            }
+            out = std::move(monitors);
+        }
+    }
     if (out.empty()) out.push_back(Display{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 768}, u"Display", 32, 60});
     // The primary display is the one at the origin; Windows puts it first.
     std::stable_sort(out.begin(), out.end(), [](const Display& a, const Display& b) {

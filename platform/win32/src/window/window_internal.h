@@ -158,6 +158,8 @@ void SetExtraPump(std::function<void()> pump);
 // Monitors (monitor.cpp).
 RECT VirtualScreenRect();
 int MonitorCount();
+// The X server's RandR monitors, the primary first; empty off X11 or without RandR 1.5.
+std::vector<RECT> X11MonitorRects();
 
 // Keyboard state (keys.cpp).
 void KeyStateFromMessage(const MSG& msg);    // the queue hands out a desktop key or button message
