@@ -20,16 +20,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <png.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,16 +33,15 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ProgramHarness.h"
 #include "SettingsRecord.h"
 #include "TempDir.h"
 #include "UserFile.h"
 #include "XvfbServer.h"
-#include "win32/win32.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -62,146 +53,6 @@ constexpr int kClientHeight = 600;
 const char* const kUserName = "coral";
 // The first contents link of the manual's first page, in its text view.
 constexpr int kLinkX = 60, kLinkY = 110;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The texts of the journal's lines, in order.
-std::vector<std::string> JournalTexts(const std::string& journal) {
-    std::vector<std::string> texts;
-    std::istringstream in(journal);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t at = line.find("]: ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 3));
-    }
-    return texts;
-}
-
-::testing::AssertionResult InOrder(const std::vector<std::string>& texts, const std::vector<std::string>& order) {
-    size_t at = 0;
-    for (const std::string& t : order) {
-        while (at < texts.size() && texts[at] != t) ++at;
-        if (at == texts.size()) return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class Process {
-public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& errors) {
-        std::vector<char*> argv, envp;
-        std::vector<std::string> a = args, e = env;
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (std::string& s : e) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() {
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    pid_t Pid() const { return m_pid; }
-    int ExitCode() const { return m_status; }
-    bool Running() {
-        if (m_pid > 0 && m_status == kRunning) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-        }
-        return m_pid > 0 && m_status == kRunning;
-    }
-    // The exit code; -1 when it did not end in time (it is then killed), -3 for a signal.
-    int Wait(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_status = -1;
-        }
-        return m_status;
-    }
-
-private:
-    static constexpr int kRunning = -100;
-    pid_t m_pid = -1;
-    int m_status = kRunning;
-};
-
-constexpr char16_t kProgramKey[] = u"Software\\Coralline\\NereoDeskUBrine_Glide";
-
-void SetUserDword(const char16_t* name, DWORD value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-}
-
-// An RGB picture: a screenshot of the client area or a PNG file.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB; screenshots are opaque
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool Empty() const { return pixels.empty(); }
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-    std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return p;
-    }
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    p.pixels = std::move(pixels);
-    return p;
-}
-
-bool WritePng(const Picture& p, const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, p.pixels.data(), 0, nullptr) != 0;
-}
-
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
-    return true;
-}
-bool Dark(uint32_t c) { return Channel(c, 0) < 16 && Channel(c, 8) < 16 && Channel(c, 16) < 16; }
 
 // Dialog units to pixels for a cell size, rounded as the dialogs round them.
 int Units(int units, int cell, int per) { return (units * cell + per / 2) / per; }
@@ -270,22 +121,10 @@ protected:
         XSetErrorHandler(IgnoreXError);
         int event, error, major, minor;
         if (!XTestQueryExtension(display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest extension";
-        for (const char* sub : {"registry", "data", "run", "config", "home"}) fs::create_directories(root.path() / sub);
-        chmod((root.path() / "run").c_str(), 0700);
+        env = ProgramEnvironment(server.display(), root.path(), AQUA_TEST_FONTS);
         setenv("AQUA_REGISTRY_DIR", (root.path() / "registry").c_str(), 1);
-        env = {"DISPLAY=" + server.display(),
-               "SDL_VIDEODRIVER=x11",
-               "SDL_AUDIODRIVER=dummy",
-               "AQUA_REGISTRY_DIR=" + (root.path() / "registry").string(),
-               "XDG_DATA_HOME=" + (root.path() / "data").string(),
-               "XDG_RUNTIME_DIR=" + (root.path() / "run").string(),
-               "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
-               "HOME=" + (root.path() / "home").string(),
-               "FONTCONFIG_FILE=" AQUA_TEST_FONTS,
-               "PATH=/usr/bin:/bin"};
-        if (const char* ld = getenv("LD_LIBRARY_PATH")) env.push_back(std::string("LD_LIBRARY_PATH=") + ld);
         manager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, env, root.path() / "openbox.err");
-        if (!manager->Started() || !WaitForWindowManager()) GTEST_SKIP() << "openbox is not installed or does not start";
+        if (!manager->Started() || !WaitForWindowManager(display, *manager)) GTEST_SKIP() << "openbox is not installed or does not start";
         const char* base = getenv("AQUA_TEST_TMP");
         shots = fs::path(base ? base : fs::temp_directory_path().string()) / "story";
         std::error_code ec;
@@ -311,35 +150,20 @@ protected:
         unsetenv("AQUA_REGISTRY_DIR");
     }
 
-    bool WaitForWindowManager() {
-        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int tries = 0; tries < 100 && manager->Running(); ++tries) {
-            Atom type;
-            int format;
-            unsigned long items = 0, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                   &items, &after, &data) == Success &&
-                data) {
-                XFree(data);
-                if (items == 1) return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-
     fs::path GameFolder() const { return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide"; }
     fs::path JournalPath() const { return GameFolder() / "JournalU.txt"; }
     std::string Journal() const { return ReadText(JournalPath()); }
     std::string Errors() const { return ReadText(root.path() / "program.err"); }
 
-    void StartProgram() {
+    // Starts the program; `extra` adds to its environment.
+    void StartProgram(const std::vector<std::string>& extra = {}) {
         std::error_code ec;
         fs::remove(JournalPath(), ec);
         client = 0;
+        std::vector<std::string> all = env;
+        all.insert(all.end(), extra.begin(), extra.end());
         program = std::make_unique<Process>(
-            std::vector<std::string>{(fs::path(AQUA_PROGRAM_DIR) / "NereoDesk").string()}, env,
+            std::vector<std::string>{(fs::path(AQUA_PROGRAM_DIR) / "NereoDesk").string()}, all,
             root.path() / "program.err");
     }
 
@@ -371,7 +195,6 @@ protected:
         if (client && XGetWindowAttributes(display, client, &a) && a.map_state == IsViewable) return client;
         client = 0;
         Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
-        Atom pid = XInternAtom(display, "_NET_WM_PID", False);
         for (int tries = 0; tries < 200 && !client; ++tries) {
             Atom type;
             int format;
@@ -383,7 +206,7 @@ protected:
                 long largest = 0;
                 for (unsigned long i = 0; i < items; ++i) {
                     const Window w = reinterpret_cast<Window*>(data)[i];
-                    if (WindowPid(w, pid) != program->Pid()) continue;
+                    if (WindowPid(display, w) != program->Pid()) continue;
                     if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) continue;
                     if (static_cast<long>(a.width) * a.height > largest) {
                         largest = static_cast<long>(a.width) * a.height;
@@ -396,21 +219,6 @@ protected:
         }
         return client;
     }
-    long WindowPid(Window w, Atom pid) {
-        Atom type;
-        int format;
-        unsigned long items = 0, after;
-        unsigned char* data = nullptr;
-        long value = -1;
-        if (XGetWindowProperty(display, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
-                Success &&
-            data) {
-            if (items == 1) value = *reinterpret_cast<long*>(data);
-            XFree(data);
-        }
-        return value;
-    }
-
     // The client area's top-left corner on the screen, read each time: the window manager may move it.
     void Origin(int* x, int* y) {
         Window child;
@@ -418,21 +226,7 @@ protected:
         XTranslateCoordinates(display, Client(), DefaultRootWindow(display), 0, 0, x, y, &child);
     }
 
-    Picture Screenshot() {
-        Picture p;
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(display, Client(), &a)) return p;
-        XImage* image = XGetImage(display, Client(), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image) return p;
-        p.width = a.width;
-        p.height = a.height;
-        p.pixels.resize(static_cast<size_t>(a.width) * a.height);
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                p.pixels[static_cast<size_t>(y) * a.width + x] = 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return p;
-    }
+    Picture Screenshot() { return WindowPicture(display, Client()); }
     Picture Keep(const std::string& name) {
         Picture p = Screenshot();
         if (!p.Empty()) WritePng(p, shots / (name + ".png"));
@@ -638,8 +432,8 @@ protected:
     Box HelpPicture() const { return Control(Centred(229, 220), 8, 8, 213, 180); }
 
     // Starts the program and waits for the title menu.
-    ::testing::AssertionResult StartToTitle() {
-        StartProgram();
+    ::testing::AssertionResult StartToTitle(const std::vector<std::string>& extra = {}) {
+        StartProgram(extra);
         if (!program->Started()) return ::testing::AssertionFailure() << "the program did not start";
         ::testing::AssertionResult title = Reached("(StartGame) sStage Change: 5", 0, 60s);
         if (!title) return title;
@@ -695,6 +489,101 @@ protected:
         into = std::make_unique<UserRecord>();
         if (bytes.empty() || !ReadUserFileBytes(bytes.data(), bytes.size(), *into)) return nullptr;
         return into.get();
+    }
+
+    // A profile made from the stocked medium template, its first visit over, under `name` in the data
+    // folder; `change` edits it before it is written.
+    ::testing::AssertionResult WriteProfile(const std::string& name, const std::function<void(UserRecord&)>& change) {
+        std::unique_ptr<UserRecord> holder;
+        UserRecord* user = ReadUser(fs::path(AQUA_PROGRAM_DIR) / "copy_medium.usr", holder);
+        if (!user) return ::testing::AssertionFailure() << "the stocked template does not read";
+        const std::u16string wide = win32::Utf8ToUtf16(name);
+        std::fill(std::begin(user->name), std::end(user->name), u'\0');
+        std::copy(wide.begin(), wide.end(), user->name);
+        user->firstVisitDone = 1;
+        change(*user);
+        std::vector<uint8_t> bytes;
+        if (!WriteUserFileBytes(*user, bytes)) return ::testing::AssertionFailure() << "the profile does not write";
+        fs::create_directories(GameFolder());
+        std::ofstream out(GameFolder() / (name + ".usr"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return out ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write the profile";
+    }
+    Box Users() const { return Centred(200, 172); }
+    Box UserInfo() const { return Control(Users(), 12, 128, 176, 14); }
+    // From the title, "Choose user" and the user list with its information line; `shot` keeps it.
+    ::testing::AssertionResult OpenUserList(const std::string& shot) {
+        ::testing::AssertionResult list = ClickUntil(TitleButton(324, 264), "(SelectUser) sStage Change: 3");
+        if (!list) return list;
+        std::this_thread::sleep_for(800ms);
+        Keep(shot);
+        return ::testing::AssertionSuccess();
+    }
+    // Opens the only listed user; its main screen runs when this returns true.
+    ::testing::AssertionResult OpenListedUser() {
+        const size_t from = Mark();
+        ::testing::AssertionResult opened = ClickUntil(Control(Users(), 40, 148, 56, 18), "(RunAquarium) First Time");
+        if (!opened) return opened;
+        return Reached("(RunAquarium) sStage Change: 2", from);
+    }
+    // Finish through the side menu, yes: the title again.
+    ::testing::AssertionResult FinishToTitle() {
+        const size_t from = Mark();
+        MoveTo(300, 300);
+        ::testing::AssertionResult asked = ClickUntil(SideIcon(9), "(GenericMessageDialog) First Time");
+        if (!asked) return asked;
+        ::testing::AssertionResult title = AnswerYes(from, "(StartGame) sStage Change: 5");
+        if (title) std::this_thread::sleep_for(1200ms);
+        return title;
+    }
+    fs::path ProfilePath(const std::string& name) const { return GameFolder() / (name + ".usr"); }
+
+    // Screenshots `count` times, `gap` apart.
+    std::vector<Picture> Shots(int count, std::chrono::milliseconds gap) {
+        std::vector<Picture> shots;
+        for (int i = 0; i < count; ++i) {
+            shots.push_back(Screenshot());
+            std::this_thread::sleep_for(gap);
+        }
+        return shots;
+    }
+    // The pixel-wise median of the shots: the still tank, without what swims through it.
+    static Picture Still(const std::vector<Picture>& shots) {
+        Picture still = shots.front();
+        std::vector<int> values(shots.size());
+        for (size_t i = 0; i < still.pixels.size(); ++i) {
+            uint32_t colour = 0xFF000000u;
+            for (int shift : {0, 8, 16}) {
+                for (size_t k = 0; k < shots.size(); ++k) values[k] = Channel(shots[k].pixels[i], shift);
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                colour |= static_cast<uint32_t>(values[values.size() / 2]) << shift;
+            }
+            still.pixels[i] = colour;
+        }
+        return still;
+    }
+    // The mean share of the box's pixels that the shots show unlike the still tank.
+    static double Busy(const std::vector<Picture>& shots, const Picture& still, Box box) {
+        double sum = 0.0;
+        for (const Picture& shot : shots) sum += 1.0 - Alike(still, box, shot, box);
+        return shots.empty() ? 0.0 : sum / static_cast<double>(shots.size());
+    }
+    // The mean brightness (0..255, all three channels) of the box.
+    static double Brightness(const Picture& shot, Box box) {
+        double sum = 0.0;
+        long count = 0;
+        for (int y = std::max(0, box.y); y < std::min(shot.height, box.y + box.height); ++y)
+            for (int x = std::max(0, box.x); x < std::min(shot.width, box.x + box.width); ++x) {
+                const uint32_t c = shot.At(x, y);
+                sum += (Channel(c, 0) + Channel(c, 8) + Channel(c, 16)) / 3.0;
+                ++count;
+            }
+        return count ? sum / count : 0.0;
+    }
+    // The switches dialog at the right edge, centred vertically, at font 10.
+    Box Switches() const {
+        const int w = Units(150, 9, 4), h = Units(200, 16, 8);
+        return {kClientWidth - w, (height - h) / 2, w, h};
     }
 
     XvfbServer server;
@@ -963,15 +852,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     MoveTo(300, 300);
     EXPECT_TRUE(mainScreen(SettledShot("23-main-after-album", mainScreen))) << "no main screen after the album";
 
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Client();
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, Client(), False, NoEventMask, &e);
-    XSync(display, False);
+    SendCloseRequest(display, Client());
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
     const std::vector<std::string> texts = JournalTexts(Journal());
     ASSERT_FALSE(texts.empty());
@@ -1060,3 +941,4 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     std::this_thread::sleep_for(1200ms);
     QuitFromTitle();
 }
+
