@@ -3,7 +3,9 @@
 // tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
 // quit; then a second start that opens the profile again and finds the photos in the album. Another session
 // sets the music volume in the options and follows a link of the manual; a second start finds the volume
-// kept. Screenshots of each step go to $AQUA_TEST_TMP/story/.
+// kept. Further sessions: eight days on a fake clock, the glass tapped, food and the lights, a fish to
+// storage and back, a display change undone and kept. Screenshots of each step go to
+// $AQUA_TEST_TMP/story/<test>/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -126,7 +128,9 @@ protected:
         manager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, env, root.path() / "openbox.err");
         if (!manager->Started() || !WaitForWindowManager(display, *manager)) GTEST_SKIP() << "openbox is not installed or does not start";
         const char* base = getenv("AQUA_TEST_TMP");
-        shots = fs::path(base ? base : fs::temp_directory_path().string()) / "story";
+        // One folder per test: the tests may run side by side.
+        shots = fs::path(base ? base : fs::temp_directory_path().string()) / "story" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ec;
         fs::remove_all(shots, ec);
         fs::create_directories(shots);
@@ -942,3 +946,323 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     QuitFromTitle();
 }
 
+TEST_F(ProgramStoryTest, EightDaysOnAFakeClockAgeTheTankAndCountAWeek) {
+    // The program's clocks come from a timestamp file of the fake-time library, read again every second.
+    const fs::path library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+    if (!fs::exists(library)) GTEST_SKIP() << "the faketime package (libfaketime) is not installed";
+    const fs::path stamp = root.path() / "faketime";
+    std::ofstream(stamp) << "+0\n";
+    const std::vector<std::string> fake = {"LD_PRELOAD=" + library.string(), "FAKETIME_TIMESTAMP_FILE=" + stamp.string(),
+                                           "FAKETIME_CACHE_DURATION=1"};
+    const std::string name = "weeks";
+    SYSTEMTIME monday = {2027, 1, 0, 4, 10, 0, 0, 0};
+    ASSERT_TRUE(WriteProfile(name, [&](UserRecord& u) {
+        u.clock = monday;
+        u.playSeconds = 0.0;
+    }));
+    std::unique_ptr<UserRecord> beforeHolder;
+    UserRecord* before = ReadUser(ProfilePath(name), beforeHolder);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->currentTank, nullptr);
+
+    // 1. The user opened: its tank runs for a moment on the real clock.
+    ASSERT_TRUE(StartToTitle(fake));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("30-users-before-week"));
+    const Picture infoBefore = Screenshot();
+    ASSERT_TRUE(OpenListedUser());
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(2s);
+    Keep("31-main-before-week");
+
+    // 2. Eight days later: one frame takes them all.
+    std::ofstream(stamp) << "+8d\n";
+    std::this_thread::sleep_for(4s);
+    Keep("32-main-after-week");
+    EXPECT_TRUE(program->Running()) << Errors();
+    ASSERT_TRUE(FinishToTitle());
+
+    std::unique_ptr<UserRecord> savedHolder;
+    UserRecord* saved = ReadUser(ProfilePath(name), savedHolder);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->currentTank, nullptr);
+    // 4 January 10:00 plus eight days and the few seconds the tank was shown: 12 January, the second
+    // day of the in-game week, one week counted and caught up.
+    EXPECT_EQ(saved->clock.wYear, 2027);
+    EXPECT_EQ(saved->clock.wMonth, 1);
+    EXPECT_EQ(saved->clock.wDay, 12);
+    EXPECT_EQ(saved->clock.wDayOfWeek, 1);
+    EXPECT_EQ(saved->clock.wHour, 10);
+    EXPECT_LT(saved->clock.wMinute, 5);
+    EXPECT_EQ(saved->weeklyAccrual, before->weeklyAccrual + 500);
+    EXPECT_GE(saved->currentTank->ageDays, before->currentTank->ageDays + 8);
+    EXPECT_LE(saved->currentTank->ageDays, before->currentTank->ageDays + 9);
+    EXPECT_EQ(saved->currentTank->pendingWeeks, 0);
+    EXPECT_GE(saved->playSeconds, 8 * 86400.0);
+    EXPECT_LT(saved->playSeconds, 8 * 86400.0 + 600.0);
+
+    // 3. The user list's information line now counts the play time of the eight days.
+    ASSERT_TRUE(OpenUserList("33-users-after-week"));
+    EXPECT_LT(Alike(infoBefore, UserInfo(), Screenshot(), UserInfo()), 0.99) << "the information line did not change";
+    ASSERT_TRUE(ClickUntil(Control(Users(), 104, 148, 56, 18), "(SelectUser) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 4. A second start, on the real clock, opens the user where the calendar stood.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("34-users-second-start"));
+    ASSERT_TRUE(OpenListedUser());
+    std::unique_ptr<UserRecord> backupHolder;
+    UserRecord* backup = ReadUser(GameFolder() / name / (name + "_bkup.usr"), backupHolder);
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(backup->clock.wDay, saved->clock.wDay);
+    EXPECT_EQ(backup->clock.wDayOfWeek, saved->clock.wDayOfWeek);
+    EXPECT_EQ(backup->weeklyAccrual, saved->weeklyAccrual);
+    ASSERT_NE(backup->currentTank, nullptr);
+    EXPECT_EQ(backup->currentTank->ageDays, saved->currentTank->ageDays);
+    ASSERT_TRUE(FinishToTitle());
+    QuitFromTitle();
+}
+
+TEST_F(ProgramStoryTest, TheGlassIsTappedTheFishComeToTheFoodAndTheLightSwitchesOffAndOn) {
+    // A stocked tank whose fish are hungry.
+    const std::string name = "feeder";
+    constexpr int32_t kHungry = 3000;
+    ASSERT_TRUE(WriteProfile(name, [&](UserRecord& u) {
+        for (auto& fish : u.currentTank->fish) fish->snapshot.fullness = kHungry;
+    }));
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("40-users"));
+    ASSERT_TRUE(OpenListedUser());
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(1500ms);
+    Keep("41-main");
+
+    // 1. A tap on the front glass, away from the side menu; a right click ends a fish follow that the
+    // click may have started.
+    Click(300, 250);
+    std::this_thread::sleep_for(300ms);
+    Keep("42-glass-tapped");
+    XTestFakeButtonEvent(display, 3, True, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(150ms);
+    XTestFakeButtonEvent(display, 3, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program->Running()) << Errors();
+
+    // 2. Feeding: food dropped at the left of the glass; the fish gather where it falls.
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(SideIcon(3), "(FeedMode) sStage Change: 1"));
+    std::this_thread::sleep_for(1500ms);
+    const Box column = {140, 130, 130, 170};  // round the drop and the water below it
+    const std::vector<Picture> unfed = Shots(9, 400ms);
+    const Picture still = Still(unfed);
+    WritePng(still, shots / "43-feeding-still.png");
+    Keep("43-feeding");
+    Click(200, 150);
+    std::this_thread::sleep_for(2s);
+    Keep("44-food-dropped");
+    std::this_thread::sleep_for(4s);
+    const std::vector<Picture> fed = Shots(12, 400ms);
+    Keep("45-fish-at-food");
+    const double before = Busy(unfed, still, column), after = Busy(fed, still, column);
+    EXPECT_GT(after, before * 1.5 + 0.01) << "nothing gathers where the food fell: " << before << " then " << after;
+    ASSERT_TRUE(ClickUntil(BackButton(), "(FeedMode) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
+
+    // 3. The lights: the tank's main light switched off darkens the water, on again brightens it.
+    std::this_thread::sleep_for(1500ms);
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(SideIcon(6), "(SwitchesMode) sStage Change: 2"));
+    std::this_thread::sleep_for(1500ms);
+    const Box water = {0, 0, Switches().x - 20, height - 80};
+    const double lit = Brightness(Keep("46-switches-light-on"), water);
+    const Box off = Control(Switches(), 76, 16, 66, 12), on = Control(Switches(), 8, 16, 64, 12);
+    Click(off.x + 8, off.CentreY());
+    std::this_thread::sleep_for(1500ms);
+    const double dark = Brightness(Keep("47-switches-light-off"), water);
+    EXPECT_LT(dark, lit * 0.85) << "the tank did not get darker";
+    Click(on.x + 8, on.CentreY());
+    std::this_thread::sleep_for(1500ms);
+    const double relit = Brightness(Keep("48-switches-light-on-again"), water);
+    EXPECT_GT(relit, dark * 1.1) << "the tank did not get brighter again";
+    Click(off.x + 8, off.CentreY());
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(ClickUntil(BackButton(), "(SwitchesMode) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1500ms);
+    Keep("49-main-light-off");
+
+    // 4. Finished: the profile keeps the light off and fish that have eaten.
+    ASSERT_TRUE(FinishToTitle());
+    std::unique_ptr<UserRecord> savedHolder;
+    UserRecord* saved = ReadUser(ProfilePath(name), savedHolder);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->currentTank, nullptr);
+    EXPECT_EQ(saved->currentTank->condition.lightOn, 0);
+    ASSERT_FALSE(saved->currentTank->fish.empty());
+    for (const auto& fish : saved->currentTank->fish)
+        EXPECT_GT(fish->snapshot.fullness, kHungry) << win32::Utf16ToUtf8(fish->name) << " has not eaten";
+    QuitFromTitle();
+}
+
+TEST_F(ProgramStoryTest, ADisplayChangeLeftUnansweredIsUndoneAndAKeptOneStays) {
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickUntil(TitleButton(238, 340), "(Settings) sStage Change: 1"));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ClickUntil(OptionsButton(47), "(DisplaySimple) sStage Change: 2"));
+    std::this_thread::sleep_for(800ms);
+    const int w = Units(280, 9, 4), h = Units(64, 16, 8);
+    const Box simple = {(kClientWidth - w) / 2, 6 * (height / 7) - h / 2, w, h};
+    Keep("50-display-presets");
+    ASSERT_TRUE(ClickUntil(Control(simple, 8, 40, 70, 16), "(DisplaySettings) sStage Change: 3"));
+    std::this_thread::sleep_for(800ms);
+    const Box dialog = Centred(300, 222);
+    const Picture shown = Keep("51-display-settings");
+
+    // The other texture quality and the ripples switched: both are shown in the dialog.
+    const SettingsRecord defaults = DefaultSettingsRecord();
+    const int quality = defaults.quality == 0 ? 2 : 0;
+    const Box radio = Control(dialog, 12, quality == 0 ? 152 : 176, 110, 12);
+    const Box ripples = Control(dialog, 154, 152, 138, 12);
+    const auto change = [&](const std::string& shot) {
+        Click(radio.x + 8, radio.CentreY());
+        Click(ripples.x + 8, ripples.CentreY());
+        std::this_thread::sleep_for(500ms);
+        return Keep(shot);
+    };
+    const Picture changed = change("52-display-changed");
+    EXPECT_LT(Alike(shown, dialog, changed, dialog), 0.995) << "the dialog does not show the change";
+
+    // 1. Applied and left unanswered: ten seconds later the previous settings are back, and the
+    // dialog shows them again.
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(dialog, 164, 200, 60, 16), "(DisplaySettings) sStage Change: 4"));
+    ASSERT_TRUE(Reached("(DisplaySettings) sStage Change: 5", from));
+    std::this_thread::sleep_for(1500ms);
+    Keep("53-display-keep-question");
+    ASSERT_TRUE(Reached("(DisplaySettings) sStage Change: -1", from, 30s)) << "the countdown did not run out";
+    const size_t undone = Mark();
+    ASSERT_TRUE(Reached("(DisplaySettings) sStage Change: 3", undone, 30s));
+    std::this_thread::sleep_for(1200ms);
+    const Picture again = Keep("54-display-undone");
+    EXPECT_GT(Alike(shown, dialog, again, dialog), 0.98) << "the dialog does not show the previous settings";
+
+    // 2. Applied again and kept: the settings file holds the change.
+    change("55-display-changed-again");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(dialog, 164, 200, 60, 16), "(DisplaySettings) sStage Change: 5"));
+    std::this_thread::sleep_for(1500ms);
+    Keep("56-display-keep-question-again");
+    ASSERT_TRUE(ClickUntil(Control(Centred(220, 120), 44, 94, 60, 18), "(DisplaySettings) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("SaveSettings", from));
+    EXPECT_EQ(ReadSettings().quality, quality);
+    EXPECT_EQ(ReadSettings().ripples, defaults.ripples ? 0 : 1);
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(900ms);
+    Keep("57-options-after-display");
+    ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 3. A second start shows the kept settings in the dialog and keeps them in the file.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickUntil(TitleButton(238, 340), "(Settings) sStage Change: 1"));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ClickUntil(OptionsButton(47), "(DisplaySimple) sStage Change: 2"));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(ClickUntil(Control(simple, 8, 40, 70, 16), "(DisplaySettings) sStage Change: 3"));
+    std::this_thread::sleep_for(800ms);
+    const Picture reopened = Keep("58-display-second-start");
+    EXPECT_GT(Alike(changed, dialog, reopened, dialog), 0.98) << "the dialog does not show the kept settings";
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(dialog, 232, 200, 60, 16), "(DisplaySettings) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    EXPECT_EQ(ReadSettings().quality, quality);
+}
+
+TEST_F(ProgramStoryTest, AFishMovedToStorageAndBackIsWhereTheProfileSays) {
+    const std::string name = "keeper";
+    ASSERT_TRUE(WriteProfile(name, [](UserRecord& u) { u.storageFish.clear(); }));
+    std::unique_ptr<UserRecord> firstHolder;
+    UserRecord* first = ReadUser(ProfilePath(name), firstHolder);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->currentTank, nullptr);
+    ASSERT_FALSE(first->currentTank->fish.empty());
+    const Box dialog = {(kClientWidth - Units(310, 9, 4)) / 2, (height - Units(214, 17, 8)) / 2, Units(310, 9, 4),
+                        Units(214, 17, 8)};
+    const auto control = [&](int x, int y, int w, int h) { return Control(dialog, x, y, w, h, 9, 17); };
+    const Box tankList = control(8, 18, 100, 116), storageList = control(175, 18, 100, 116);
+
+    // One move through the transfer screen from the first row of `list` with `button`, then finish.
+    const auto move = [&](Box list, Box button, const std::string& shot) -> ::testing::AssertionResult {
+        ::testing::AssertionResult opened = OpenUserList(shot + "-users");
+        if (!opened) return opened;
+        opened = OpenListedUser();
+        if (!opened) return opened;
+        MoveTo(300, 300);
+        std::this_thread::sleep_for(1500ms);
+        size_t from = Mark();
+        ::testing::AssertionResult shown = ClickUntil(SideIcon(5), "(TransferItems) sStage Change: 4");
+        if (!shown) return shown;
+        std::this_thread::sleep_for(1000ms);
+        Keep(shot + "-before");
+        Click(list.x + 20, list.y + 8);
+        std::this_thread::sleep_for(600ms);
+        from = Mark();
+        Click(button.CentreX(), button.CentreY());
+        ::testing::AssertionResult moved = Reached("(TransferItems) sStage Change: 3", from, 10s);
+        if (!moved) return moved;
+        std::this_thread::sleep_for(1200ms);
+        Keep(shot + "-after");
+        ::testing::AssertionResult closed = ClickUntil(TransferClose(), "(TransferItems) ReturnGameState(0)");
+        if (!closed) return closed;
+        std::this_thread::sleep_for(800ms);
+        return FinishToTitle();
+    };
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+
+    // 1. The first fish of the tank list into storage: the profile holds it in storage, by its name.
+    ASSERT_TRUE(move(tankList, control(138, 52, 34, 18), "60-transfer-to-storage"));
+    std::unique_ptr<UserRecord> storedHolder;
+    UserRecord* stored = ReadUser(ProfilePath(name), storedHolder);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->currentTank, nullptr);
+    EXPECT_EQ(stored->currentTank->fish.size() + 1, first->currentTank->fish.size());
+    ASSERT_EQ(stored->storageFish.size(), 1u);
+    const std::u16string movedName = stored->storageFish.front()->name;
+    const int32_t movedSpecies = stored->storageFish.front()->speciesId;
+    const auto named = [&](const UserRecord& u) {
+        return std::count_if(u.currentTank->fish.begin(), u.currentTank->fish.end(),
+                             [&](const auto& f) { return std::u16string(f->name) == movedName; });
+    };
+    EXPECT_EQ(named(*stored) + 1, named(*first)) << "the fish that went to storage is still in the tank";
+
+    // 2. Back from storage into the tank: the profile's tank holds it again, storage is empty.
+    ASSERT_TRUE(move(storageList, control(138, 78, 34, 18), "61-transfer-to-tank"));
+    std::unique_ptr<UserRecord> backHolder;
+    UserRecord* back = ReadUser(ProfilePath(name), backHolder);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->currentTank, nullptr);
+    EXPECT_TRUE(back->storageFish.empty());
+    EXPECT_EQ(back->currentTank->fish.size(), first->currentTank->fish.size());
+    EXPECT_EQ(named(*back), named(*first));
+    EXPECT_EQ(back->currentTank->fish.back()->speciesId, movedSpecies) << "the returned fish is not last in the tank";
+    EXPECT_EQ(std::u16string(back->currentTank->fish.back()->name), movedName);
+    QuitFromTitle();
+}
