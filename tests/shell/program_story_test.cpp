@@ -3,9 +3,9 @@
 // tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
 // quit; then a second start that opens the profile again and finds the photos in the album. Another session
 // sets the music volume in the options and follows a link of the manual; a second start finds the volume
-// kept. Further sessions: eight days on a fake clock, the glass tapped, food and the lights, a fish to
-// storage and back, a display change undone and kept. Screenshots of each step go to
-// $AQUA_TEST_TMP/story/<test>/.
+// kept. Further sessions: a user without a tank in the shop, eight days on a fake clock, the glass tapped,
+// food and the lights, a fish to storage and back, a display change undone and kept. Screenshots of each
+// step go to $AQUA_TEST_TMP/story/<test>/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -40,6 +40,8 @@
 #include <vector>
 
 #include "ProgramHarness.h"
+#include "Catalogue.h"
+#include "CatalogueHeader.h"
 #include "SettingsRecord.h"
 #include "TempDir.h"
 #include "UserFile.h"
@@ -583,6 +585,42 @@ protected:
                 ++count;
             }
         return count ? sum / count : 0.0;
+    }
+    // The centres of the rows a list box shows, top to bottom.
+    static std::vector<int> RowCentres(const Picture& shot, Box list) {
+        std::vector<int> centres;
+        int start = -1;
+        for (int y = list.y + 3; y < list.y + list.height - 3; ++y) {
+            const bool busy = ColoursIn(shot, {list.x + 6, y, list.width - 12, 1}) > 1;
+            if (busy && start < 0) start = y;
+            if (!busy && start >= 0) {
+                centres.push_back((start + y) / 2);
+                start = -1;
+            }
+        }
+        return centres;
+    }
+    // Clicks row `row` (0-based) of a list box as the screen shows it now.
+    ::testing::AssertionResult ClickRow(Box list, size_t row, const std::string& shot) {
+        const std::vector<int> rows = RowCentres(Keep(shot), list);
+        if (row >= rows.size())
+            return ::testing::AssertionFailure() << "the list shows " << rows.size() << " rows, not " << row + 1;
+        Click(list.x + list.width / 3, rows[row]);
+        std::this_thread::sleep_for(600ms);
+        return ::testing::AssertionSuccess();
+    }
+    // Answers the OK box that the journal shows opening after `from`, small or large.
+    ::testing::AssertionResult AnswerAnyOk(size_t from, const std::string& shot) {
+        if (!WaitFor("(GenericMessageDialog) sStage Change: 1", from))
+            return Reached("(GenericMessageDialog) sStage Change: 1", from, 0s);
+        std::this_thread::sleep_for(700ms);
+        Keep(shot);
+        const size_t box = Mark();
+        for (Box ok : {Control(Centred(200, 110), 70, 84, 60, 18), Control(Centred(240, 160), 90, 134, 60, 18)}) {
+            Click(ok.CentreX(), ok.CentreY());
+            if (WaitFor("(GenericMessageDialog) ReturnGameState(0)", box, 3s)) return ::testing::AssertionSuccess();
+        }
+        return Reached("(GenericMessageDialog) ReturnGameState(0)", box, 0s);
     }
     // The switches dialog at the right edge, centred vertically, at font 10.
     Box Switches() const {
@@ -1264,5 +1302,234 @@ TEST_F(ProgramStoryTest, AFishMovedToStorageAndBackIsWhereTheProfileSays) {
     EXPECT_EQ(named(*back), named(*first));
     EXPECT_EQ(back->currentTank->fish.back()->speciesId, movedSpecies) << "the returned fish is not last in the tank";
     EXPECT_EQ(std::u16string(back->currentTank->fish.back()->name), movedName);
+    QuitFromTitle();
+}
+
+namespace {
+
+// A shop department's rows as the program lists them: the catalogue files in the order the layer finds
+// them, with their headers read as the program reads them.
+std::vector<CatalogueEntry> ShopRows(const std::vector<std::pair<const char16_t*, const char16_t*>>& folders) {
+    std::vector<CatalogueEntry> rows;
+    WCHAR previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    if (!SetCurrentDirectoryW(win32::Utf8ToUtf16(AQUA_PROGRAM_DIR).c_str())) return rows;
+    for (const auto& [folder, pattern] : folders) {
+        const std::u16string search = std::u16string(folder) + pattern;
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW(search.c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do {
+            const int32_t kind = catalogue::KindFromFileName(found.cFileName);
+            if (found.cFileName[0] == u'.' || kind < 0) continue;
+            const std::u16string path = std::u16string(folder) + found.cFileName;
+            FILE* file = _wfopen(path.c_str(), u"rb");
+            if (!file) continue;
+            CatalogueEntry entry;
+            if (catalogue::ReadModelHeader(file, kind, entry)) rows.push_back(entry);
+            fclose(file);
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    SetCurrentDirectoryW(previous);
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
+    // The rows to choose: the largest tank, so that everything fits; the first plant of the basic
+    // department; the first filter of the tools.
+    const std::vector<CatalogueEntry> tanks = ShopRows({{u".\\tanks\\", u"*.tnkx"}});
+    std::vector<CatalogueEntry> basic, tools;
+    for (const CatalogueEntry& e : ShopRows({{u".\\basic\\", u"*"}, {u".\\equipment\\", u"*.b3dx"}})) {
+        if (e.equipmentType == 0)
+            basic.push_back(e);
+        else if (!((e.equipmentType == 1 || e.equipmentType == 2) && e.id > 1000))
+            tools.push_back(e);
+    }
+    ASSERT_FALSE(tanks.empty());
+    const size_t tankRow = std::max_element(tanks.begin(), tanks.end(), [](const auto& a, const auto& b) {
+                               return a.sizeX < b.sizeX;
+                           }) - tanks.begin();
+    const auto plant = std::find_if(basic.begin(), basic.end(), [](const auto& e) { return e.kind == 3; });
+    const auto filter = std::find_if(tools.begin(), tools.end(), [](const auto& e) { return e.equipmentType == 1; });
+    ASSERT_NE(plant, basic.end()) << "no plant in the basic department";
+    ASSERT_NE(filter, tools.end()) << "no filter among the tools";
+
+    const std::string name = "shopper";
+    ASSERT_TRUE(WriteProfile(name, [](UserRecord& u) {
+        u.tanks.clear();
+        u.currentTank = nullptr;
+        u.currentTankId = -1;
+        u.storageFish.clear();
+        u.tokens = 1000000;
+    }));
+    const Box menu = Centred(300, 222);
+    const Box list = Control(menu, 8, 22, 110, 166), buy = Control(menu, 222, 196, 70, 18);
+    const Box naming = Centred(200, 92);
+    const Box accept = Control(naming, 40, 66, 56, 18), edit = Control(naming, 12, 40, 176, 16);
+    // The entrance's buttons on its 640 x 480 surface, centred like the title menu.
+    const Box buttons[6] = {{218, 208, 152, 137}, {353, 208, 217, 245}, {36, 208, 174, 245},
+                            {106, 82, 253, 119},  {377, 82, 228, 119},  {193, 384, 123, 69}};
+    const auto entrance = [&](int n) {
+        const Box& b = buttons[n - 1];
+        return Box{TitleMenu().x + b.x, TitleMenu().y + b.y, b.width, b.height};
+    };
+    const auto backToEntrance = [&](const char* state) -> ::testing::AssertionResult {
+        const size_t from = Mark();
+        ::testing::AssertionResult left = ClickUntil(BackButton(), std::string("(") + state + ") ReturnGameState(0)");
+        if (!left) return left;
+        ::testing::AssertionResult shown = Reached("(ShopEntrance) sStage Change: 2", from);
+        if (shown) std::this_thread::sleep_for(1000ms);
+        return shown;
+    };
+
+    // 1. Opened, the user without a tank lands in the shop's entrance.
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("70-users"));
+    ASSERT_TRUE(ClickUntil(Control(Users(), 40, 148, 56, 18), "(ShopEntrance) sStage Change: 2"));
+    std::this_thread::sleep_for(1500ms);
+    Keep("71-shop-entrance");
+
+    // 2. The tank department: the largest tank, its default name; its floor and background are placed.
+    ASSERT_TRUE(ClickUntil(entrance(1), "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickRow(list, tankRow, "72-shop-tanks"));
+    ASSERT_TRUE(ClickUntil(buy, "(ShopMenuObjects) sStage Change: 2"));
+    std::this_thread::sleep_for(800ms);
+    Keep("73-shop-tank-name");
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(accept, "(PlaceObject) First Time"));
+    ASSERT_TRUE(AnswerAnyOk(from, "74-new-tank-note"));
+    ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", from));
+    std::this_thread::sleep_for(1500ms);
+    Keep("75-new-tank-arrangement");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(BackButton(), "(PlaceObject) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(ShopMenuObjects) sStage Change: 1", from));
+    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(backToEntrance("ShopMenuObjects"));
+    Keep("76-shop-entrance-with-tank");
+
+    // 3. The fish department: the first fish named through the name entry, the next with its proposed name.
+    const auto buyFish = [&](const std::string& typed, const std::string& shot) -> ::testing::AssertionResult {
+        ::testing::AssertionResult row = ClickRow(list, 0, shot + "-list");
+        if (!row) return row;
+        const size_t start = Mark();
+        Click(buy.CentreX(), buy.CentreY());
+        if (!WaitFor("(ShopMenuFish) sStage Change: 3", start, 10s))
+            return Reached("(ShopMenuFish) sStage Change: 3", start, 0s);
+        if (WaitFor("(GenericMessageDialog) First Time", start, 2s)) {
+            ::testing::AssertionResult ok = AnswerAnyOk(start, shot + "-note");
+            if (!ok) return ok;
+        }
+        std::this_thread::sleep_for(800ms);
+        if (!typed.empty()) {
+            Click(edit.x + edit.width - 10, edit.CentreY());
+            for (int i = 0; i < 14; ++i) Key(XK_BackSpace);
+            Type(typed);
+            std::this_thread::sleep_for(300ms);
+        }
+        Keep(shot + "-name");
+        return ClickUntil(accept, "(ShopMenuFish) sStage Change: 4");
+    };
+    ASSERT_TRUE(ClickUntil(entrance(2), "(ShopMenuFish) sStage Change: 2"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(buyFish("bubbles", "77-shop-fish"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(buyFish("", "78-shop-second-fish"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(backToEntrance("ShopMenuFish"));
+
+    // 4. The basic department: a plant, confirmed, carried into the tank and put on the floor.
+    ASSERT_TRUE(ClickUntil(entrance(4), "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickRow(list, plant - basic.begin(), "79-shop-basic"));
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(buy, "(GenericMessageDialog) First Time"));
+    ASSERT_TRUE(AnswerYes(from, "(PlaceObject) First Time"));
+    ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", from));
+    std::this_thread::sleep_for(1000ms);
+    for (int step = 1; step <= 10; ++step) {
+        MoveTo(300 - 140 * step / 10, 300 + (height - 385) * step / 10);
+        std::this_thread::sleep_for(80ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    Keep("80-plant-carried");
+    const size_t carried = Mark();
+    Click(160, height - 85);
+    ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", carried)) << "the plant was not put down";
+    std::this_thread::sleep_for(800ms);
+    Keep("81-plant-placed");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(BackButton(), "(PlaceObject) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(ShopMenuObjects) sStage Change: 1", from));
+    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(backToEntrance("ShopMenuObjects"));
+
+    // 5. The tools: a filter, confirmed; it goes straight into the tank.
+    ASSERT_TRUE(ClickUntil(entrance(5), "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickRow(list, filter - tools.begin(), "82-shop-tools"));
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(buy, "(GenericMessageDialog) First Time"));
+    ASSERT_TRUE(AnswerYes(from, "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1200ms);
+    Keep("83-shop-filter-bought");
+    ASSERT_TRUE(backToEntrance("ShopMenuObjects"));
+
+    // 6. Out of the shop: the tank with what was bought.
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(entrance(6), "(ShopEntrance) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(2500ms);
+    Keep("84-main-after-shop");
+    ASSERT_TRUE(FinishToTitle());
+
+    std::unique_ptr<UserRecord> savedHolder;
+    UserRecord* saved = ReadUser(ProfilePath(name), savedHolder);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->tanks.size(), 1u);
+    ASSERT_NE(saved->currentTank, nullptr);
+    EXPECT_EQ(saved->currentTank->catalogueId, tanks[tankRow].id);
+    std::vector<std::u16string> fishNames;
+    for (auto* fishList : {&saved->currentTank->fish, &saved->storageFish})
+        for (const auto& f : *fishList) fishNames.push_back(f->name);
+    ASSERT_EQ(fishNames.size(), 2u) << "two fish were bought";
+    EXPECT_EQ(std::count(fishNames.begin(), fishNames.end(), u"bubbles"), 1) << "the typed name is not kept";
+    EXPECT_EQ(saved->currentTank->fish.size(), 2u) << "the fish did not go into the tank";
+    ASSERT_EQ(saved->currentTank->plants.size(), 1u);
+    EXPECT_EQ(saved->currentTank->plants.front()->catalogueId, plant->id);
+    EXPECT_GT(saved->currentTank->plants.front()->x, -99.0f) << "the plant has no place";
+    const auto filters = std::count_if(saved->currentTank->objects.begin(), saved->currentTank->objects.end(),
+                                       [](const auto& o) { return o->category == 9; });
+    EXPECT_EQ(filters, 1);
+    ASSERT_FALSE(saved->purchases.empty());
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 7. A second start: the tank comes up at once, with its fish, their names, the plant and the filter.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("85-users-second-start"));
+    ASSERT_TRUE(OpenListedUser());
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(2000ms);
+    Keep("86-main-second-start");
+    std::unique_ptr<UserRecord> backupHolder;
+    UserRecord* backup = ReadUser(GameFolder() / name / (name + "_bkup.usr"), backupHolder);
+    ASSERT_NE(backup, nullptr);
+    ASSERT_NE(backup->currentTank, nullptr);
+    ASSERT_EQ(backup->currentTank->fish.size(), saved->currentTank->fish.size());
+    for (size_t i = 0; i < backup->currentTank->fish.size(); ++i)
+        EXPECT_EQ(std::u16string(backup->currentTank->fish[i]->name), std::u16string(saved->currentTank->fish[i]->name));
+    EXPECT_EQ(backup->currentTank->plants.size(), 1u);
+    EXPECT_EQ(backup->currentTank->objects.size(), saved->currentTank->objects.size());
+    ASSERT_TRUE(FinishToTitle());
     QuitFromTitle();
 }
