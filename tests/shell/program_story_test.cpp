@@ -1381,21 +1381,21 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
         ::testing::AssertionResult left = ClickUntil(BackButton(), std::string("(") + state + ") ReturnGameState(0)");
         if (!left) return left;
         ::testing::AssertionResult shown = Reached("(ShopEntrance) sStage Change: 2", from);
-        if (shown) std::this_thread::sleep_for(1000ms);
+        if (shown) std::this_thread::sleep_for(800ms);
         return shown;
     };
 
     // 1. Opened, the user without a tank lands in the shop's entrance.
     ASSERT_TRUE(StartToTitle());
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(OpenUserList("70-users"));
     ASSERT_TRUE(ClickUntil(Control(Users(), 40, 148, 56, 18), "(ShopEntrance) sStage Change: 2"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     Keep("71-shop-entrance");
 
     // 2. The tank department: the largest tank, its default name; its floor and background are placed.
     ASSERT_TRUE(ClickUntil(entrance(1), "(ShopMenuObjects) sStage Change: 1"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(ClickRow(list, tankRow, "72-shop-tanks"));
     ASSERT_TRUE(ClickUntil(buy, "(ShopMenuObjects) sStage Change: 2"));
     std::this_thread::sleep_for(800ms);
@@ -1404,7 +1404,7 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
     ASSERT_TRUE(ClickUntil(accept, "(PlaceObject) First Time"));
     ASSERT_TRUE(AnswerAnyOk(from, "74-new-tank-note"));
     ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", from));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     Keep("75-new-tank-arrangement");
     from = Mark();
     ASSERT_TRUE(ClickUntil(BackButton(), "(PlaceObject) ReturnGameState(0)"));
@@ -1428,7 +1428,13 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
         std::this_thread::sleep_for(800ms);
         if (!typed.empty()) {
             Click(edit.x + edit.width - 10, edit.CentreY());
-            for (int i = 0; i < 14; ++i) Key(XK_BackSpace);
+            const KeyCode back = XKeysymToKeycode(display, XK_BackSpace);
+            for (int i = 0; i < 14; ++i)
+                for (Bool down : {True, False}) {
+                    XTestFakeKeyEvent(display, back, down, 0);
+                    XSync(display, False);
+                    std::this_thread::sleep_for(40ms);
+                }
             Type(typed);
             std::this_thread::sleep_for(300ms);
         }
@@ -1436,16 +1442,16 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
         return ClickUntil(accept, "(ShopMenuFish) sStage Change: 4");
     };
     ASSERT_TRUE(ClickUntil(entrance(2), "(ShopMenuFish) sStage Change: 2"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(buyFish("bubbles", "77-shop-fish"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(buyFish("", "78-shop-second-fish"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(backToEntrance("ShopMenuFish"));
 
     // 4. The basic department: a plant, confirmed, carried into the tank and put on the floor.
     ASSERT_TRUE(ClickUntil(entrance(4), "(ShopMenuObjects) sStage Change: 1"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(ClickRow(list, plant - basic.begin(), "79-shop-basic"));
     from = Mark();
     ASSERT_TRUE(ClickUntil(buy, "(GenericMessageDialog) First Time"));
@@ -1471,7 +1477,7 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
 
     // 5. The tools: a filter, confirmed; it goes straight into the tank.
     ASSERT_TRUE(ClickUntil(entrance(5), "(ShopMenuObjects) sStage Change: 1"));
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(ClickRow(list, filter - tools.begin(), "82-shop-tools"));
     from = Mark();
     ASSERT_TRUE(ClickUntil(buy, "(GenericMessageDialog) First Time"));
@@ -1485,7 +1491,7 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
     ASSERT_TRUE(ClickUntil(entrance(6), "(ShopEntrance) ReturnGameState(0)"));
     ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
     MoveTo(300, 300);
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(1500ms);
     Keep("84-main-after-shop");
     ASSERT_TRUE(FinishToTitle());
 
@@ -1515,11 +1521,11 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
     std::error_code ec;
     fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
     ASSERT_TRUE(StartToTitle());
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(OpenUserList("85-users-second-start"));
     ASSERT_TRUE(OpenListedUser());
     MoveTo(300, 300);
-    std::this_thread::sleep_for(2000ms);
+    std::this_thread::sleep_for(1200ms);
     Keep("86-main-second-start");
     std::unique_ptr<UserRecord> backupHolder;
     UserRecord* backup = ReadUser(GameFolder() / name / (name + "_bkup.usr"), backupHolder);
