@@ -990,8 +990,8 @@ TEST_F(ProgramStoryTest, EightDaysOnAFakeClockAgeTheTankAndCountAWeek) {
     if (!fs::exists(library)) GTEST_SKIP() << "the faketime package (libfaketime) is not installed";
     const fs::path stamp = root.path() / "faketime";
     std::ofstream(stamp) << "+0\n";
-    const std::vector<std::string> fake = {"LD_PRELOAD=" + library.string(), "FAKETIME_TIMESTAMP_FILE=" + stamp.string(),
-                                           "FAKETIME_CACHE_DURATION=1"};
+    const std::vector<std::string> fake = {"LD_PRELOAD=" + library.string(),
+                                           "FAKETIME_TIMESTAMP_FILE=" + stamp.string(), "FAKETIME_CACHE_DURATION=1"};
     const std::string name = "weeks";
     SYSTEMTIME monday = {2027, 1, 0, 4, 10, 0, 0, 0};
     ASSERT_TRUE(WriteProfile(name, [&](UserRecord& u) {
@@ -1533,7 +1533,8 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
     ASSERT_NE(backup->currentTank, nullptr);
     ASSERT_EQ(backup->currentTank->fish.size(), saved->currentTank->fish.size());
     for (size_t i = 0; i < backup->currentTank->fish.size(); ++i)
-        EXPECT_EQ(std::u16string(backup->currentTank->fish[i]->name), std::u16string(saved->currentTank->fish[i]->name));
+        EXPECT_EQ(std::u16string(backup->currentTank->fish[i]->name),
+                  std::u16string(saved->currentTank->fish[i]->name));
     EXPECT_EQ(backup->currentTank->plants.size(), 1u);
     EXPECT_EQ(backup->currentTank->objects.size(), saved->currentTank->objects.size());
     ASSERT_TRUE(FinishToTitle());
