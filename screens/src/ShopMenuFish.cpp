@@ -77,6 +77,8 @@ void CAquariumApp::ShopMenuFish(bool firstTime, bool) {
         FitImageDialog();
         dc.SendDibMessage(m_nDlgImage, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
                           reinterpret_cast<DIBARG>(u"art//brine water.png"), -1, -1);
+        // A description runs over several lines of its box.
+        dc.SendDibMessage(m_nDlgShopMenu, "IDC_DESC", EDibMsg_Text_SetWordBreak, 1, 0, 0);
         // The selected row stays from the last visit (1 at the first).
         SetStateStage(self, &stage, 1);
         break;

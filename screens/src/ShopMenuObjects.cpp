@@ -213,6 +213,8 @@ void CAquariumApp::ShopMenuObjects(bool firstTime, bool) {
         DropShopPreview();
         ChangeToEXEPath();
         FitImageDialog();
+        // A description runs over several lines of its box.
+        m_DialogControl.SendDibMessage(m_nDlgShopMenu, "IDC_DESC", EDibMsg_Text_SetWordBreak, 1, 0, 0);
         const WCHAR* picture;
         switch (m_nGameStateParam) {
         case 1:

@@ -41,8 +41,10 @@ HRESULT CAquariumApp::FinalCleanup() {
     }
 
     StopAllAudio();
-    const float start = ControlTimer(TC_ABSOLUTE);
-    while (ControlTimer(TC_ABSOLUTE) - start < 1.0f) Sleep(10);
+    // The last second of sound, on the millisecond clock: the counter's seconds in a float lose whole
+    // seconds once the machine has run for months.
+    const DWORD start = timeGetTime();
+    while (timeGetTime() - start < 1000) Sleep(10);
     ReleaseAudio();
 
     WriteSettings();

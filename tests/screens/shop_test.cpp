@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DIBText.h"
 #include "screen_fixture.h"
 #include "tank/ModelCategory.h"
 #include "tank/TankController.h"
@@ -190,6 +191,26 @@ TEST_F(ShopTest, EachDepartmentListsItsEntriesWithTheirPricesAndNoTankVariants) 
         }
         Leave();
         EXPECT_FALSE(IsVisible(app->m_nDlgShopMenu));
+    }
+}
+
+TEST_F(ShopTest, TheDescriptionWrapsInsideItsBoxInEveryDepartment) {
+    // A description is longer than one line of its box: unwrapped, all but its first line were cut off.
+    StartShop();
+    AddTank(1, 2, true);
+    app->RestockShop();
+    for (int32_t code : {2, 1, 5}) {
+        SCOPED_TRACE(code);
+        if (code == 2)
+            Enter(&CAquariumApp::ShopMenuFish, code);
+        else
+            Enter(&CAquariumApp::ShopMenuObjects, code);
+        CDIBDialog* menu = app->m_DialogControl.GetDialog(app->m_nDlgShopMenu);
+        ASSERT_NE(menu, nullptr);
+        auto* description = dynamic_cast<CDIBText*>(menu->FindControl("IDC_DESC"));
+        ASSERT_NE(description, nullptr);
+        EXPECT_TRUE(description->GetWordBreak());
+        Leave();
     }
 }
 

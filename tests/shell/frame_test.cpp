@@ -133,6 +133,20 @@ TEST_F(FrameTest, TheFirstFrameHasNoTimeAndLaterFramesTheClocksStep) {
     EXPECT_NEAR(app->m_fFrameDelta, 0.04f, 1e-4f);
 }
 
+TEST_F(FrameTest, TheEndWaitsOneSecondForTheSoundHoweverLongTheMachineHasRun) {
+    // A counter at 2^27 seconds (four years and a quarter), where a float holds only every 16th second.
+    SYSTEMTIME local = {};
+    local.wYear = 2026;
+    local.wMonth = 5;
+    local.wDay = 4;
+    win32::SetFakeClock((int64_t{1} << 27) * 1'000'000, local);
+    const DWORD before = timeGetTime();
+    Send(WM_CLOSE);
+    const DWORD waited = timeGetTime() - before;
+    EXPECT_GE(waited, 1000u);
+    EXPECT_LT(waited, 1100u);
+}
+
 TEST_F(FrameTest, AQuickReleaseIsAClickForExactlyOneFrame) {
     struct Case {
         int64_t heldMs;

@@ -8,11 +8,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,11 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ProgramHarness.h"
 #include "TempDir.h"
 #include "XvfbServer.h"
 #include "win32/win32.h"
@@ -35,87 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The texts of the journal's lines, in order.
-std::vector<std::string> JournalTexts(const std::string& journal) {
-    std::vector<std::string> texts;
-    std::istringstream in(journal);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t at = line.find("]: ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 3));
-    }
-    return texts;
-}
-
-::testing::AssertionResult InOrder(const std::vector<std::string>& texts, const std::vector<std::string>& order) {
-    size_t at = 0;
-    for (const std::string& t : order) {
-        while (at < texts.size() && texts[at] != t) ++at;
-        if (at == texts.size()) return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class Process {
-public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& errors) {
-        std::vector<char*> argv, envp;
-        std::vector<std::string> a = args, e = env;
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (std::string& s : e) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() {
-        if (m_pid > 0 && m_status == kRunning) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Started() const { return m_pid > 0; }
-    bool Running() {
-        Poll();
-        return m_status == kRunning;
-    }
-    // The exit code; -1 when it did not end in time (it is then killed), -3 for a signal.
-    int Wait(std::chrono::milliseconds limit) {
-        if (m_pid <= 0) return -2;
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-        if (m_status == kRunning) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_status = -1;
-        }
-        return m_status;
-    }
-
-private:
-    static constexpr int kRunning = -100;
-    void Poll() {
-        if (m_pid <= 0 || m_status != kRunning) return;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-    }
-    pid_t m_pid = -1;
-    int m_status = kRunning;
-};
-
 // Registry values of the program key through the layer, on the test's registry folder.
 class Registry {
 public:
@@ -123,7 +37,7 @@ public:
     DWORD Dword(HKEY root, const WCHAR* name) {
         HKEY key;
         DWORD value = 0xDEADBEEF, size = sizeof value;
-        if (RegOpenKeyExW(root, u"Software\\Coralline\\NereoDeskUBrine_Glide", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(root, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
             return value;
         RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
         RegCloseKey(key);
@@ -131,7 +45,7 @@ public:
     }
     std::string String(HKEY root, const WCHAR* name) {
         HKEY key;
-        if (RegOpenKeyExW(root, u"Software\\Coralline\\NereoDeskUBrine_Glide", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(root, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
             return "<no key>";
         WCHAR text[MAX_PATH] = {};
         DWORD size = sizeof text;
@@ -141,7 +55,7 @@ public:
     }
     void SetDword(HKEY root, const WCHAR* name, DWORD value) {
         HKEY key;
-        RegCreateKeyExW(root, u"Software\\Coralline\\NereoDeskUBrine_Glide", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+        RegCreateKeyExW(root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr);
         RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         RegCloseKey(key);
@@ -154,19 +68,7 @@ protected:
         if (!server.ok()) GTEST_SKIP() << "Xvfb does not start here";
         display = XOpenDisplay(server.display().c_str());
         if (!display) GTEST_SKIP() << "cannot reach the X server";
-        for (const char* sub : {"registry", "data", "run", "config", "home"}) fs::create_directories(root.path() / sub);
-        chmod((root.path() / "run").c_str(), 0700);
-        env = {"DISPLAY=" + server.display(),
-               "SDL_VIDEODRIVER=x11",
-               "SDL_AUDIODRIVER=dummy",
-               "AQUA_REGISTRY_DIR=" + (root.path() / "registry").string(),
-               "XDG_DATA_HOME=" + (root.path() / "data").string(),
-               "XDG_RUNTIME_DIR=" + (root.path() / "run").string(),
-               "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
-               "HOME=" + (root.path() / "home").string(),
-               "FONTCONFIG_FILE=" AQUA_TEST_FONTS,
-               "PATH=/usr/bin:/bin"};
-        if (const char* ld = getenv("LD_LIBRARY_PATH")) env.push_back(std::string("LD_LIBRARY_PATH=") + ld);
+        env = ProgramEnvironment(server.display(), root.path(), AQUA_TEST_FONTS);
     }
     void TearDown() override {
         if (display) XCloseDisplay(display);
@@ -290,17 +192,7 @@ protected:
         XSync(display, False);
     }
     // What a window manager sends when the close button is pressed.
-    void PressCloseButton(Window w) {
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, w, False, NoEventMask, &e);
-        XSync(display, False);
-    }
+    void PressCloseButton(Window w) { SendCloseRequest(display, w); }
 
     // Runs the installed program until it is in its loop, checks the window and frames, closes it with close
     // and checks the shut-down.

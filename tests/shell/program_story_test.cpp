@@ -3,7 +3,9 @@
 // tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
 // quit; then a second start that opens the profile again and finds the photos in the album. Another session
 // sets the music volume in the options and follows a link of the manual; a second start finds the volume
-// kept. Screenshots of each step go to $AQUA_TEST_TMP/story/.
+// kept. Further sessions: a user without a tank in the shop, eight days on a fake clock, the glass tapped,
+// food and the lights, a fish to storage and back, a display change undone and kept. Screenshots of each
+// step go to $AQUA_TEST_TMP/story/<test>/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -20,16 +22,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <png.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,16 +35,17 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ProgramHarness.h"
+#include "Catalogue.h"
+#include "CatalogueHeader.h"
 #include "SettingsRecord.h"
 #include "TempDir.h"
 #include "UserFile.h"
 #include "XvfbServer.h"
-#include "win32/win32.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -62,146 +57,6 @@ constexpr int kClientHeight = 600;
 const char* const kUserName = "coral";
 // The first contents link of the manual's first page, in its text view.
 constexpr int kLinkX = 60, kLinkY = 110;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The texts of the journal's lines, in order.
-std::vector<std::string> JournalTexts(const std::string& journal) {
-    std::vector<std::string> texts;
-    std::istringstream in(journal);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t at = line.find("]: ");
-        texts.push_back(at == std::string::npos ? line : line.substr(at + 3));
-    }
-    return texts;
-}
-
-::testing::AssertionResult InOrder(const std::vector<std::string>& texts, const std::vector<std::string>& order) {
-    size_t at = 0;
-    for (const std::string& t : order) {
-        while (at < texts.size() && texts[at] != t) ++at;
-        if (at == texts.size()) return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class Process {
-public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& errors) {
-        std::vector<char*> argv, envp;
-        std::vector<std::string> a = args, e = env;
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (std::string& s : e) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() {
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    pid_t Pid() const { return m_pid; }
-    int ExitCode() const { return m_status; }
-    bool Running() {
-        if (m_pid > 0 && m_status == kRunning) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-        }
-        return m_pid > 0 && m_status == kRunning;
-    }
-    // The exit code; -1 when it did not end in time (it is then killed), -3 for a signal.
-    int Wait(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_status = -1;
-        }
-        return m_status;
-    }
-
-private:
-    static constexpr int kRunning = -100;
-    pid_t m_pid = -1;
-    int m_status = kRunning;
-};
-
-constexpr char16_t kProgramKey[] = u"Software\\Coralline\\NereoDeskUBrine_Glide";
-
-void SetUserDword(const char16_t* name, DWORD value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-}
-
-// An RGB picture: a screenshot of the client area or a PNG file.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB; screenshots are opaque
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool Empty() const { return pixels.empty(); }
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-    image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-    std::vector<uint32_t> pixels(static_cast<size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return p;
-    }
-    p.width = static_cast<int>(image.width);
-    p.height = static_cast<int>(image.height);
-    p.pixels = std::move(pixels);
-    return p;
-}
-
-bool WritePng(const Picture& p, const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(p.width);
-    image.height = static_cast<png_uint_32>(p.height);
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, p.pixels.data(), 0, nullptr) != 0;
-}
-
-int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
-    return true;
-}
-bool Dark(uint32_t c) { return Channel(c, 0) < 16 && Channel(c, 8) < 16 && Channel(c, 16) < 16; }
 
 // Dialog units to pixels for a cell size, rounded as the dialogs round them.
 int Units(int units, int cell, int per) { return (units * cell + per / 2) / per; }
@@ -270,24 +125,14 @@ protected:
         XSetErrorHandler(IgnoreXError);
         int event, error, major, minor;
         if (!XTestQueryExtension(display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest extension";
-        for (const char* sub : {"registry", "data", "run", "config", "home"}) fs::create_directories(root.path() / sub);
-        chmod((root.path() / "run").c_str(), 0700);
+        env = ProgramEnvironment(server.display(), root.path(), AQUA_TEST_FONTS);
         setenv("AQUA_REGISTRY_DIR", (root.path() / "registry").c_str(), 1);
-        env = {"DISPLAY=" + server.display(),
-               "SDL_VIDEODRIVER=x11",
-               "SDL_AUDIODRIVER=dummy",
-               "AQUA_REGISTRY_DIR=" + (root.path() / "registry").string(),
-               "XDG_DATA_HOME=" + (root.path() / "data").string(),
-               "XDG_RUNTIME_DIR=" + (root.path() / "run").string(),
-               "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
-               "HOME=" + (root.path() / "home").string(),
-               "FONTCONFIG_FILE=" AQUA_TEST_FONTS,
-               "PATH=/usr/bin:/bin"};
-        if (const char* ld = getenv("LD_LIBRARY_PATH")) env.push_back(std::string("LD_LIBRARY_PATH=") + ld);
         manager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, env, root.path() / "openbox.err");
-        if (!manager->Started() || !WaitForWindowManager()) GTEST_SKIP() << "openbox is not installed or does not start";
+        if (!manager->Started() || !WaitForWindowManager(display, *manager)) GTEST_SKIP() << "openbox is not installed or does not start";
         const char* base = getenv("AQUA_TEST_TMP");
-        shots = fs::path(base ? base : fs::temp_directory_path().string()) / "story";
+        // One folder per test: the tests may run side by side.
+        shots = fs::path(base ? base : fs::temp_directory_path().string()) / "story" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ec;
         fs::remove_all(shots, ec);
         fs::create_directories(shots);
@@ -311,35 +156,20 @@ protected:
         unsetenv("AQUA_REGISTRY_DIR");
     }
 
-    bool WaitForWindowManager() {
-        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int tries = 0; tries < 100 && manager->Running(); ++tries) {
-            Atom type;
-            int format;
-            unsigned long items = 0, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                   &items, &after, &data) == Success &&
-                data) {
-                XFree(data);
-                if (items == 1) return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-
     fs::path GameFolder() const { return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide"; }
     fs::path JournalPath() const { return GameFolder() / "JournalU.txt"; }
     std::string Journal() const { return ReadText(JournalPath()); }
     std::string Errors() const { return ReadText(root.path() / "program.err"); }
 
-    void StartProgram() {
+    // Starts the program; `extra` adds to its environment.
+    void StartProgram(const std::vector<std::string>& extra = {}) {
         std::error_code ec;
         fs::remove(JournalPath(), ec);
         client = 0;
+        std::vector<std::string> all = env;
+        all.insert(all.end(), extra.begin(), extra.end());
         program = std::make_unique<Process>(
-            std::vector<std::string>{(fs::path(AQUA_PROGRAM_DIR) / "NereoDesk").string()}, env,
+            std::vector<std::string>{(fs::path(AQUA_PROGRAM_DIR) / "NereoDesk").string()}, all,
             root.path() / "program.err");
     }
 
@@ -371,7 +201,6 @@ protected:
         if (client && XGetWindowAttributes(display, client, &a) && a.map_state == IsViewable) return client;
         client = 0;
         Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
-        Atom pid = XInternAtom(display, "_NET_WM_PID", False);
         for (int tries = 0; tries < 200 && !client; ++tries) {
             Atom type;
             int format;
@@ -383,7 +212,7 @@ protected:
                 long largest = 0;
                 for (unsigned long i = 0; i < items; ++i) {
                     const Window w = reinterpret_cast<Window*>(data)[i];
-                    if (WindowPid(w, pid) != program->Pid()) continue;
+                    if (WindowPid(display, w) != program->Pid()) continue;
                     if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) continue;
                     if (static_cast<long>(a.width) * a.height > largest) {
                         largest = static_cast<long>(a.width) * a.height;
@@ -396,21 +225,6 @@ protected:
         }
         return client;
     }
-    long WindowPid(Window w, Atom pid) {
-        Atom type;
-        int format;
-        unsigned long items = 0, after;
-        unsigned char* data = nullptr;
-        long value = -1;
-        if (XGetWindowProperty(display, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
-                Success &&
-            data) {
-            if (items == 1) value = *reinterpret_cast<long*>(data);
-            XFree(data);
-        }
-        return value;
-    }
-
     // The client area's top-left corner on the screen, read each time: the window manager may move it.
     void Origin(int* x, int* y) {
         Window child;
@@ -418,21 +232,7 @@ protected:
         XTranslateCoordinates(display, Client(), DefaultRootWindow(display), 0, 0, x, y, &child);
     }
 
-    Picture Screenshot() {
-        Picture p;
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(display, Client(), &a)) return p;
-        XImage* image = XGetImage(display, Client(), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image) return p;
-        p.width = a.width;
-        p.height = a.height;
-        p.pixels.resize(static_cast<size_t>(a.width) * a.height);
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                p.pixels[static_cast<size_t>(y) * a.width + x] = 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return p;
-    }
+    Picture Screenshot() { return WindowPicture(display, Client()); }
     Picture Keep(const std::string& name) {
         Picture p = Screenshot();
         if (!p.Empty()) WritePng(p, shots / (name + ".png"));
@@ -638,8 +438,8 @@ protected:
     Box HelpPicture() const { return Control(Centred(229, 220), 8, 8, 213, 180); }
 
     // Starts the program and waits for the title menu.
-    ::testing::AssertionResult StartToTitle() {
-        StartProgram();
+    ::testing::AssertionResult StartToTitle(const std::vector<std::string>& extra = {}) {
+        StartProgram(extra);
         if (!program->Started()) return ::testing::AssertionFailure() << "the program did not start";
         ::testing::AssertionResult title = Reached("(StartGame) sStage Change: 5", 0, 60s);
         if (!title) return title;
@@ -695,6 +495,137 @@ protected:
         into = std::make_unique<UserRecord>();
         if (bytes.empty() || !ReadUserFileBytes(bytes.data(), bytes.size(), *into)) return nullptr;
         return into.get();
+    }
+
+    // A profile made from the stocked medium template, its first visit over, under `name` in the data
+    // folder; `change` edits it before it is written.
+    ::testing::AssertionResult WriteProfile(const std::string& name, const std::function<void(UserRecord&)>& change) {
+        std::unique_ptr<UserRecord> holder;
+        UserRecord* user = ReadUser(fs::path(AQUA_PROGRAM_DIR) / "copy_medium.usr", holder);
+        if (!user) return ::testing::AssertionFailure() << "the stocked template does not read";
+        const std::u16string wide = win32::Utf8ToUtf16(name);
+        std::fill(std::begin(user->name), std::end(user->name), u'\0');
+        std::copy(wide.begin(), wide.end(), user->name);
+        user->firstVisitDone = 1;
+        change(*user);
+        std::vector<uint8_t> bytes;
+        if (!WriteUserFileBytes(*user, bytes)) return ::testing::AssertionFailure() << "the profile does not write";
+        fs::create_directories(GameFolder());
+        std::ofstream out(GameFolder() / (name + ".usr"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return out ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write the profile";
+    }
+    Box Users() const { return Centred(200, 172); }
+    Box UserInfo() const { return Control(Users(), 12, 128, 176, 14); }
+    // From the title, "Choose user" and the user list with its information line; `shot` keeps it.
+    ::testing::AssertionResult OpenUserList(const std::string& shot) {
+        ::testing::AssertionResult list = ClickUntil(TitleButton(324, 264), "(SelectUser) sStage Change: 3");
+        if (!list) return list;
+        std::this_thread::sleep_for(800ms);
+        Keep(shot);
+        return ::testing::AssertionSuccess();
+    }
+    // Opens the only listed user; its main screen runs when this returns true.
+    ::testing::AssertionResult OpenListedUser() {
+        const size_t from = Mark();
+        ::testing::AssertionResult opened = ClickUntil(Control(Users(), 40, 148, 56, 18), "(RunAquarium) First Time");
+        if (!opened) return opened;
+        return Reached("(RunAquarium) sStage Change: 2", from);
+    }
+    // Finish through the side menu, yes: the title again.
+    ::testing::AssertionResult FinishToTitle() {
+        const size_t from = Mark();
+        MoveTo(300, 300);
+        ::testing::AssertionResult asked = ClickUntil(SideIcon(9), "(GenericMessageDialog) First Time");
+        if (!asked) return asked;
+        ::testing::AssertionResult title = AnswerYes(from, "(StartGame) sStage Change: 5");
+        if (title) std::this_thread::sleep_for(1200ms);
+        return title;
+    }
+    fs::path ProfilePath(const std::string& name) const { return GameFolder() / (name + ".usr"); }
+
+    // Screenshots `count` times, `gap` apart.
+    std::vector<Picture> Shots(int count, std::chrono::milliseconds gap) {
+        std::vector<Picture> shots;
+        for (int i = 0; i < count; ++i) {
+            shots.push_back(Screenshot());
+            std::this_thread::sleep_for(gap);
+        }
+        return shots;
+    }
+    // The pixel-wise median of the shots: the still tank, without what swims through it.
+    static Picture Still(const std::vector<Picture>& shots) {
+        Picture still = shots.front();
+        std::vector<int> values(shots.size());
+        for (size_t i = 0; i < still.pixels.size(); ++i) {
+            uint32_t colour = 0xFF000000u;
+            for (int shift : {0, 8, 16}) {
+                for (size_t k = 0; k < shots.size(); ++k) values[k] = Channel(shots[k].pixels[i], shift);
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                colour |= static_cast<uint32_t>(values[values.size() / 2]) << shift;
+            }
+            still.pixels[i] = colour;
+        }
+        return still;
+    }
+    // The mean share of the box's pixels that the shots show unlike the still tank.
+    static double Busy(const std::vector<Picture>& shots, const Picture& still, Box box) {
+        double sum = 0.0;
+        for (const Picture& shot : shots) sum += 1.0 - Alike(still, box, shot, box);
+        return shots.empty() ? 0.0 : sum / static_cast<double>(shots.size());
+    }
+    // The mean brightness (0..255, all three channels) of the box.
+    static double Brightness(const Picture& shot, Box box) {
+        double sum = 0.0;
+        long count = 0;
+        for (int y = std::max(0, box.y); y < std::min(shot.height, box.y + box.height); ++y)
+            for (int x = std::max(0, box.x); x < std::min(shot.width, box.x + box.width); ++x) {
+                const uint32_t c = shot.At(x, y);
+                sum += (Channel(c, 0) + Channel(c, 8) + Channel(c, 16)) / 3.0;
+                ++count;
+            }
+        return count ? sum / count : 0.0;
+    }
+    // The centres of the rows a list box shows, top to bottom.
+    static std::vector<int> RowCentres(const Picture& shot, Box list) {
+        std::vector<int> centres;
+        int start = -1;
+        for (int y = list.y + 3; y < list.y + list.height - 3; ++y) {
+            const bool busy = ColoursIn(shot, {list.x + 6, y, list.width - 12, 1}) > 1;
+            if (busy && start < 0) start = y;
+            if (!busy && start >= 0) {
+                centres.push_back((start + y) / 2);
+                start = -1;
+            }
+        }
+        return centres;
+    }
+    // Clicks row `row` (0-based) of a list box as the screen shows it now.
+    ::testing::AssertionResult ClickRow(Box list, size_t row, const std::string& shot) {
+        const std::vector<int> rows = RowCentres(Keep(shot), list);
+        if (row >= rows.size())
+            return ::testing::AssertionFailure() << "the list shows " << rows.size() << " rows, not " << row + 1;
+        Click(list.x + list.width / 3, rows[row]);
+        std::this_thread::sleep_for(600ms);
+        return ::testing::AssertionSuccess();
+    }
+    // Answers the OK box that the journal shows opening after `from`, small or large.
+    ::testing::AssertionResult AnswerAnyOk(size_t from, const std::string& shot) {
+        if (!WaitFor("(GenericMessageDialog) sStage Change: 1", from))
+            return Reached("(GenericMessageDialog) sStage Change: 1", from, 0s);
+        std::this_thread::sleep_for(700ms);
+        Keep(shot);
+        const size_t box = Mark();
+        for (Box ok : {Control(Centred(200, 110), 70, 84, 60, 18), Control(Centred(240, 160), 90, 134, 60, 18)}) {
+            Click(ok.CentreX(), ok.CentreY());
+            if (WaitFor("(GenericMessageDialog) ReturnGameState(0)", box, 3s)) return ::testing::AssertionSuccess();
+        }
+        return Reached("(GenericMessageDialog) ReturnGameState(0)", box, 0s);
+    }
+    // The switches dialog at the right edge, centred vertically, at font 10.
+    Box Switches() const {
+        const int w = Units(150, 9, 4), h = Units(200, 16, 8);
+        return {kClientWidth - w, (height - h) / 2, w, h};
     }
 
     XvfbServer server;
@@ -963,15 +894,7 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     MoveTo(300, 300);
     EXPECT_TRUE(mainScreen(SettledShot("23-main-after-album", mainScreen))) << "no main screen after the album";
 
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Client();
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, Client(), False, NoEventMask, &e);
-    XSync(display, False);
+    SendCloseRequest(display, Client());
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
     const std::vector<std::string> texts = JournalTexts(Journal());
     ASSERT_FALSE(texts.empty());
@@ -1058,5 +981,562 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
     ASSERT_TRUE(Reached("(StartGame) sStage Change: 5", from));
     std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+}
+
+TEST_F(ProgramStoryTest, EightDaysOnAFakeClockAgeTheTankAndCountAWeek) {
+    // The program's clocks come from a timestamp file of the fake-time library, read again every second.
+    const fs::path library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+    if (!fs::exists(library)) GTEST_SKIP() << "the faketime package (libfaketime) is not installed";
+    const fs::path stamp = root.path() / "faketime";
+    std::ofstream(stamp) << "+0\n";
+    const std::vector<std::string> fake = {"LD_PRELOAD=" + library.string(),
+                                           "FAKETIME_TIMESTAMP_FILE=" + stamp.string(), "FAKETIME_CACHE_DURATION=1"};
+    const std::string name = "weeks";
+    SYSTEMTIME monday = {2027, 1, 0, 4, 10, 0, 0, 0};
+    ASSERT_TRUE(WriteProfile(name, [&](UserRecord& u) {
+        u.clock = monday;
+        u.playSeconds = 0.0;
+    }));
+    std::unique_ptr<UserRecord> beforeHolder;
+    UserRecord* before = ReadUser(ProfilePath(name), beforeHolder);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->currentTank, nullptr);
+
+    // 1. The user opened: its tank runs for a moment on the real clock.
+    ASSERT_TRUE(StartToTitle(fake));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("30-users-before-week"));
+    const Picture infoBefore = Screenshot();
+    ASSERT_TRUE(OpenListedUser());
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(2s);
+    Keep("31-main-before-week");
+
+    // 2. Eight days later: one frame takes them all.
+    std::ofstream(stamp) << "+8d\n";
+    std::this_thread::sleep_for(4s);
+    Keep("32-main-after-week");
+    EXPECT_TRUE(program->Running()) << Errors();
+    ASSERT_TRUE(FinishToTitle());
+
+    std::unique_ptr<UserRecord> savedHolder;
+    UserRecord* saved = ReadUser(ProfilePath(name), savedHolder);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->currentTank, nullptr);
+    // 4 January 10:00 plus eight days and the few seconds the tank was shown: 12 January, the second
+    // day of the in-game week, one week counted and caught up.
+    EXPECT_EQ(saved->clock.wYear, 2027);
+    EXPECT_EQ(saved->clock.wMonth, 1);
+    EXPECT_EQ(saved->clock.wDay, 12);
+    EXPECT_EQ(saved->clock.wDayOfWeek, 1);
+    EXPECT_EQ(saved->clock.wHour, 10);
+    EXPECT_LT(saved->clock.wMinute, 5);
+    EXPECT_EQ(saved->weeklyAccrual, before->weeklyAccrual + 500);
+    EXPECT_GE(saved->currentTank->ageDays, before->currentTank->ageDays + 8);
+    EXPECT_LE(saved->currentTank->ageDays, before->currentTank->ageDays + 9);
+    EXPECT_EQ(saved->currentTank->pendingWeeks, 0);
+    EXPECT_GE(saved->playSeconds, 8 * 86400.0);
+    EXPECT_LT(saved->playSeconds, 8 * 86400.0 + 600.0);
+
+    // 3. The user list's information line now counts the play time of the eight days.
+    ASSERT_TRUE(OpenUserList("33-users-after-week"));
+    EXPECT_LT(Alike(infoBefore, UserInfo(), Screenshot(), UserInfo()), 0.99) << "the information line did not change";
+    ASSERT_TRUE(ClickUntil(Control(Users(), 104, 148, 56, 18), "(SelectUser) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 4. A second start, on the real clock, opens the user where the calendar stood.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("34-users-second-start"));
+    ASSERT_TRUE(OpenListedUser());
+    std::unique_ptr<UserRecord> backupHolder;
+    UserRecord* backup = ReadUser(GameFolder() / name / (name + "_bkup.usr"), backupHolder);
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(backup->clock.wDay, saved->clock.wDay);
+    EXPECT_EQ(backup->clock.wDayOfWeek, saved->clock.wDayOfWeek);
+    EXPECT_EQ(backup->weeklyAccrual, saved->weeklyAccrual);
+    ASSERT_NE(backup->currentTank, nullptr);
+    EXPECT_EQ(backup->currentTank->ageDays, saved->currentTank->ageDays);
+    ASSERT_TRUE(FinishToTitle());
+    QuitFromTitle();
+}
+
+TEST_F(ProgramStoryTest, TheGlassIsTappedTheFishComeToTheFoodAndTheLightSwitchesOffAndOn) {
+    // A stocked tank whose fish are hungry.
+    const std::string name = "feeder";
+    constexpr int32_t kHungry = 3000;
+    ASSERT_TRUE(WriteProfile(name, [&](UserRecord& u) {
+        for (auto& fish : u.currentTank->fish) fish->snapshot.fullness = kHungry;
+    }));
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(OpenUserList("40-users"));
+    ASSERT_TRUE(OpenListedUser());
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(1500ms);
+    Keep("41-main");
+
+    // 1. A tap on the front glass, away from the side menu; a right click ends a fish follow that the
+    // click may have started.
+    Click(300, 250);
+    std::this_thread::sleep_for(300ms);
+    Keep("42-glass-tapped");
+    XTestFakeButtonEvent(display, 3, True, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(150ms);
+    XTestFakeButtonEvent(display, 3, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program->Running()) << Errors();
+
+    // 2. Feeding: food dropped at the left of the glass; the fish gather where it falls.
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(SideIcon(3), "(FeedMode) sStage Change: 1"));
+    std::this_thread::sleep_for(1500ms);
+    const Box column = {140, 130, 130, 170};  // round the drop and the water below it
+    const std::vector<Picture> unfed = Shots(9, 400ms);
+    const Picture still = Still(unfed);
+    WritePng(still, shots / "43-feeding-still.png");
+    Keep("43-feeding");
+    Click(200, 150);
+    std::this_thread::sleep_for(2s);
+    Keep("44-food-dropped");
+    std::this_thread::sleep_for(4s);
+    const std::vector<Picture> fed = Shots(12, 400ms);
+    Keep("45-fish-at-food");
+    const double before = Busy(unfed, still, column), after = Busy(fed, still, column);
+    EXPECT_GT(after, before * 1.5 + 0.01) << "nothing gathers where the food fell: " << before << " then " << after;
+    ASSERT_TRUE(ClickUntil(BackButton(), "(FeedMode) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
+
+    // 3. The lights: the tank's main light switched off darkens the water, on again brightens it.
+    std::this_thread::sleep_for(1500ms);
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(SideIcon(6), "(SwitchesMode) sStage Change: 2"));
+    std::this_thread::sleep_for(1500ms);
+    const Box water = {0, 0, Switches().x - 20, height - 80};
+    const double lit = Brightness(Keep("46-switches-light-on"), water);
+    const Box off = Control(Switches(), 76, 16, 66, 12), on = Control(Switches(), 8, 16, 64, 12);
+    Click(off.x + 8, off.CentreY());
+    std::this_thread::sleep_for(1500ms);
+    const double dark = Brightness(Keep("47-switches-light-off"), water);
+    EXPECT_LT(dark, lit * 0.85) << "the tank did not get darker";
+    Click(on.x + 8, on.CentreY());
+    std::this_thread::sleep_for(1500ms);
+    const double relit = Brightness(Keep("48-switches-light-on-again"), water);
+    EXPECT_GT(relit, dark * 1.1) << "the tank did not get brighter again";
+    Click(off.x + 8, off.CentreY());
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(ClickUntil(BackButton(), "(SwitchesMode) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1500ms);
+    Keep("49-main-light-off");
+
+    // 4. Finished: the profile keeps the light off and fish that have eaten.
+    ASSERT_TRUE(FinishToTitle());
+    std::unique_ptr<UserRecord> savedHolder;
+    UserRecord* saved = ReadUser(ProfilePath(name), savedHolder);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->currentTank, nullptr);
+    EXPECT_EQ(saved->currentTank->condition.lightOn, 0);
+    ASSERT_FALSE(saved->currentTank->fish.empty());
+    for (const auto& fish : saved->currentTank->fish)
+        EXPECT_GT(fish->snapshot.fullness, kHungry) << win32::Utf16ToUtf8(fish->name) << " has not eaten";
+    QuitFromTitle();
+}
+
+TEST_F(ProgramStoryTest, ADisplayChangeLeftUnansweredIsUndoneAndAKeptOneStays) {
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickUntil(TitleButton(238, 340), "(Settings) sStage Change: 1"));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ClickUntil(OptionsButton(47), "(DisplaySimple) sStage Change: 2"));
+    std::this_thread::sleep_for(800ms);
+    const int w = Units(280, 9, 4), h = Units(64, 16, 8);
+    const Box simple = {(kClientWidth - w) / 2, 6 * (height / 7) - h / 2, w, h};
+    Keep("50-display-presets");
+    ASSERT_TRUE(ClickUntil(Control(simple, 8, 40, 70, 16), "(DisplaySettings) sStage Change: 3"));
+    std::this_thread::sleep_for(800ms);
+    const Box dialog = Centred(300, 222);
+    const Picture shown = Keep("51-display-settings");
+
+    // The other texture quality and the ripples switched: both are shown in the dialog.
+    const SettingsRecord defaults = DefaultSettingsRecord();
+    const int quality = defaults.quality == 0 ? 2 : 0;
+    const Box radio = Control(dialog, 12, quality == 0 ? 152 : 176, 110, 12);
+    const Box ripples = Control(dialog, 154, 152, 138, 12);
+    const auto change = [&](const std::string& shot) {
+        Click(radio.x + 8, radio.CentreY());
+        Click(ripples.x + 8, ripples.CentreY());
+        std::this_thread::sleep_for(500ms);
+        return Keep(shot);
+    };
+    const Picture changed = change("52-display-changed");
+    EXPECT_LT(Alike(shown, dialog, changed, dialog), 0.995) << "the dialog does not show the change";
+
+    // 1. Applied and left unanswered: ten seconds later the previous settings are back, and the
+    // dialog shows them again.
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(dialog, 164, 200, 60, 16), "(DisplaySettings) sStage Change: 4"));
+    ASSERT_TRUE(Reached("(DisplaySettings) sStage Change: 5", from));
+    std::this_thread::sleep_for(1500ms);
+    Keep("53-display-keep-question");
+    ASSERT_TRUE(Reached("(DisplaySettings) sStage Change: -1", from, 30s)) << "the countdown did not run out";
+    const size_t undone = Mark();
+    ASSERT_TRUE(Reached("(DisplaySettings) sStage Change: 3", undone, 30s));
+    std::this_thread::sleep_for(1200ms);
+    const Picture again = Keep("54-display-undone");
+    EXPECT_GT(Alike(shown, dialog, again, dialog), 0.98) << "the dialog does not show the previous settings";
+
+    // 2. Applied again and kept: the settings file holds the change.
+    change("55-display-changed-again");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(dialog, 164, 200, 60, 16), "(DisplaySettings) sStage Change: 5"));
+    std::this_thread::sleep_for(1500ms);
+    Keep("56-display-keep-question-again");
+    ASSERT_TRUE(ClickUntil(Control(Centred(220, 120), 44, 94, 60, 18), "(DisplaySettings) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("SaveSettings", from));
+    EXPECT_EQ(ReadSettings().quality, quality);
+    EXPECT_EQ(ReadSettings().ripples, defaults.ripples ? 0 : 1);
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(900ms);
+    Keep("57-options-after-display");
+    ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 3. A second start shows the kept settings in the dialog and keeps them in the file.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ClickUntil(TitleButton(238, 340), "(Settings) sStage Change: 1"));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ClickUntil(OptionsButton(47), "(DisplaySimple) sStage Change: 2"));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(ClickUntil(Control(simple, 8, 40, 70, 16), "(DisplaySettings) sStage Change: 3"));
+    std::this_thread::sleep_for(800ms);
+    const Picture reopened = Keep("58-display-second-start");
+    EXPECT_GT(Alike(changed, dialog, reopened, dialog), 0.98) << "the dialog does not show the kept settings";
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(Control(dialog, 232, 200, 60, 16), "(DisplaySettings) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(ClickUntil(OptionsButton(124), "(Settings) ReturnGameState(0)"));
+    std::this_thread::sleep_for(1200ms);
+    QuitFromTitle();
+    EXPECT_EQ(ReadSettings().quality, quality);
+}
+
+TEST_F(ProgramStoryTest, AFishMovedToStorageAndBackIsWhereTheProfileSays) {
+    const std::string name = "keeper";
+    ASSERT_TRUE(WriteProfile(name, [](UserRecord& u) { u.storageFish.clear(); }));
+    std::unique_ptr<UserRecord> firstHolder;
+    UserRecord* first = ReadUser(ProfilePath(name), firstHolder);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->currentTank, nullptr);
+    ASSERT_FALSE(first->currentTank->fish.empty());
+    const Box dialog = {(kClientWidth - Units(310, 9, 4)) / 2, (height - Units(214, 17, 8)) / 2, Units(310, 9, 4),
+                        Units(214, 17, 8)};
+    const auto control = [&](int x, int y, int w, int h) { return Control(dialog, x, y, w, h, 9, 17); };
+    const Box tankList = control(8, 18, 100, 116), storageList = control(175, 18, 100, 116);
+
+    // One move through the transfer screen from the first row of `list` with `button`, then finish.
+    const auto move = [&](Box list, Box button, const std::string& shot) -> ::testing::AssertionResult {
+        ::testing::AssertionResult opened = OpenUserList(shot + "-users");
+        if (!opened) return opened;
+        opened = OpenListedUser();
+        if (!opened) return opened;
+        MoveTo(300, 300);
+        std::this_thread::sleep_for(1500ms);
+        size_t from = Mark();
+        ::testing::AssertionResult shown = ClickUntil(SideIcon(5), "(TransferItems) sStage Change: 4");
+        if (!shown) return shown;
+        std::this_thread::sleep_for(1000ms);
+        Keep(shot + "-before");
+        Click(list.x + 20, list.y + 8);
+        std::this_thread::sleep_for(600ms);
+        from = Mark();
+        Click(button.CentreX(), button.CentreY());
+        ::testing::AssertionResult moved = Reached("(TransferItems) sStage Change: 3", from, 10s);
+        if (!moved) return moved;
+        std::this_thread::sleep_for(1200ms);
+        Keep(shot + "-after");
+        ::testing::AssertionResult closed = ClickUntil(TransferClose(), "(TransferItems) ReturnGameState(0)");
+        if (!closed) return closed;
+        std::this_thread::sleep_for(800ms);
+        return FinishToTitle();
+    };
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1500ms);
+
+    // 1. The first fish of the tank list into storage: the profile holds it in storage, by its name.
+    ASSERT_TRUE(move(tankList, control(138, 52, 34, 18), "60-transfer-to-storage"));
+    std::unique_ptr<UserRecord> storedHolder;
+    UserRecord* stored = ReadUser(ProfilePath(name), storedHolder);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->currentTank, nullptr);
+    EXPECT_EQ(stored->currentTank->fish.size() + 1, first->currentTank->fish.size());
+    ASSERT_EQ(stored->storageFish.size(), 1u);
+    const std::u16string movedName = stored->storageFish.front()->name;
+    const int32_t movedSpecies = stored->storageFish.front()->speciesId;
+    const auto named = [&](const UserRecord& u) {
+        return std::count_if(u.currentTank->fish.begin(), u.currentTank->fish.end(),
+                             [&](const auto& f) { return std::u16string(f->name) == movedName; });
+    };
+    EXPECT_EQ(named(*stored) + 1, named(*first)) << "the fish that went to storage is still in the tank";
+
+    // 2. Back from storage into the tank: the profile's tank holds it again, storage is empty.
+    ASSERT_TRUE(move(storageList, control(138, 78, 34, 18), "61-transfer-to-tank"));
+    std::unique_ptr<UserRecord> backHolder;
+    UserRecord* back = ReadUser(ProfilePath(name), backHolder);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->currentTank, nullptr);
+    EXPECT_TRUE(back->storageFish.empty());
+    EXPECT_EQ(back->currentTank->fish.size(), first->currentTank->fish.size());
+    EXPECT_EQ(named(*back), named(*first));
+    EXPECT_EQ(back->currentTank->fish.back()->speciesId, movedSpecies) << "the returned fish is not last in the tank";
+    EXPECT_EQ(std::u16string(back->currentTank->fish.back()->name), movedName);
+    QuitFromTitle();
+}
+
+namespace {
+
+// A shop department's rows as the program lists them: the catalogue files in the order the layer finds
+// them, with their headers read as the program reads them.
+std::vector<CatalogueEntry> ShopRows(const std::vector<std::pair<const char16_t*, const char16_t*>>& folders) {
+    std::vector<CatalogueEntry> rows;
+    WCHAR previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    if (!SetCurrentDirectoryW(win32::Utf8ToUtf16(AQUA_PROGRAM_DIR).c_str())) return rows;
+    for (const auto& [folder, pattern] : folders) {
+        const std::u16string search = std::u16string(folder) + pattern;
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW(search.c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do {
+            const int32_t kind = catalogue::KindFromFileName(found.cFileName);
+            if (found.cFileName[0] == u'.' || kind < 0) continue;
+            const std::u16string path = std::u16string(folder) + found.cFileName;
+            FILE* file = _wfopen(path.c_str(), u"rb");
+            if (!file) continue;
+            CatalogueEntry entry;
+            if (catalogue::ReadModelHeader(file, kind, entry)) rows.push_back(entry);
+            fclose(file);
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    SetCurrentDirectoryW(previous);
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
+    // The rows to choose: the largest tank, so that everything fits; the first plant of the basic
+    // department; the first filter of the tools.
+    const std::vector<CatalogueEntry> tanks = ShopRows({{u".\\tanks\\", u"*.tnkx"}});
+    std::vector<CatalogueEntry> basic, tools;
+    for (const CatalogueEntry& e : ShopRows({{u".\\basic\\", u"*"}, {u".\\equipment\\", u"*.b3dx"}})) {
+        if (e.equipmentType == 0)
+            basic.push_back(e);
+        else if (!((e.equipmentType == 1 || e.equipmentType == 2) && e.id > 1000))
+            tools.push_back(e);
+    }
+    ASSERT_FALSE(tanks.empty());
+    const size_t tankRow = std::max_element(tanks.begin(), tanks.end(), [](const auto& a, const auto& b) {
+                               return a.sizeX < b.sizeX;
+                           }) - tanks.begin();
+    const auto plant = std::find_if(basic.begin(), basic.end(), [](const auto& e) { return e.kind == 3; });
+    const auto filter = std::find_if(tools.begin(), tools.end(), [](const auto& e) { return e.equipmentType == 1; });
+    ASSERT_NE(plant, basic.end()) << "no plant in the basic department";
+    ASSERT_NE(filter, tools.end()) << "no filter among the tools";
+
+    const std::string name = "shopper";
+    ASSERT_TRUE(WriteProfile(name, [](UserRecord& u) {
+        u.tanks.clear();
+        u.currentTank = nullptr;
+        u.currentTankId = -1;
+        u.storageFish.clear();
+        u.tokens = 1000000;
+    }));
+    const Box menu = Centred(300, 222);
+    const Box list = Control(menu, 8, 22, 110, 166), buy = Control(menu, 222, 196, 70, 18);
+    const Box naming = Centred(200, 92);
+    const Box accept = Control(naming, 40, 66, 56, 18), edit = Control(naming, 12, 40, 176, 16);
+    // The entrance's buttons on its 640 x 480 surface, centred like the title menu.
+    const Box buttons[6] = {{218, 208, 152, 137}, {353, 208, 217, 245}, {36, 208, 174, 245},
+                            {106, 82, 253, 119},  {377, 82, 228, 119},  {193, 384, 123, 69}};
+    const auto entrance = [&](int n) {
+        const Box& b = buttons[n - 1];
+        return Box{TitleMenu().x + b.x, TitleMenu().y + b.y, b.width, b.height};
+    };
+    const auto backToEntrance = [&](const char* state) -> ::testing::AssertionResult {
+        const size_t from = Mark();
+        ::testing::AssertionResult left = ClickUntil(BackButton(), std::string("(") + state + ") ReturnGameState(0)");
+        if (!left) return left;
+        ::testing::AssertionResult shown = Reached("(ShopEntrance) sStage Change: 2", from);
+        if (shown) std::this_thread::sleep_for(800ms);
+        return shown;
+    };
+
+    // 1. Opened, the user without a tank lands in the shop's entrance.
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(OpenUserList("70-users"));
+    ASSERT_TRUE(ClickUntil(Control(Users(), 40, 148, 56, 18), "(ShopEntrance) sStage Change: 2"));
+    std::this_thread::sleep_for(1000ms);
+    Keep("71-shop-entrance");
+
+    // 2. The tank department: the largest tank, its default name; its floor and background are placed.
+    ASSERT_TRUE(ClickUntil(entrance(1), "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(ClickRow(list, tankRow, "72-shop-tanks"));
+    ASSERT_TRUE(ClickUntil(buy, "(ShopMenuObjects) sStage Change: 2"));
+    std::this_thread::sleep_for(800ms);
+    Keep("73-shop-tank-name");
+    size_t from = Mark();
+    ASSERT_TRUE(ClickUntil(accept, "(PlaceObject) First Time"));
+    ASSERT_TRUE(AnswerAnyOk(from, "74-new-tank-note"));
+    ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", from));
+    std::this_thread::sleep_for(1000ms);
+    Keep("75-new-tank-arrangement");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(BackButton(), "(PlaceObject) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(ShopMenuObjects) sStage Change: 1", from));
+    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(backToEntrance("ShopMenuObjects"));
+    Keep("76-shop-entrance-with-tank");
+
+    // 3. The fish department: the first fish named through the name entry, the next with its proposed name.
+    const auto buyFish = [&](const std::string& typed, const std::string& shot) -> ::testing::AssertionResult {
+        ::testing::AssertionResult row = ClickRow(list, 0, shot + "-list");
+        if (!row) return row;
+        const size_t start = Mark();
+        Click(buy.CentreX(), buy.CentreY());
+        if (!WaitFor("(ShopMenuFish) sStage Change: 3", start, 10s))
+            return Reached("(ShopMenuFish) sStage Change: 3", start, 0s);
+        if (WaitFor("(GenericMessageDialog) First Time", start, 2s)) {
+            ::testing::AssertionResult ok = AnswerAnyOk(start, shot + "-note");
+            if (!ok) return ok;
+        }
+        std::this_thread::sleep_for(800ms);
+        if (!typed.empty()) {
+            Click(edit.x + edit.width - 10, edit.CentreY());
+            const KeyCode back = XKeysymToKeycode(display, XK_BackSpace);
+            for (int i = 0; i < 14; ++i)
+                for (Bool down : {True, False}) {
+                    XTestFakeKeyEvent(display, back, down, 0);
+                    XSync(display, False);
+                    std::this_thread::sleep_for(40ms);
+                }
+            Type(typed);
+            std::this_thread::sleep_for(300ms);
+        }
+        Keep(shot + "-name");
+        return ClickUntil(accept, "(ShopMenuFish) sStage Change: 4");
+    };
+    ASSERT_TRUE(ClickUntil(entrance(2), "(ShopMenuFish) sStage Change: 2"));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(buyFish("bubbles", "77-shop-fish"));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(buyFish("", "78-shop-second-fish"));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(backToEntrance("ShopMenuFish"));
+
+    // 4. The basic department: a plant, confirmed, carried into the tank and put on the floor.
+    ASSERT_TRUE(ClickUntil(entrance(4), "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(ClickRow(list, plant - basic.begin(), "79-shop-basic"));
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(buy, "(GenericMessageDialog) First Time"));
+    ASSERT_TRUE(AnswerYes(from, "(PlaceObject) First Time"));
+    ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", from));
+    std::this_thread::sleep_for(1000ms);
+    for (int step = 1; step <= 10; ++step) {
+        MoveTo(300 - 140 * step / 10, 300 + (height - 385) * step / 10);
+        std::this_thread::sleep_for(80ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    Keep("80-plant-carried");
+    const size_t carried = Mark();
+    Click(160, height - 85);
+    ASSERT_TRUE(Reached("(PlaceObject) sStage Change: 3", carried)) << "the plant was not put down";
+    std::this_thread::sleep_for(800ms);
+    Keep("81-plant-placed");
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(BackButton(), "(PlaceObject) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(ShopMenuObjects) sStage Change: 1", from));
+    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(backToEntrance("ShopMenuObjects"));
+
+    // 5. The tools: a filter, confirmed; it goes straight into the tank.
+    ASSERT_TRUE(ClickUntil(entrance(5), "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(ClickRow(list, filter - tools.begin(), "82-shop-tools"));
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(buy, "(GenericMessageDialog) First Time"));
+    ASSERT_TRUE(AnswerYes(from, "(ShopMenuObjects) sStage Change: 1"));
+    std::this_thread::sleep_for(1200ms);
+    Keep("83-shop-filter-bought");
+    ASSERT_TRUE(backToEntrance("ShopMenuObjects"));
+
+    // 6. Out of the shop: the tank with what was bought.
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(entrance(6), "(ShopEntrance) ReturnGameState(0)"));
+    ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(1500ms);
+    Keep("84-main-after-shop");
+    ASSERT_TRUE(FinishToTitle());
+
+    std::unique_ptr<UserRecord> savedHolder;
+    UserRecord* saved = ReadUser(ProfilePath(name), savedHolder);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->tanks.size(), 1u);
+    ASSERT_NE(saved->currentTank, nullptr);
+    EXPECT_EQ(saved->currentTank->catalogueId, tanks[tankRow].id);
+    std::vector<std::u16string> fishNames;
+    for (auto* fishList : {&saved->currentTank->fish, &saved->storageFish})
+        for (const auto& f : *fishList) fishNames.push_back(f->name);
+    ASSERT_EQ(fishNames.size(), 2u) << "two fish were bought";
+    EXPECT_EQ(std::count(fishNames.begin(), fishNames.end(), u"bubbles"), 1) << "the typed name is not kept";
+    EXPECT_EQ(saved->currentTank->fish.size(), 2u) << "the fish did not go into the tank";
+    ASSERT_EQ(saved->currentTank->plants.size(), 1u);
+    EXPECT_EQ(saved->currentTank->plants.front()->catalogueId, plant->id);
+    EXPECT_GT(saved->currentTank->plants.front()->x, -99.0f) << "the plant has no place";
+    const auto filters = std::count_if(saved->currentTank->objects.begin(), saved->currentTank->objects.end(),
+                                       [](const auto& o) { return o->category == 9; });
+    EXPECT_EQ(filters, 1);
+    ASSERT_FALSE(saved->purchases.empty());
+    QuitFromTitle();
+    if (HasFatalFailure()) return;
+
+    // 7. A second start: the tank comes up at once, with its fish, their names, the plant and the filter.
+    std::error_code ec;
+    fs::rename(JournalPath(), root.path() / "first-journal.txt", ec);
+    ASSERT_TRUE(StartToTitle());
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(OpenUserList("85-users-second-start"));
+    ASSERT_TRUE(OpenListedUser());
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(1200ms);
+    Keep("86-main-second-start");
+    std::unique_ptr<UserRecord> backupHolder;
+    UserRecord* backup = ReadUser(GameFolder() / name / (name + "_bkup.usr"), backupHolder);
+    ASSERT_NE(backup, nullptr);
+    ASSERT_NE(backup->currentTank, nullptr);
+    ASSERT_EQ(backup->currentTank->fish.size(), saved->currentTank->fish.size());
+    for (size_t i = 0; i < backup->currentTank->fish.size(); ++i)
+        EXPECT_EQ(std::u16string(backup->currentTank->fish[i]->name),
+                  std::u16string(saved->currentTank->fish[i]->name));
+    EXPECT_EQ(backup->currentTank->plants.size(), 1u);
+    EXPECT_EQ(backup->currentTank->objects.size(), saved->currentTank->objects.size());
+    ASSERT_TRUE(FinishToTitle());
     QuitFromTitle();
 }

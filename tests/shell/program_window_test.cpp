@@ -6,23 +6,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ProgramHarness.h"
 #include "TempDir.h"
 #include "XvfbServer.h"
 #include "win32/win32.h"
@@ -31,83 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Process {
-public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& errors) {
-        std::vector<char*> argv, envp;
-        std::vector<std::string> a = args, e = env;
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (std::string& s : e) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() {
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    bool Running() {
-        if (m_pid > 0 && m_status == kRunning) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-        }
-        return m_pid > 0 && m_status == kRunning;
-    }
-    // The exit code; -1 when it did not end in time (it is then killed).
-    int Wait(std::chrono::milliseconds limit) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-        if (Running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_status = -1;
-        }
-        return m_status;
-    }
-
-private:
-    static constexpr int kRunning = -100;
-    pid_t m_pid = -1;
-    int m_status = kRunning;
-};
-
-constexpr char16_t kProgramKey[] = u"Software\\Coralline\\NereoDeskUBrine_Glide";
-
-DWORD UserDword(const char16_t* name) {
-    HKEY key;
-    DWORD value = 0xDEADBEEF, size = sizeof value;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
-    RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return value;
-}
-
-void SetUserDword(const char16_t* name, DWORD value) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
@@ -119,22 +35,10 @@ protected:
         if (!server.ok()) GTEST_SKIP() << "Xvfb does not start here";
         display = XOpenDisplay(server.display().c_str());
         if (!display) GTEST_SKIP() << "cannot reach the X server";
-        for (const char* sub : {"registry", "data", "run", "config", "home"}) fs::create_directories(root.path() / sub);
-        chmod((root.path() / "run").c_str(), 0700);
+        env = ProgramEnvironment(server.display(), root.path(), AQUA_TEST_FONTS);
         setenv("AQUA_REGISTRY_DIR", (root.path() / "registry").c_str(), 1);
-        env = {"DISPLAY=" + server.display(),
-               "SDL_VIDEODRIVER=x11",
-               "SDL_AUDIODRIVER=dummy",
-               "AQUA_REGISTRY_DIR=" + (root.path() / "registry").string(),
-               "XDG_DATA_HOME=" + (root.path() / "data").string(),
-               "XDG_RUNTIME_DIR=" + (root.path() / "run").string(),
-               "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
-               "HOME=" + (root.path() / "home").string(),
-               "FONTCONFIG_FILE=" AQUA_TEST_FONTS,
-               "PATH=/usr/bin:/bin"};
-        if (const char* ld = getenv("LD_LIBRARY_PATH")) env.push_back(std::string("LD_LIBRARY_PATH=") + ld);
         manager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, env, root.path() / "openbox.err");
-        if (!manager->Started() || !WaitForWindowManager()) GTEST_SKIP() << "openbox is not installed or does not start";
+        if (!manager->Started() || !WaitForWindowManager(display, *manager)) GTEST_SKIP() << "openbox is not installed or does not start";
         Process setup({(fs::path(AQUA_PROGRAM_DIR) / "setup").string(), "--install"}, env, root.path() / "setup.err");
         ASSERT_EQ(setup.Wait(20s), 0) << ReadText(root.path() / "setup.err");
     }
@@ -142,24 +46,6 @@ protected:
         manager.reset();
         if (display) XCloseDisplay(display);
         unsetenv("AQUA_REGISTRY_DIR");
-    }
-
-    bool WaitForWindowManager() {
-        Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int tries = 0; tries < 100 && manager->Running(); ++tries) {
-            Atom type;
-            int format;
-            unsigned long items = 0, after;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                   &items, &after, &data) == Success &&
-                data) {
-                XFree(data);
-                if (items == 1) return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
     }
 
     fs::path JournalPath() const { return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide" / "JournalU.txt"; }
@@ -235,17 +121,7 @@ protected:
         return last;
     }
 
-    void PressCloseButton(Window w) {
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, w, False, NoEventMask, &e);
-        XSync(display, False);
-    }
+    void PressCloseButton(Window w) { SendCloseRequest(display, w); }
 
     XvfbServer server;
     Display* display = nullptr;
