@@ -11,15 +11,8 @@ namespace {
 class LayerReports : public ::testing::Test {
 protected:
     void SetUp() override {
-        SYSTEMTIME t = {};
-        t.wYear = 2026;
-        t.wMonth = 12;
-        t.wDay = 17;
-        t.wDayOfWeek = 4;
-        t.wHour = 10;
-        t.wMinute = 3;
-        t.wSecond = 2;
-        win32::SetFakeClock(1000000, t);
+        // Thursday 2026/12/17 10:03:02.
+        win32::SetFakeClock(1000000, SYSTEMTIME{2026, 12, 4, 17, 10, 3, 2, 0});
     }
     void TearDown() override {
         win32::SetDebugOutputHook(nullptr);
