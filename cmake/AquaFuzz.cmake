@@ -13,7 +13,7 @@ set(AQUA_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer target runs")
 find_package(PkgConfig REQUIRED)
 
 set(aqua_fuzz_includes)
-foreach(pattern platform/*/include libs/*/include shell/include shell/journal/include tank/include sim/include
+foreach(pattern platform/*/include libs/*/include shell/include journal/include tank/include sim/include
                 dib/include screens/include tests/common)
   file(GLOB found LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${pattern})
   foreach(dir IN LISTS found)

@@ -27,16 +27,9 @@ const char* const kSlotNames[DIBSLOT_COUNT] = {
 class Surface {
 public:
     Surface(int width, int height) : m_width(width), m_height(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         m_dc = CreateCompatibleDC(nullptr);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_bitmap = gdi::CreateTopDownDib(m_dc, width, height, &bits);
         m_bits = static_cast<uint32_t*>(bits);
         m_old = SelectObject(m_dc, m_bitmap);
         m_scratch = CreateCompatibleDC(m_dc);

@@ -26,17 +26,10 @@ void ReleaseObject(T*& object) {
 class GlyphBitmap {
 public:
     GlyphBitmap(DWORD width, DWORD height) : m_width(width), m_height(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = LONG(width);
-        info.bmiHeader.biHeight = -LONG(height);
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biCompression = BI_RGB;
-        info.bmiHeader.biBitCount = 32;
         m_dc = CreateCompatibleDC(nullptr);
         if (m_dc != nullptr) {
             void* bits = nullptr;
-            m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            m_bitmap = gdi::CreateTopDownDib(m_dc, LONG(width), LONG(height), &bits);
             m_bits = static_cast<const DWORD*>(bits);
         }
         if (m_bitmap != nullptr) m_oldBitmap = SelectObject(m_dc, m_bitmap);

@@ -300,15 +300,7 @@ void CDIBControl::StoreCache(HDC surface) {
     m_bDrawn = true;
     if (m_nWidth <= 0 || m_nHeight <= 0) return;
     if (!m_hCache) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = m_nWidth;
-        info.bmiHeader.biHeight = -m_nHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_hCache = CreateDIBSection(surface, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_hCache = gdi::CreateTopDownDib(surface, m_nWidth, m_nHeight, nullptr);
         if (!m_hCache) return;
     }
     HDC target = CreateCompatibleDC(surface);

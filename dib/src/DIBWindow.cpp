@@ -51,22 +51,12 @@ bool CDIBWindow::CreateSurface(int32_t width, int32_t height) {
         g_Journal.Writef(JL_ERROR, u"DibWnd: surface of %d x %d refused: larger than any screen", width, height);
         return false;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return false;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = gdi::CreateTopDownDib(dc, width, height, &bits);
     DeleteDC(dc);
-    if (!bitmap || !bits) {
-        if (bitmap) DeleteObject(bitmap);
-        return false;
-    }
+    if (!bitmap) return false;
     EndPaint();
     DeleteSurface();
     m_hSurface = bitmap;

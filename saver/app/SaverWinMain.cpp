@@ -21,6 +21,8 @@ bool IsInstalled() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    // The layer's warnings and errors are journal lines from the start on.
+    g_Journal.ConnectLayerReports();
     if (!AfxWinInit(instance, nullptr, commandLine, 0)) {
         g_Journal.Write(JL_CRITICAL, u"AfxWinInit failed");
         return 1;

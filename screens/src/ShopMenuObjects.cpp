@@ -84,7 +84,7 @@ void CAquariumApp::BuyShopObject(CatalogueEntry* entry) {
     TankRecord* tank = user->currentTank;
     const bool toStorage = m_bShopObjectsToStorage || !tank;
     const bool live = IsTankSceneLive();
-    CTankController* tc = m_pTankController;
+    CTankController* tc = m_pTankController.get();
     auto record = std::make_unique<ObjectRecord>();
     ObjectRecord* object = record.get();
     object->scale = 1.0f;

@@ -33,7 +33,7 @@ bool FoundByInstanceId(int32_t category) {
 void CAquariumApp::BuildTankScene(bool withFish) {
     UserRecord* user = m_pCurrentUser;
     if (!user || !m_pTankController) return;
-    CTankController* tc = m_pTankController;
+    CTankController* tc = m_pTankController.get();
     TankRecord* tank = user->currentTank;
 
     if (!m_bTankShown || m_bSceneDirty) {
@@ -131,7 +131,7 @@ bool CAquariumApp::AddObjectToScene(ObjectRecord* object) {
     CatalogueEntry* e = FindCatalogueEntry(m_CreatureCatalogue, object->catalogueId);
     if (!e) e = FindCatalogueEntry(m_ObjectCatalogue, object->catalogueId);
     if (!e) return false;
-    CTankController* tc = m_pTankController;
+    CTankController* tc = m_pTankController.get();
     WithFile(e->path, [&](FILE* f) { return tc->LoadModel(e->id, f, object->category); });
     int32_t instanceId = -1;
     tc->AddObject(object, &instanceId);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -766,9 +767,9 @@ public:
     int32_t m_nDialogBitmapIds[kDialogBitmapCount] = {};
 
     // ---- Device objects ----
-    CTextureFont* m_pFont = nullptr;
+    std::unique_ptr<CTextureFont> m_pFont;
     IDirect3DQuery9* m_pEventQuery = nullptr;
-    CTankController* m_pTankController = nullptr;
+    std::unique_ptr<CTankController> m_pTankController;
     int16_t m_nBackBufferWidth = 0;
     int16_t m_nBackBufferHeight = 0;
     bool m_bTankShown = false;
@@ -813,12 +814,12 @@ public:
     void StopAllAudio();
     void ReleaseAudio();
 
-    CMusicPlayer* m_pMusicPlayer = nullptr;
+    std::unique_ptr<CMusicPlayer> m_pMusicPlayer;
     IDirectMusicAudioPath8* m_pEffectsPath = nullptr;
     IDirectMusicAudioPath8* m_pAmbiencePath = nullptr;
     IDirectMusicAudioPath8* m_pMusicPath = nullptr;
-    CMusicSegment* m_pSoundEffects[SFX_COUNT] = {};
-    CMusicSegment* m_pMusic = nullptr;
+    std::unique_ptr<CMusicSegment> m_pSoundEffects[SFX_COUNT];
+    std::unique_ptr<CMusicSegment> m_pMusic;
     WCHAR m_szMusicName[MAX_PATH] = {};
     // ---- end of music and sound effects ----
 

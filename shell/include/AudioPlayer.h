@@ -1,6 +1,8 @@
 // The music player: the DirectMusic loader and performance, and the segments it makes.
 #pragma once
 
+#include <memory>
+
 #include "dmusic/dmusic.h"
 #include "win32/win32.h"
 
@@ -64,10 +66,10 @@ public:
     HRESULT Initialize(HWND hWnd, DWORD performanceChannels = 128, DWORD defaultPathType = DMUS_APATH_DYNAMIC_STEREO,
                        IDirectSound* soundDevice = nullptr);
     HRESULT SetSearchDirectory(const WCHAR* path);
-    // On success *segment is a new segment the caller deletes; on failure it is null.
-    HRESULT CreateSegmentFromFile(CMusicSegment** segment, const WCHAR* fileName, bool download = true,
+    // On success *segment holds the new segment; on failure it is empty.
+    HRESULT CreateSegmentFromFile(std::unique_ptr<CMusicSegment>* segment, const WCHAR* fileName, bool download = true,
                                   bool isMidi = false);
-    HRESULT CreateSegmentFromResource(HMODULE module, CMusicSegment** segment, const WCHAR* name, const WCHAR* type,
+    HRESULT CreateSegmentFromResource(HMODULE module, std::unique_ptr<CMusicSegment>* segment, const WCHAR* name, const WCHAR* type,
                                       bool download = true, bool isMidi = false);
     void StopAll();
 
@@ -75,8 +77,9 @@ public:
     IDirectMusicPerformance8* GetPerformance() const { return m_pPerformance; }
 
 private:
-    // Wraps a created segment, downloads it when asked; on failure deletes the wrapper again.
-    HRESULT WrapSegment(IDirectMusicSegment8* loaded, CMusicSegment** segment, bool download, bool isMidi);
+    // Wraps a created segment, downloads it when asked; on failure the wrapper goes again.
+    HRESULT WrapSegment(IDirectMusicSegment8* loaded, std::unique_ptr<CMusicSegment>* segment, bool download,
+                        bool isMidi);
 
     bool m_bCleanupCOM = false;
     IDirectMusicLoader8* m_pLoader = nullptr;

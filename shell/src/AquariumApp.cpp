@@ -54,10 +54,8 @@ CAquariumApp::CAquariumApp() : m_Settings(DefaultSettingsRecord()) {
 
 CAquariumApp::~CAquariumApp() {
     // What the device hooks have not released (a start-up that ended before the device existed).
-    delete m_pTankController;
-    m_pTankController = nullptr;
-    delete m_pFont;
-    m_pFont = nullptr;
+    m_pTankController.reset();
+    m_pFont.reset();
     if (m_pEventQuery) m_pEventQuery->Release();
     m_pEventQuery = nullptr;
     ReleaseAudio();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "AquariumApp.h"
@@ -7,7 +8,7 @@
 void CAquariumApp::InitAudio(HWND hWnd) {
     g_Journal.Write(JL_TRACE, u"InitAudio");
     if (m_pMusicPlayer) return;
-    m_pMusicPlayer = new CMusicPlayer();
+    m_pMusicPlayer = std::make_unique<CMusicPlayer>();
     // Without a sound device the program runs silent: no paths, no effects, and every play does nothing.
     if (FAILED(m_pMusicPlayer->Initialize(hWnd, 128, DMUS_APATH_DYNAMIC_STEREO, nullptr))) return;
 
@@ -38,8 +39,7 @@ HRESULT CAquariumApp::LoadMusic(const WCHAR* fileName, int track) {
 
     if (m_pMusic) {
         m_pMusic->Stop(0);
-        delete m_pMusic;
-        m_pMusic = nullptr;
+        m_pMusic.reset();
     }
     // Cleared first: after a failed load, asking again for the previous track loads it.
     m_szMusicName[0] = 0;
@@ -71,7 +71,7 @@ void CAquariumApp::StopSoundEffect(ESoundEffect effect) {
 }
 
 void CAquariumApp::PlayAmbienceLoop() {
-    CMusicSegment* water = m_pSoundEffects[SFX_WATER];
+    CMusicSegment* water = m_pSoundEffects[SFX_WATER].get();
     // One loop only: a second start would lay the water over itself.
     if (!m_pAmbiencePath || !water || water->IsPlaying()) return;
     water->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
@@ -101,13 +101,8 @@ void CAquariumApp::ReleaseAudio() {
         if (*path) (*path)->Release();
         *path = nullptr;
     }
-    for (CMusicSegment*& effect : m_pSoundEffects) {
-        delete effect;
-        effect = nullptr;
-    }
-    delete m_pMusic;
-    m_pMusic = nullptr;
+    for (std::unique_ptr<CMusicSegment>& effect : m_pSoundEffects) effect.reset();
+    m_pMusic.reset();
     m_szMusicName[0] = 0;
-    delete m_pMusicPlayer;
-    m_pMusicPlayer = nullptr;
+    m_pMusicPlayer.reset();
 }

@@ -52,9 +52,10 @@ HRESULT CMusicPlayer::SetSearchDirectory(const WCHAR* path) {
     return m_pLoader->SetSearchDirectory(GUID_DirectMusicAllTypes, buffer, FALSE);
 }
 
-HRESULT CMusicPlayer::CreateSegmentFromFile(CMusicSegment** segment, const WCHAR* fileName, bool download, bool isMidi) {
+HRESULT CMusicPlayer::CreateSegmentFromFile(std::unique_ptr<CMusicSegment>* segment, const WCHAR* fileName, bool download,
+                                            bool isMidi) {
     if (!segment) return E_INVALIDARG;
-    *segment = nullptr;
+    segment->reset();
     if (!m_pLoader) return CO_E_NOTINITIALIZED;
     WCHAR name[MAX_PATH];
     if (!CopyName(name, fileName)) return E_INVALIDARG;  // a cut name would open another file
@@ -65,10 +66,10 @@ HRESULT CMusicPlayer::CreateSegmentFromFile(CMusicSegment** segment, const WCHAR
     return WrapSegment(loaded, segment, download, isMidi);
 }
 
-HRESULT CMusicPlayer::CreateSegmentFromResource(HMODULE module, CMusicSegment** segment, const WCHAR* name,
-                                                const WCHAR* type, bool download, bool isMidi) {
+HRESULT CMusicPlayer::CreateSegmentFromResource(HMODULE module, std::unique_ptr<CMusicSegment>* segment,
+                                                const WCHAR* name, const WCHAR* type, bool download, bool isMidi) {
     if (!segment) return E_INVALIDARG;
-    *segment = nullptr;
+    segment->reset();
     if (!m_pLoader) return CO_E_NOTINITIALIZED;
     HRSRC resource = FindResourceW(module, name, type);
     if (!resource) return E_FAIL;
@@ -90,8 +91,10 @@ HRESULT CMusicPlayer::CreateSegmentFromResource(HMODULE module, CMusicSegment** 
     return WrapSegment(loaded, segment, download, isMidi);
 }
 
-HRESULT CMusicPlayer::WrapSegment(IDirectMusicSegment8* loaded, CMusicSegment** segment, bool download, bool isMidi) {
-    auto* wrapped = new (std::nothrow) CMusicSegment(m_pPerformance, m_pLoader, loaded);
+HRESULT CMusicPlayer::WrapSegment(IDirectMusicSegment8* loaded, std::unique_ptr<CMusicSegment>* segment, bool download,
+                                  bool isMidi) {
+    // No exceptions in the program: a failed allocation is E_OUTOFMEMORY.
+    std::unique_ptr<CMusicSegment> wrapped(new (std::nothrow) CMusicSegment(m_pPerformance, m_pLoader, loaded));
     if (!wrapped) {
         m_pLoader->ReleaseObjectByUnknown(loaded);
         loaded->Release();
@@ -100,11 +103,8 @@ HRESULT CMusicPlayer::WrapSegment(IDirectMusicSegment8* loaded, CMusicSegment** 
     HRESULT hr = S_OK;
     if (isMidi) hr = loaded->SetParam(GUID_StandardMIDIFile, 0xFFFFFFFF, 0, 0, nullptr);
     if (SUCCEEDED(hr) && download) hr = wrapped->Download();
-    if (FAILED(hr)) {
-        delete wrapped;  // no half-made segment is handed out
-        return hr;
-    }
-    *segment = wrapped;
+    if (FAILED(hr)) return hr;  // no half-made segment is handed out
+    *segment = std::move(wrapped);
     return S_OK;
 }
 

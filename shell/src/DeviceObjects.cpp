@@ -2,6 +2,7 @@
 // fixed render states and the ten dialog bitmaps.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "AquariumApp.h"
 #include "Journal.h"
@@ -62,14 +63,12 @@ void CAquariumApp::SetSceneSize() {
 
 HRESULT CAquariumApp::InitDeviceObjects() {
     g_Journal.Write(JL_TRACE, u"InitDeviceObjects");
-    delete m_pFont;
-    m_pFont = new CTextureFont(u"Arial", 12, TEXTUREFONT_BOLD);
+    m_pFont = std::make_unique<CTextureFont>(u"Arial", 12, TEXTUREFONT_BOLD);
     m_pFont->InitDeviceObjects(m_pd3dDevice);
 
     SetSceneSize();
 
-    delete m_pTankController;
-    m_pTankController = new CTankController();
+    m_pTankController = std::make_unique<CTankController>();
     if (!m_pTankController->Create()) return E_FAIL;
     m_pTankController->InitDeviceObjects(m_pd3dDevice);
     m_pTankController->RestoreDeviceObjects(m_nBackBufferWidth, m_nBackBufferHeight);
@@ -218,16 +217,14 @@ HRESULT CAquariumApp::DeleteDeviceObjects() {
 #endif
     if (m_pFont) {
         m_pFont->DeleteDeviceObjects();
-        delete m_pFont;
-        m_pFont = nullptr;
+        m_pFont.reset();
     }
     m_bTankShown = false;
     m_bSceneDirty = true;
     if (m_pTankController) {
         m_pTankController->InvalidateDeviceObjects();
         m_pTankController->Destroy();
-        delete m_pTankController;
-        m_pTankController = nullptr;
+        m_pTankController.reset();
     }
     return S_OK;
 }

@@ -134,7 +134,7 @@ bool GetPanView(CTankController* controller, PanView* view) {
 
 bool CAquariumApp::CanAutoPan() {
     PanView v;
-    if (!GetPanView(m_pTankController, &v)) return false;
+    if (!GetPanView(m_pTankController.get(), &v)) return false;
     const float width = v.maxX - v.minX;
     // A tank without width has nothing to pan along.
     if (width <= 0) return false;
@@ -143,10 +143,10 @@ bool CAquariumApp::CanAutoPan() {
 
 bool CAquariumApp::IsAtLeftPanLimit() {
     PanView v;
-    return GetPanView(m_pTankController, &v) && v.minX > v.cameraX - v.half;
+    return GetPanView(m_pTankController.get(), &v) && v.minX > v.cameraX - v.half;
 }
 
 bool CAquariumApp::IsAtRightPanLimit() {
     PanView v;
-    return GetPanView(m_pTankController, &v) && v.maxX < v.cameraX + v.half;
+    return GetPanView(m_pTankController.get(), &v) && v.maxX < v.cameraX + v.half;
 }

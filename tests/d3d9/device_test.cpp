@@ -1,5 +1,5 @@
 // Device rules shared by both back ends, checked on recording devices: reference counts, what blocks
-// a reset, lost devices, parameter checks, locks, and the journal of uses outside the subset.
+// a reset, lost devices, parameter checks, locks, and the reports of uses outside the subset.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "D3d9TestDevice.h"
+#include "win32/debug.h"
 
 using d3d9test::TestDevice;
 
@@ -407,18 +408,23 @@ TEST(D3d9Draws, ChecksTheirInput) {
     EXPECT_EQ(dev->SetRenderState(D3DRENDERSTATETYPE(1), 0), D3DERR_INVALIDCALL) << "no such state";
 }
 
-TEST(D3d9Unsupported, EachUseWritesOneJournalLine) {
+TEST(D3d9Unsupported, EachUseIsReportedOnce) {
     TestDevice t(d3d9::Backend::Recording, 16, 16);
     auto count = [](const char* text) {
         std::vector<std::string> uses = d3d9::UnsupportedUses();
         return std::count(uses.begin(), uses.end(), std::string(text));
     };
+    // The program's journal takes the layer's warnings from the debugger output.
+    std::vector<std::u16string> reports;
+    win32::SetDebugOutputHook([&reports](std::u16string_view line) { reports.emplace_back(line); });
     const char* stencil = "stencil test";
     t.device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
     EXPECT_EQ(count(stencil), 0) << "the default value is inside the subset";
     t.device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
     t.device->SetRenderState(D3DRS_STENCILENABLE, TRUE);
     EXPECT_EQ(count(stencil), 1);
+    win32::SetDebugOutputHook(nullptr);
+    EXPECT_EQ(reports, std::vector<std::u16string>{u"Layer warning: Direct3D layer: not supported: stencil test\n"});
     IDirect3DQuery9* q = nullptr;
     EXPECT_EQ(t.device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &q), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(count("queries other than event queries"), 1);

@@ -13,15 +13,8 @@ namespace {
 class TwoFrames {
 public:
     TwoFrames() {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = 40;
-        info.bmiHeader.biHeight = -20;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap = gdi::CreateTopDownDib(nullptr, 40, 20, &bits);
         auto* pixels = static_cast<uint32_t*>(bits);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 40; ++x) pixels[y * 40 + x] = x < 20 ? 0xFF0000FFu : 0xFF00FF00u;

@@ -159,6 +159,25 @@ TEST(GdiObjects, StockObjects) {
     DeleteDC(dc);
 }
 
+TEST(GdiObjects, TopDownDibHelperMakesAThirtyTwoBitTopDownSection) {
+    void* bits = nullptr;
+    HBITMAP dib = gdi::CreateTopDownDib(nullptr, 4, 3, &bits);
+    ASSERT_TRUE(dib && bits);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObjectW(dib, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBmih.biWidth, 4);
+    EXPECT_EQ(ds.dsBmih.biHeight, -3);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 32);
+    EXPECT_EQ(ds.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
+    DeleteObject(dib);
+
+    // What CreateDIBSection refuses gives no bitmap and no pixels.
+    bits = &ds;
+    EXPECT_EQ(gdi::CreateTopDownDib(nullptr, 0, 3, &bits), nullptr);
+    EXPECT_EQ(bits, nullptr);
+}
+
 TEST(GdiObjects, GetObjectDescribesBitmaps) {
     void* bits = nullptr;
     BITMAPINFO info = Info32(5, -3);

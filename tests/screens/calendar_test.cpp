@@ -51,7 +51,7 @@ protected:
     }
     // A controller without a device: the catch-up's quiet steps need only its engine.
     void AddController() {
-        app->m_pTankController = new CTankController;
+        app->m_pTankController = std::make_unique<CTankController>();
         ASSERT_TRUE(app->m_pTankController->Create());
     }
 

@@ -54,8 +54,8 @@ protected:
         win32::SetLibraryFolderForTesting(AQUA_PROGRAM_DIR);
         app = std::make_unique<CAquariumApp>();
         app->LoadCatalogues();
-        tc = new CTankController;
-        app->m_pTankController = tc;
+        app->m_pTankController = std::make_unique<CTankController>();
+        tc = app->m_pTankController.get();
         ASSERT_TRUE(tc->Create());
         ASSERT_EQ(tc->InitDeviceObjects(dev.device), S_OK);
         ASSERT_EQ(tc->RestoreDeviceObjects(800, 600), S_OK);

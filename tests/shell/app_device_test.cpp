@@ -335,7 +335,7 @@ TEST_F(AppDeviceTest, AFrameClearsDrawsInsideTheSceneAndEndsOnAQuitAfterTheFade)
 
 TEST_F(AppDeviceTest, AShownTankIsSimulatedAndDrawnWithTheFrameTimeAndCameraRequest) {
     Start();
-    CTankController* controller = app->m_pTankController;
+    CTankController* controller = app->m_pTankController.get();
     ASSERT_NE(controller, nullptr);
     CTankRenderer* renderer = controller->m_pRenderer.get();
     ASSERT_NE(renderer, nullptr);

@@ -18,7 +18,7 @@ TEST(AudioWithoutDevice, EverythingStaysSilentAndNothingIsReported) {
     EXPECT_EQ(app.m_pEffectsPath, nullptr);
     EXPECT_EQ(app.m_pAmbiencePath, nullptr);
     EXPECT_EQ(app.m_pMusicPath, nullptr);
-    for (CMusicSegment* effect : app.m_pSoundEffects) EXPECT_EQ(effect, nullptr);
+    for (const auto& effect : app.m_pSoundEffects) EXPECT_EQ(effect, nullptr);
 
     // The track is there, but nothing can be downloaded to a performance without a device.
     EXPECT_EQ(app.LoadMusic(u"music//title.wav", 0), DMUS_E_NOT_INIT);

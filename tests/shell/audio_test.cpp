@@ -47,7 +47,7 @@ protected:
     }
     int LoadedEffects() const {
         int count = 0;
-        for (CMusicSegment* effect : app.m_pSoundEffects) count += effect != nullptr;
+        for (const auto& effect : app.m_pSoundEffects) count += effect != nullptr;
         return count;
     }
 
@@ -130,10 +130,10 @@ TEST_F(AudioAppTest, LoadMusicLoadsANameOnceAndForgetsAFailedOne) {
 
     ASSERT_EQ(app.LoadMusic(u"music//title.wav", 0), S_OK);
     EXPECT_EQ(CurrentDirectory(), away);  // back where it was
-    CMusicSegment* title = app.m_pMusic;
+    CMusicSegment* title = app.m_pMusic.get();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(app.LoadMusic(u"music//title.wav", 0), S_OK);
-    EXPECT_EQ(app.m_pMusic, title);
+    EXPECT_EQ(app.m_pMusic.get(), title);
     EXPECT_EQ(std::u16string(app.m_szMusicName), u"music//title.wav");
     app.PlayMusic(-1);
     EXPECT_TRUE(app.m_pMusic->IsPlaying());

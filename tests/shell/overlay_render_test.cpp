@@ -23,15 +23,8 @@ constexpr D3DCOLOR kClear = 0xFF204060;
 struct GdiImage {
     GdiImage(int w, int h) : width(w), height(h) {
         dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* p = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bitmap = gdi::CreateTopDownDib(dc, w, h, &p);
         bits = static_cast<uint8_t*>(p);
         old = SelectObject(dc, bitmap);
     }

@@ -12,14 +12,8 @@ namespace pictavo {
 bool HostGdiAvailable() { return &CreateDIBSection != nullptr && &DeleteObject != nullptr; }
 
 HBITMAP CreateTopDownDib(uint32_t width, uint32_t height, uint8_t** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = width * height * 4;
+    // The host's CreateDIBSection itself: the library links no GDI layer of its own.
+    const BITMAPINFO info = gdi::TopDownDibInfo(static_cast<LONG>(width), static_cast<LONG>(height));
     void* pixels = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (bitmap && !pixels) {

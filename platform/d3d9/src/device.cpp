@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Journal.h"
+#include "win32/debug.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
 #include "formats.h"
@@ -201,7 +201,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
         std::string line = "Direct3D layer: Reset refused: " + std::to_string(holders) +
                            " default-pool resources, state blocks or back-buffer references are still held (" +
                            held + ")";
-        g_Journal.Write(JL_ERROR, win32::Utf8ToUtf16(line).c_str());
+        win32::ReportFromLayer(win32::LayerReportLevel::Error, win32::Utf8ToUtf16(line));
         m_loss = Loss::NotReset;
         return D3DERR_INVALIDCALL;
     }

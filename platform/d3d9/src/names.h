@@ -1,4 +1,4 @@
-// Names of states for the recording and for journal lines.
+// Names of states for the recording and for the layer's reports.
 #pragma once
 
 #include "d3d9/d3d9states.h"

@@ -6,7 +6,7 @@
 
 #include "d3d9/layer.h"
 
-#include "Journal.h"
+#include "win32/debug.h"
 #include "win32/utf.h"
 
 namespace d3d9impl {
@@ -31,8 +31,7 @@ void ReportUnsupported(const std::string& what) {
         if (!Reported().insert(what).second) return;
         InOrder().push_back(what);
     }
-    std::u16string line = win32::Utf8ToUtf16("Direct3D layer: not supported: " + what);
-    g_Journal.Write(JL_WARN, line.c_str());
+    win32::ReportFromLayer(win32::LayerReportLevel::Warning, win32::Utf8ToUtf16("Direct3D layer: not supported: " + what));
 }
 
 

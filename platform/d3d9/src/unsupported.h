@@ -1,11 +1,11 @@
-// Uses of Direct3D outside the subset: each distinct one writes one journal line, the first time.
+// Uses of Direct3D outside the subset: each distinct one is reported once, as a layer warning.
 #pragma once
 
 #include <string>
 
 namespace d3d9impl {
 
-// Writes "Direct3D layer: not supported: <what>" to the journal unless the same text was written before.
+// Reports "Direct3D layer: not supported: <what>" as a layer warning unless the same text was reported before.
 void ReportUnsupported(const std::string& what);
 
 }  // namespace d3d9impl

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Journal.h"
+#include "win32/debug.h"
 #include "win32/files.h"
 #include "win32/utf.h"
 
@@ -58,7 +58,8 @@ HRESULT D3DXSaveSurfaceToFileW(LPCWSTR path, D3DXIMAGE_FILEFORMAT format, IDirec
                                const PALETTEENTRY*, const RECT* rect) {
     if (!path || !surface) return D3DERR_INVALIDCALL;
     if (format != D3DXIFF_BMP && format != D3DXIFF_DIB) {
-        g_Journal.Write(JL_WARN, u"D3DX layer: not supported: saving surfaces in formats other than BMP");
+        win32::ReportFromLayer(win32::LayerReportLevel::Warning,
+                               u"D3DX layer: not supported: saving surfaces in formats other than BMP");
         return D3DERR_INVALIDCALL;
     }
     D3DSURFACE_DESC desc;

@@ -114,7 +114,7 @@ HRESULT CLoader::LoadFile(const std::u16string& windowsPath, REFIID riid, void**
     if (FAILED(hr)) return hr;
     WaveData wave;
     if (ParseWave(bytes, wave) != WaveResult::Ok) return DMUS_E_LOADER_FORMATNOTSUPPORTED;
-    auto segment = ComPtr<CSegment>::Adopt(new CSegment(std::move(wave)));
+    auto segment = win32::ComPtr<CSegment>::Adopt(new CSegment(std::move(wave)));
     hr = segment->QueryInterface(riid, ppv);
     if (SUCCEEDED(hr)) m_cache.push_back(Cached{posix, std::move(segment)});
     return hr;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "audio_output.h"
-#include "com_ptr.h"
 #include "dmusic/interfaces.h"
 #include "wave_data.h"
 
@@ -111,8 +110,8 @@ private:
     ~CPerformance() override;
 
     struct VoiceRefs {
-        ComPtr<CSegment> segment;
-        ComPtr<CAudioPath> path;
+        win32::ComPtr<CSegment> segment;
+        win32::ComPtr<CAudioPath> path;
     };
     // Frees the ended voices; their references move to released, to be dropped outside the lock.
     void ReapLocked(std::vector<VoiceRefs>& released);
@@ -121,7 +120,7 @@ private:
     std::unique_ptr<AudioOutput> m_output;
     std::vector<VoiceRefs> m_voiceRefs;  // one per mixer voice
     std::vector<CAudioPath*> m_paths;    // live paths of this performance
-    ComPtr<CAudioPath> m_defaultPath;
+    win32::ComPtr<CAudioPath> m_defaultPath;
 };
 
 class CLoader final : public RefCounted<IDirectMusicLoader8> {
@@ -138,7 +137,7 @@ private:
 
     struct Cached {
         std::string path;  // POSIX path of the file
-        ComPtr<CSegment> segment;
+        win32::ComPtr<CSegment> segment;
     };
     std::u16string m_searchDirectory;
     std::vector<Cached> m_cache;

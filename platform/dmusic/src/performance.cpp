@@ -56,7 +56,7 @@ HRESULT CPerformance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppD
             CloseDown();
             return hr;
         }
-        m_defaultPath = ComPtr<CAudioPath>::Adopt(static_cast<CAudioPath*>(path));
+        m_defaultPath = win32::ComPtr<CAudioPath>::Adopt(static_cast<CAudioPath*>(path));
     }
     if (pParams) {
         pParams->dwValidData |= DMUS_AUDIOPARAMS_SAMPLERATE | DMUS_AUDIOPARAMS_VOICES;
@@ -110,7 +110,7 @@ HRESULT CPerformance::PlaySegmentEx(IUnknown* pSource, WCHAR*, IUnknown* pTransi
     const DWORD repeats = segment->Repeats();
     const int voice = mixer.StartVoice(&segment->Wave(), path->Slot(), repeats, segment, primary);
     if (voice < 0) return E_OUTOFMEMORY;
-    m_voiceRefs[voice] = VoiceRefs{ComPtr<CSegment>::Ref(segment), ComPtr<CAudioPath>::Ref(path)};
+    m_voiceRefs[voice] = VoiceRefs{win32::ComPtr<CSegment>::Ref(segment), win32::ComPtr<CAudioPath>::Ref(path)};
     return S_OK;
 }
 

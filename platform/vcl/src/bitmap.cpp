@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "gdi/bitmaps.h"
 #include "vcl/Exceptions.h"
 #include "win32/resources.h"
 
@@ -14,7 +15,6 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr int64_t kMaxSide = 32768;
 constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
 constexpr size_t kMaxFileBytes = 512u * 1024 * 1024;
-constexpr uint32_t BI_RGB = 0, BI_BITFIELDS = 3;
 
 uint16_t U16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
 uint32_t U32(std::span<const uint8_t> b, size_t at) {

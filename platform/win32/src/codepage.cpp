@@ -1,4 +1,5 @@
 #include "win32/codepage.h"
+#include "win32/utf.h"
 
 #include <iconv.h>
 
@@ -265,41 +266,8 @@ bool DecodeTable(const CodePageTable& t, const unsigned char* s, size_t n, bool 
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool EncodeUtf8(const char16_t* s, size_t n, bool strict, std::string& out) {
-    for (size_t i = 0; i < n; ++i) {
-        char32_t c = s[i];
-        if (IsHigh(s[i]) && i + 1 < n && IsLow(s[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHigh(s[i]) || IsLow(s[i])) {
-            if (strict) return false;
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
-    return true;
-}
 
 void EncodeTable(const CodePageTable& t, const char16_t* s, size_t n, std::string_view defaultChar, bool& usedDefault,
                  std::string& out) {
@@ -388,7 +356,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     out.reserve(n);
     bool usedDefault = false;
     if (cp == CP_UTF8) {
-        if (!EncodeUtf8(lpWideCharStr, n, (dwFlags & WC_ERR_INVALID_CHARS) != 0, out))
+        if (!win32::AppendUtf8(std::u16string_view(lpWideCharStr, n), (dwFlags & WC_ERR_INVALID_CHARS) != 0, out))
             return Fail(ERROR_NO_UNICODE_TRANSLATION);
     } else {
         const CodePageTable* t = TableFor(cp);
@@ -432,7 +400,7 @@ std::string WideToAnsi(std::u16string_view text, UINT codePage) {
     std::string out;
     UINT cp = Resolve(codePage);
     if (cp == CP_UTF8) {
-        EncodeUtf8(text.data(), text.size(), false, out);
+        AppendUtf8(text, false, out);
     } else if (const CodePageTable* t = TableFor(cp)) {
         out.reserve(text.size());
         bool usedDefault = false;

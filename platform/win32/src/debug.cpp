@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr std::u16string_view kWarningHead = u"Layer warning: ";
+constexpr std::u16string_view kErrorHead = u"Layer error: ";
+
 std::mutex g_hookLock;
 std::function<void(std::u16string_view)> g_hook;
 
@@ -58,6 +61,29 @@ namespace win32 {
 void SetDebugOutputHook(std::function<void(std::u16string_view)> hook) {
     std::lock_guard<std::mutex> guard(g_hookLock);
     g_hook = std::move(hook);
+}
+
+void ReportFromLayer(LayerReportLevel level, std::u16string_view text) {
+    std::u16string line(level == LayerReportLevel::Error ? kErrorHead : kWarningHead);
+    line += text;
+    line += u'\n';
+    OutputDebugStringW(line.c_str());
+}
+
+bool ParseLayerReport(std::u16string_view line, LayerReportLevel& level, std::u16string_view& text) {
+    if (line.empty() || line.back() != u'\n') return false;
+    std::u16string_view head;
+    if (line.starts_with(kErrorHead)) {
+        level = LayerReportLevel::Error;
+        head = kErrorHead;
+    } else if (line.starts_with(kWarningHead)) {
+        level = LayerReportLevel::Warning;
+        head = kWarningHead;
+    } else {
+        return false;
+    }
+    text = line.substr(head.size(), line.size() - head.size() - 1);
+    return true;
 }
 
 }  // namespace win32

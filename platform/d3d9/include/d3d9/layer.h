@@ -41,8 +41,8 @@ void EndDeviceLoss(IDirect3DDevice9* device);
 // The recording of a device made by the recording back end; null for other devices.
 Recording* GetRecording(IDirect3DDevice9* device);
 
-// The uses outside the subset reported so far in this process, in the order met; each wrote one journal
-// line ("Direct3D layer: not supported: <text>") the first time.
+// The uses outside the subset reported so far in this process, in the order met; each made one layer
+// warning ("Direct3D layer: not supported: <text>") the first time.
 std::vector<std::string> UnsupportedUses();
 
 // Process-wide count of the layer's live objects (devices, resources, shaders, declarations, state

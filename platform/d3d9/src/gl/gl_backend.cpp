@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Journal.h"
+#include "win32/debug.h"
 #include "backend.h"
 #include "d3d9/d3d9.h"
 #include "formats.h"
@@ -105,8 +105,8 @@ bool Changed(Program& p, int u, const float* values, size_t count) {
     return true;
 }
 
-void JournalError(const std::string& text) {
-    g_Journal.Write(JL_ERROR, win32::Utf8ToUtf16("Direct3D layer: " + text).c_str());
+void ReportError(const std::string& text) {
+    win32::ReportFromLayer(win32::LayerReportLevel::Error, win32::Utf8ToUtf16("Direct3D layer: " + text));
 }
 
 GLuint Compile(GLenum type, const std::string& source) {
@@ -119,7 +119,7 @@ GLuint Compile(GLenum type, const std::string& source) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        JournalError(std::string("GLSL compile failed: ") + log);
+        ReportError(std::string("GLSL compile failed: ") + log);
         glDeleteShader(shader);
         return 0;
     }
@@ -320,7 +320,7 @@ public:
             if (window) m_context = GlContext::CreateForWindow(window, &error);
             if (!m_context) m_context = GlContext::CreateHeadless(&error);
             if (!m_context) {
-                JournalError("no OpenGL context: " + error);
+                ReportError("no OpenGL context: " + error);
                 return D3DERR_NOTAVAILABLE;
             }
             m_context->MakeCurrent();
@@ -384,7 +384,7 @@ public:
                                       GL_RENDERBUFFER, m_depth);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            JournalError("the back buffer could not be made");
+            ReportError("the back buffer could not be made");
             return D3DERR_OUTOFVIDEOMEMORY;
         }
         glGenFramebuffers(1, &m_frontFbo);
@@ -716,7 +716,7 @@ private:
         if (!ok) {
             char log[2048] = {};
             glGetProgramInfoLog(p.id, sizeof log - 1, nullptr, log);
-            JournalError(std::string("GLSL link failed: ") + log);
+            ReportError(std::string("GLSL link failed: ") + log);
             glDeleteProgram(p.id);
             return nullptr;
         }

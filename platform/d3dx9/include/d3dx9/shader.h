@@ -18,15 +18,13 @@
 // preprocessor directives are not supported (reported as errors); pDefines replaces whole words.
 #pragma once
 
+#include "d3d9/d3d9errors.h"
 #include "d3dx9/buffer.h"
 
 #define D3DXSHADER_DEBUG (1 << 0)
 #define D3DXSHADER_SKIPVALIDATION (1 << 1)
 #define D3DXSHADER_SKIPOPTIMIZATION (1 << 2)
 
-#ifndef D3DERR_INVALIDCALL
-#define D3DERR_INVALIDCALL ((HRESULT)0x8876086Cu)
-#endif
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59u)
 
 struct D3DXMACRO {

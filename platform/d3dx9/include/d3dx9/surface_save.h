@@ -22,7 +22,7 @@ enum D3DXIMAGE_FILEFORMAT : uint32_t {
 };
 
 // pSrcRect: the part to save (null: the whole surface). Only D3DXIFF_BMP and D3DXIFF_DIB are written;
-// other formats give D3DERR_INVALIDCALL and a journal line. D3DERR_INVALIDCALL for a null path or
+// other formats give D3DERR_INVALIDCALL and a layer warning. D3DERR_INVALIDCALL for a null path or
 // surface, a rectangle outside the surface or a format without a BMP form; the lock's failure when the
 // surface cannot be read; E_FAIL when the file cannot be written.
 HRESULT D3DXSaveSurfaceToFileW(LPCWSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,

@@ -96,6 +96,26 @@ static_assert(sizeof(DIBSECTION) == (sizeof(void*) == 8 ? 104 : 84), "DIBSECTION
 // zeroed. Only DIB_RGB_COLORS, and no file-mapping section (section must be null).
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 
+namespace gdi {
+
+// The description of a 32-bit top-down DIB of width x height (BI_RGB, no colour table).
+inline BITMAPINFO TopDownDibInfo(LONG width, LONG height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A 32-bit top-down DIB section of width x height for dc, and its pixels. Null, with *bits null, when it
+// cannot be made.
+HBITMAP CreateTopDownDib(HDC dc, LONG width, LONG height, void** bits);
+
+}  // namespace gdi
+
 // A device bitmap like the DC's current one: monochrome while the DC still holds its initial 1 x 1
 // bitmap, else 32 bits.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gdi/bitmaps.h"
+#include "win32/resources.h"
 
 #define IMAGE_BITMAP 0
 #define IMAGE_ICON 1
@@ -18,10 +19,6 @@
 #define LR_LOADMAP3DCOLORS 0x00001000
 #define LR_CREATEDIBSECTION 0x00002000
 #define LR_SHARED 0x00008000
-
-#ifndef RT_BITMAP
-#define RT_BITMAP MAKEINTRESOURCEW(2)
-#endif
 
 // IMAGE_BITMAP only. With LR_LOADFROMFILE `name` is a path (mapped by win32::ToPosixPath); otherwise a
 // bitmap resource of `instance`. LR_CREATEDIBSECTION keeps the file's depth and colour table in a DIB

@@ -7,42 +7,15 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "win32/messages.h"
+#include "win32/msgbox.h"
+#include "win32/styles.h"
 #include "win32/types.h"
 
-#ifndef WM_ACTIVATE
-#define WM_ACTIVATE 0x0006
-#endif
-#ifndef WM_DEVICECHANGE
-#define WM_DEVICECHANGE 0x0219
-#endif
-#ifndef WA_INACTIVE
-#define WA_INACTIVE 0
-#define WA_ACTIVE 1
-#define WA_CLICKACTIVE 2
-#endif
-#ifndef DBT_DEVICEARRIVAL
+// WM_DEVICECHANGE events and device types.
 #define DBT_DEVICEARRIVAL 0x8000
 #define DBT_DEVICEREMOVECOMPLETE 0x8004
 #define DBT_DEVTYP_VOLUME 0x00000002
-#endif
-
-#ifndef MB_OK
-#define MB_OK 0x00000000u
-#define MB_YESNO 0x00000004u
-#define MB_ICONHAND 0x00000010u
-#define MB_ICONERROR MB_ICONHAND
-#define MB_ICONSTOP MB_ICONHAND
-#define MB_ICONQUESTION 0x00000020u
-#define MB_ICONEXCLAMATION 0x00000030u
-#define MB_ICONWARNING MB_ICONEXCLAMATION
-#define MB_ICONINFORMATION 0x00000040u
-#endif
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDYES 6
-#define IDNO 7
-#endif
 
 struct DEV_BROADCAST_HDR {
     DWORD dbch_size;

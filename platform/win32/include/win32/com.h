@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <utility>
 
 #include "win32/types.h"
 
@@ -53,3 +54,48 @@ typedef IUnknown* LPUNKNOWN;
 #define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 #define COINIT_MULTITHREADED 0x0
 #define COINIT_APARTMENTTHREADED 0x2
+
+namespace win32 {
+
+// An owning interface pointer: one reference, released when it goes.
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    // Takes a new reference to p.
+    static ComPtr Ref(T* p) {
+        ComPtr r;
+        r.m_p = p;
+        if (p) p->AddRef();
+        return r;
+    }
+    // Takes over the reference the caller holds.
+    static ComPtr Adopt(T* p) {
+        ComPtr r;
+        r.m_p = p;
+        return r;
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
+    ComPtr& operator=(ComPtr&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            m_p = std::exchange(o.m_p, nullptr);
+        }
+        return *this;
+    }
+    ~ComPtr() { Reset(); }
+
+    void Reset() {
+        if (T* p = std::exchange(m_p, nullptr)) p->Release();
+    }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+}  // namespace win32

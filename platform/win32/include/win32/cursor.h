@@ -35,10 +35,6 @@
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
 
-#ifndef ERROR_RESOURCE_NAME_NOT_FOUND
-#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-#endif
-
 // instance null with an IDC_ id: a system cursor. Otherwise the module's cursor resource: the image
 // closest to 32 x 32. The same resource gives the same handle. Null with the last error when missing or
 // damaged (ERROR_INVALID_DATA).

@@ -15,4 +15,12 @@ namespace win32 {
 // Receives the text of every call (an empty function removes the hook).
 void SetDebugOutputHook(std::function<void(std::u16string_view)> hook);
 
+// The layer's reports of its own failures and of uses outside what it supports. Each is one call of
+// OutputDebugStringW: "Layer warning: " or "Layer error: ", the text, a line feed. A program that keeps a
+// log takes them from the hook with ParseLayerReport.
+enum class LayerReportLevel { Warning, Error };
+void ReportFromLayer(LayerReportLevel level, std::u16string_view text);
+// The level and text of a line that ReportFromLayer wrote; false for any other debugger output.
+bool ParseLayerReport(std::u16string_view line, LayerReportLevel& level, std::u16string_view& text);
+
 }  // namespace win32

@@ -39,6 +39,9 @@ public:
     bool Flush();
     bool Close();
     bool IsOpen() const { return m_file != nullptr; }
+    // Takes the layer's reports from the debugger-output hook: a warning as a JL_WARN line, an error as a
+    // JL_ERROR line, with the text as reported. Other debugger output stays off the journal.
+    void ConnectLayerReports();
 
 private:
     bool WriteDateLine(const char* what);

@@ -95,6 +95,16 @@ bool CJournal::WritefArgs(int level, const WCHAR* format, win32::FormatArgList a
     return Write(level, buffer);
 }
 
+void CJournal::ConnectLayerReports() {
+    win32::SetDebugOutputHook([this](std::u16string_view line) {
+        // The journal's own lines come back here too: they carry no report head and are passed over.
+        win32::LayerReportLevel level;
+        std::u16string_view text;
+        if (!win32::ParseLayerReport(line, level, text)) return;
+        Write(level == win32::LayerReportLevel::Error ? JL_ERROR : JL_WARN, std::u16string(text).c_str());
+    });
+}
+
 bool CJournal::Flush() {
     if (m_file) fflush(m_file);
     return true;
