@@ -34,12 +34,10 @@ aqua_test(screens_dialog_set_test SOURCES dialog_set_test.cpp LIBS screen_fixtur
 aqua_test(screens_dialog_init_test SOURCES dialog_init_test.cpp LIBS screens shell
           ENV FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/tests/gdi/fonts.conf)
 if(TARGET screens_dialog_init_test)
-  set_target_properties(screens_dialog_init_test PROPERTIES ENABLE_EXPORTS ON LINK_LIBRARY_OVERRIDE_gdi WHOLE_ARCHIVE)
-  foreach(part pictavo coffer default_skins)
-    if(TARGET ${part})
-      add_dependencies(screens_dialog_init_test ${part})
-    endif()
-  endforeach()
+  aqua_drawing_host(screens_dialog_init_test)
+  if(TARGET default_skins)
+    add_dependencies(screens_dialog_init_test default_skins)
+  endif()
 endif()
 # The shared states through the program's frames.
 aqua_test(screens_frames_test SOURCES frames_test.cpp LIBS screen_fixture)
