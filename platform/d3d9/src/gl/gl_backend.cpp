@@ -659,7 +659,9 @@ private:
             glGenBuffers(1, &b.glName);
             glBindBuffer(GL_ARRAY_BUFFER, b.glName);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.Data().size()), b.Data().data(), GL_DYNAMIC_DRAW);
+            if (m_profile) m_profile->BufferBytes(b.Data().size(), false);
         } else if (b.uploadBegin < b.uploadEnd) {
+            if (m_profile) m_profile->BufferBytes(b.Data().size(), true);
             // New storage with the whole shadow copy rather than a partial update: a buffer that draws
             // queued earlier in the frame still read would otherwise make the driver finish those first.
             glBindBuffer(GL_ARRAY_BUFFER, b.glName);

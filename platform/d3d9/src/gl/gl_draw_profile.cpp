@@ -37,6 +37,10 @@ void GlDrawProfile::Add(const std::string& what, double ms, double samples, unsi
     t.primitives += primitives;
 }
 
+void GlDrawProfile::BufferBytes(size_t bytes, bool again) {
+    (again ? m_bufferBytesAgain : m_bufferBytes) += double(bytes);
+}
+
 void GlDrawProfile::TextureBytes(size_t bytes, unsigned width, unsigned height, size_t levels) {
     m_textureBytes += double(bytes);
     if (width)
@@ -56,6 +60,8 @@ void GlDrawProfile::Frame(unsigned width, unsigned height) {
     }
     std::fprintf(stderr, "GL profile over %u frames at %ux%u: %.2f ms of draws, %.2f screens of samples per frame\n",
                  m_frames, width, height, ms / n, samples / n / screen);
+    std::fprintf(stderr, "  vertex buffers: %.1f MB given to the driver, %.2f MB given again per frame\n",
+                 m_bufferBytes / 1048576.0, m_bufferBytesAgain / n / 1048576.0);
     std::fprintf(stderr, "  textures: %.1f MB given to the driver;", m_textureBytes / 1048576.0);
     for (const auto& t : m_textureSizes) std::fprintf(stderr, " %u of %s", t.second, t.first.c_str());
     std::fprintf(stderr, "\n");

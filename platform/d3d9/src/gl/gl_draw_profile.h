@@ -20,6 +20,8 @@ public:
     void End(const std::string& what, unsigned primitives);
     void Frame(unsigned width, unsigned height);
     // A texture level first given to the driver (width 0 for levels below the top).
+    // A vertex buffer first given to the driver, or given again whole (`again`).
+    void BufferBytes(size_t bytes, bool again);
     void TextureBytes(size_t bytes, unsigned width, unsigned height, size_t levels);
 
 private:
@@ -34,7 +36,7 @@ private:
     std::chrono::steady_clock::time_point m_start;
     std::map<std::string, Totals> m_totals;
     unsigned m_frames = 0;
-    double m_textureBytes = 0;
+    double m_textureBytes = 0, m_bufferBytes = 0, m_bufferBytesAgain = 0;
     std::map<std::string, unsigned> m_textureSizes;
 };
 
