@@ -1,8 +1,10 @@
-// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]]: the default
+// tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]]
+// [--size WxH]: the default
 // tank with 50 fish, plants, decorations, equipment and every effect on, drawn headless (EGL) through the tank
-// controller at 800 x 600 and 1024 x 768, each size in a process of its own as the program would run it.
-// Prints the median milliseconds per frame after a warm-up, the simulation ticks per frame, the main
-// thread's CPU time per frame and the peak memory. --png writes the last 800 x 600 frame; --second-png a
+// controller at 800 x 600, 1024 x 768 and 1920 x 1080, each size in a process of its own as the program would
+// run it. Prints the median milliseconds per frame after a warm-up, the simulation ticks per frame, the CPU
+// time per frame of the main thread and of the whole process (all threads, the driver's rasteriser among
+// them, over the measured frames) and the peak memory. --png writes the last frame of the first size (800 x 600, or the one --size gives); --second-png a
 // frame one second of tank time later, to show that the fish moved. --window presents into a desktop
 // window (an X display is needed), with immediate presents unless --paced asks for the default interval,
 // which the program uses (presents one refresh period apart). --draws counts the draw calls and primitives of a frame on the
@@ -37,6 +39,7 @@ struct Options {
     bool draws = false;
     bool window = false;  // present into a desktop window (needs an X display) instead of headless
     bool paced = false;   // the program's present interval in that window
+    UINT width = 0, height = 0;  // --size: this size only
 };
 
 LRESULT BenchWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
@@ -217,6 +220,15 @@ public:
         return ok;
     }
 
+    // Waits until the device has drawn everything sent (a lock of the back buffer reads it back).
+    void Finish() {
+        IDirect3DSurface9* surface = nullptr;
+        if (FAILED(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) return;
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) surface->UnlockRect();
+        surface->Release();
+    }
+
     IDirect3DDevice9* Device() const { return m_pDevice; }
     CTankController m_Controller;
     TankFrameInput m_Input;
@@ -241,12 +253,15 @@ private:
     UINT m_Width = 0, m_Height = 0;
 };
 
-// CPU time of the calling thread, in milliseconds.
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
 }
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// CPU time of the whole process, all its threads, in milliseconds.
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 double PeakMegabytes() {
     rusage usage{};
@@ -272,7 +287,12 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     std::vector<double> ms, cpu;
     int64_t ticks = 0;
     float dt = 1.0f / 30.0f;
+    double processStart = 0.0, threadStart = 0.0;
     for (int i = 0; i < warmUp + o.frames; ++i) {
+        if (i == warmUp) {
+            processStart = ProcessCpuMs();
+            threadStart = ThreadCpuMs();
+        }
         const float before = bench.m_Controller.m_fTickAccumulator;
         const float added = dt <= tankunits::kLongFrameSeconds ? dt : 0.0f;
         const auto start = clock::now();
@@ -289,14 +309,21 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
             ticks += int64_t(spent / tankunits::kTickSeconds + 0.5f);
         }
     }
+    // The rasteriser's threads may still draw the last frames: their CPU time is counted once they are done.
+    bench.Finish();
+    const double processMs = (ProcessCpuMs() - processStart) / double(o.frames);
+    const double threadMs = (ThreadCpuMs() - threadStart) / double(o.frames);
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     const double median = ms[ms.size() / 2];
     printf("tank_frame %4ux%u%s: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
-           "%d fish; main thread %.2f ms CPU per frame (median)\n",
+           "%d fish; main thread %.2f ms CPU per frame (median)\n"
+           "tank_frame %4ux%u%s: CPU per frame %.2f ms for the whole process (all threads), %.2f ms for the main "
+           "thread (mean over the measured frames)\n",
            width, height, o.window ? (o.paced ? " in a window, paced" : " in a window") : "", median, ms.front(),
            ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
-           int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2]);
+           int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2], width, height,
+           o.window ? (o.paced ? " in a window, paced" : " in a window") : "", processMs, threadMs);
     if (pictures && !o.png.empty()) {
         if (!bench.Picture(o.png, 1.0f / 30.0f)) return false;
         printf("tank_frame: wrote %s\n", o.png.c_str());
@@ -337,7 +364,7 @@ bool CountDraws(const Options& o) {
 
 }  // namespace
 
-constexpr UINT kSmall[2] = {800, 600}, kLarge[2] = {1024, 768};
+constexpr UINT kSmall[2] = {800, 600}, kLarge[2] = {1024, 768}, kFull[2] = {1920, 1080};
 
 int main(int argc, char** argv) {
     Options o;
@@ -349,16 +376,21 @@ int main(int argc, char** argv) {
         else if (a == "--draws") o.draws = true;
         else if (a == "--window") o.window = true;
         else if (a == "--paced") o.paced = true;
+        else if (a == "--size" && i + 1 < argc && sscanf(argv[i + 1], "%ux%u", &o.width, &o.height) == 2 &&
+                 o.width >= 16 && o.height >= 16 && o.width <= 8192 && o.height <= 8192) ++i;
         else if (a[0] != '-') o.root = a;
         else {
-            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]]\n");
+            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]] [--size WxH]\n");
             return 2;
         }
     }
     if (o.draws) return CountDraws(o) ? 0 : 1;
     // Each size in a child process, so that neither the peak memory nor the driver's state of one run
     // is carried into the other.
-    for (const UINT* size : {kSmall, kLarge}) {
+    const UINT chosen[2] = {o.width, o.height};
+    std::vector<const UINT*> sizes = {kSmall, kLarge, kFull};
+    if (o.width) sizes = {chosen};
+    for (const UINT* size : sizes) {
         fflush(stdout);
         const pid_t child = fork();
         if (child < 0) {
@@ -366,7 +398,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (child == 0) {
-            const bool ok = Measure(o, size[0], size[1], size == kSmall);
+            const bool ok = Measure(o, size[0], size[1], size == sizes.front());
             if (ok) printf("tank_frame %4ux%u: peak memory %.1f MB\n", size[0], size[1], PeakMegabytes());
             fflush(stdout);
             _exit(ok ? 0 : 1);

@@ -9,3 +9,8 @@ aqua_test(tank_frame_render_gl_test
   SOURCES frame_render_gl_test.cpp
   LIBS tank tank_content journal d3d9 d3dx9 headless_frames
   ENV SDL_VIDEODRIVER=dummy)
+# A fixed frame on the OpenGL back end against its reference picture.
+aqua_test(tank_frame_reference_gl_test
+  SOURCES frame_reference_gl_test.cpp
+  LIBS tank tank_content journal d3d9 d3dx9 headless_frames
+  ENV SDL_VIDEODRIVER=dummy)

@@ -23,7 +23,10 @@
 #include "formats.h"
 #include "gl/gl_api.h"
 #include "gl/gl_context.h"
+#include "gl/gl_debug.h"
+#include "gl/gl_draw_profile.h"
 #include "gl/gl_programs.h"
+#include "gl/gl_translate.h"
 #include "win32/window.h"
 #include "present_pacer.h"
 #include "resources.h"
@@ -155,135 +158,10 @@ void NormalMatrix(const D3DMATRIX& m, float out[9]) {
         for (int col = 0; col < 3; ++col) out[r * 3 + col] = inv[col * 3 + r];
 }
 
-GLenum BlendFactor(DWORD b) {
-    switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
-    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return GL_ONE;
-    }
-}
-
-void BlendPair(DWORD src, DWORD dst, GLenum& s, GLenum& d) {
-    if (src == D3DBLEND_BOTHSRCALPHA) {
-        s = GL_SRC_ALPHA;
-        d = GL_ONE_MINUS_SRC_ALPHA;
-    } else if (src == D3DBLEND_BOTHINVSRCALPHA) {
-        s = GL_ONE_MINUS_SRC_ALPHA;
-        d = GL_SRC_ALPHA;
-    } else {
-        s = BlendFactor(src);
-        d = BlendFactor(dst);
-    }
-}
-
-GLenum BlendEquation(DWORD op) {
-    switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum CompareFunc(DWORD f) {
-    switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
-    }
-}
-
-GLenum Address(DWORD a) {
-    switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP:
-    case D3DTADDRESS_MIRRORONCE: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
-    }
-}
-
-GLenum Primitive(D3DPRIMITIVETYPE t) {
-    switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
-    }
-}
-
-struct TexelFormat {
-    GLenum internal, format, type;
-    bool opaque;  // alpha reads 1
-};
-
-bool TexelFormatOf(D3DFORMAT f, TexelFormat& t) {
-    switch (f) {
-    case D3DFMT_A8R8G8B8: t = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false}; return true;
-    case D3DFMT_X8R8G8B8: t = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true}; return true;
-    case D3DFMT_A4R4G4B4: t = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false}; return true;
-    case D3DFMT_X4R4G4B4: t = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true}; return true;
-    case D3DFMT_R5G6B5: t = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true}; return true;
-    case D3DFMT_A1R5G5B5: t = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false}; return true;
-    case D3DFMT_X1R5G5B5: t = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true}; return true;
-    case D3DFMT_A2R10G10B10: t = {GL_RGB10_A2, GL_BGRA, GL_UNSIGNED_INT_2_10_10_10_REV, false}; return true;
-    default: return false;
-    }
-}
-
-bool AttributeFormat(BYTE type, GLint& size, GLenum& glType, GLboolean& normalized) {
-    normalized = GL_FALSE;
-    switch (type) {
-    case D3DDECLTYPE_FLOAT1: size = 1; glType = GL_FLOAT; return true;
-    case D3DDECLTYPE_FLOAT2: size = 2; glType = GL_FLOAT; return true;
-    case D3DDECLTYPE_FLOAT3: size = 3; glType = GL_FLOAT; return true;
-    case D3DDECLTYPE_FLOAT4: size = 4; glType = GL_FLOAT; return true;
-    case D3DDECLTYPE_D3DCOLOR: size = GL_BGRA; glType = GL_UNSIGNED_BYTE; normalized = GL_TRUE; return true;
-    case D3DDECLTYPE_UBYTE4: size = 4; glType = GL_UNSIGNED_BYTE; return true;
-    case D3DDECLTYPE_UBYTE4N: size = 4; glType = GL_UNSIGNED_BYTE; normalized = GL_TRUE; return true;
-    case D3DDECLTYPE_SHORT2: size = 2; glType = GL_SHORT; return true;
-    case D3DDECLTYPE_SHORT4: size = 4; glType = GL_SHORT; return true;
-    case D3DDECLTYPE_SHORT2N: size = 2; glType = GL_SHORT; normalized = GL_TRUE; return true;
-    case D3DDECLTYPE_SHORT4N: size = 4; glType = GL_SHORT; normalized = GL_TRUE; return true;
-    case D3DDECLTYPE_USHORT2N: size = 2; glType = GL_UNSIGNED_SHORT; normalized = GL_TRUE; return true;
-    case D3DDECLTYPE_USHORT4N: size = 4; glType = GL_UNSIGNED_SHORT; normalized = GL_TRUE; return true;
-    case D3DDECLTYPE_FLOAT16_2: size = 2; glType = GL_HALF_FLOAT; return true;
-    case D3DDECLTYPE_FLOAT16_4: size = 4; glType = GL_HALF_FLOAT; return true;
-    default: return false;
-    }
-}
-
-int FixedLocation(const D3DVERTEXELEMENT9& e) {
-    switch (e.Usage) {
-    case D3DDECLUSAGE_POSITION:
-    case D3DDECLUSAGE_POSITIONT: return e.UsageIndex == 0 ? int(kLocationPosition) : -1;
-    case D3DDECLUSAGE_NORMAL: return e.UsageIndex == 0 ? int(kLocationNormal) : -1;
-    case D3DDECLUSAGE_COLOR: return e.UsageIndex == 0 ? int(kLocationDiffuse) : e.UsageIndex == 1 ? int(kLocationSpecular) : -1;
-    case D3DDECLUSAGE_TEXCOORD: return e.UsageIndex < kStageCount ? int(kLocationTexCoord0 + e.UsageIndex) : -1;
-    default: return -1;
-    }
-}
-
 constexpr unsigned kAttributeCount = 16;
+
+// The longest an unsignalled fence is waited for before it is reported as not signalled yet.
+constexpr GLuint64 kFencePollWaitNs = 1000000;
 
 // The source of one vertex attribute as sent with glVertexAttribPointer.
 struct AttributeBinding {
@@ -295,9 +173,6 @@ struct AttributeBinding {
     uintptr_t offset = 0;
     bool operator==(const AttributeBinding&) const = default;
 };
-
-// Vertices sent between two flushes when the device presents into a window.
-constexpr unsigned kVerticesPerFlush = 20000;
 
 class GlBackend final : public Backend {
 public:
@@ -324,6 +199,13 @@ public:
                 return D3DERR_NOTAVAILABLE;
             }
             m_context->MakeCurrent();
+            EnableGlDebugOutput();
+            if (CurrentContextHasExtension("GL_EXT_texture_filter_anisotropic")) {
+                GLfloat most = 1.0f;
+                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+                m_maxAnisotropy = most >= 16.0f ? 16 : most < 1.0f ? 1 : DWORD(most);
+            }
+            if (GlDrawProfile::Requested()) m_profile = std::make_unique<GlDrawProfile>();
             glGenVertexArrays(1, &m_vao);
             glGenBuffers(1, &m_upBuffer);
             glGenSamplers(kSamplerCount, m_samplers);
@@ -427,6 +309,7 @@ public:
             bits |= GL_DEPTH_BUFFER_BIT;
         }
         if (!bits) return;
+        if (m_profile) m_profile->Begin();
         const D3DVIEWPORT9& vp = state.viewport;
         glEnable(GL_SCISSOR_TEST);
         if (count == 0) {
@@ -442,6 +325,7 @@ public:
             glClear(bits);
         }
         glDisable(GL_SCISSOR_TEST);
+        if (m_profile) m_profile->End("clear " + std::to_string(flags) + " rects " + std::to_string(count), 0);
     }
 
     void Draw(const DeviceState& state, const DrawRequest& draw) override {
@@ -542,13 +426,18 @@ public:
 
         SetUniforms(*program, state, layout, lights, lightCount);
         SetPipelineState(state, layout.pretransformed);
-        glDrawArrays(Primitive(draw.type), first, GLsizei(draw.vertexCount));
-        // A present into a window waits until the frame is wholly drawn. Handing the driver's rasteriser
-        // each part of the frame as it is sent lets it draw while the rest is still being prepared.
-        m_verticesSinceFlush += draw.vertexCount;
-        if (m_context->Window() && m_verticesSinceFlush >= kVerticesPerFlush) {
-            glFlush();
-            m_verticesSinceFlush = 0;
+        if (m_profile) {
+            m_profile->Begin();
+            glDrawArrays(Primitive(draw.type), first, GLsizei(draw.vertexCount));
+            std::string what = (shader ? "vs" + std::to_string(shader->serial) : key.fixed.Text()) + " " +
+                               key.fragment.Text();
+            const DWORD* rs = state.renderStates;
+            what += " z" + std::to_string(rs[D3DRS_ZENABLE]) + std::to_string(rs[D3DRS_ZWRITEENABLE]) + " b" +
+                    std::to_string(rs[D3DRS_ALPHABLENDENABLE]) + " clip" +
+                    std::to_string(layout.pretransformed ? 0 : rs[D3DRS_CLIPPLANEENABLE]);
+            m_profile->End(what, draw.primitiveCount);
+        } else {
+            glDrawArrays(Primitive(draw.type), first, GLsizei(draw.vertexCount));
         }
     }
 
@@ -570,6 +459,7 @@ public:
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_front);
         }
         m_hasFront = true;
+        if (m_profile) m_profile->Frame(m_desc.width, m_desc.height);
         if (m_context->Window()) {
             int dw = 0, dh = 0;
             m_context->DrawableSize(dw, dh);
@@ -611,7 +501,9 @@ public:
 
     bool FenceSignaled(void* fence) override {
         m_context->MakeCurrent();
-        GLenum r = glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+        // A short wait before "not yet": callers poll in a loop until the frame is drawn, and a wait in
+        // the driver sleeps where the loop would keep a processor busy.
+        GLenum r = glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, kFencePollWaitNs);
         return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED || r == GL_WAIT_FAILED;
     }
 
@@ -747,6 +639,7 @@ private:
             if (tf.opaque) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
             for (size_t i = 0; i < levels.size(); ++i) {
                 TextureLevel& l = levels[i];
+                if (m_profile) m_profile->TextureBytes(l.bits.size(), i == 0 ? l.width : 0, l.height, levels.size());
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(l.pitch / bpp));
                 glTexImage2D(GL_TEXTURE_2D, GLint(i), GLint(tf.internal), GLsizei(l.width), GLsizei(l.height), 0,
                              tf.format, tf.type, l.bits.data());
@@ -772,7 +665,9 @@ private:
             glGenBuffers(1, &b.glName);
             glBindBuffer(GL_ARRAY_BUFFER, b.glName);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.Data().size()), b.Data().data(), GL_DYNAMIC_DRAW);
+            if (m_profile) m_profile->BufferBytes(b.Data().size(), false);
         } else if (b.uploadBegin < b.uploadEnd) {
+            if (m_profile) m_profile->BufferBytes(b.Data().size(), true);
             // New storage with the whole shadow copy rather than a partial update: a buffer that draws
             // queued earlier in the frame still read would otherwise make the driver finish those first.
             glBindBuffer(GL_ARRAY_BUFFER, b.glName);
@@ -790,13 +685,9 @@ private:
         last.valid = true;
         GLuint sampler = m_samplers[unit];
         glBindSampler(unit, sampler);
-        DWORD mag = s[D3DSAMP_MAGFILTER], min = s[D3DSAMP_MINFILTER], mip = levels > 1 ? s[D3DSAMP_MIPFILTER] : 0;
-        bool minLinear = min == D3DTEXF_LINEAR || min >= D3DTEXF_ANISOTROPIC;
-        GLenum minFilter = mip == D3DTEXF_NONE ? (minLinear ? GL_LINEAR : GL_NEAREST)
-                           : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                                                  : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+        DWORD mag = s[D3DSAMP_MAGFILTER], min = s[D3DSAMP_MINFILTER];
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(MinFilter(min, s[D3DSAMP_MIPFILTER], levels)));
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(MagFilter(mag)));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(Address(s[D3DSAMP_ADDRESSU])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(Address(s[D3DSAMP_ADDRESSV])));
         float border[4];
@@ -804,11 +695,13 @@ private:
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(s[D3DSAMP_MIPMAPLODBIAS]));
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(s[D3DSAMP_MAXMIPLEVEL]));
-        float anisotropy = 1.0f;
-        if (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC)
-            anisotropy = float(std::max<DWORD>(1, std::min<DWORD>(s[D3DSAMP_MAXANISOTROPY], 16)));
-        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-        while (glGetError() != GL_NO_ERROR) {
+        // Anisotropy only where the driver has it.
+        const DWORD maxAnisotropy = m_maxAnisotropy;
+        if (maxAnisotropy > 1) {
+            float anisotropy = 1.0f;
+            if (min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC)
+                anisotropy = float(std::max<DWORD>(1, std::min<DWORD>(s[D3DSAMP_MAXANISOTROPY], maxAnisotropy)));
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         }
     }
 
@@ -978,8 +871,9 @@ private:
     GLsync m_lastFrame = nullptr;       // fence after the last presented frame
     PresentPacer m_pacer;               // real windows only: presents one refresh period apart
     bool m_paced = false;
-    unsigned m_verticesSinceFlush = 0;  // in windowed presentation
     bool m_opaqueTarget = true;
+    std::unique_ptr<GlDrawProfile> m_profile;  // AQUA_GL_PROFILE
+    DWORD m_maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
     GLuint m_vao = 0, m_upBuffer = 0;
     GLuint m_samplers[kSamplerCount] = {};
     unsigned m_enabledAttributes = 0;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "gl/gl_api.h"
+#include "gl/gl_debug.h"
+
 namespace d3d9impl {
 
 namespace {
@@ -72,6 +75,16 @@ thread_local GlContext* t_current = nullptr;
 
 }  // namespace
 
+bool CurrentContextHasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const GLubyte* e = glGetStringi(GL_EXTENSIONS, GLuint(i));
+        if (e && std::strcmp(reinterpret_cast<const char*>(e), name) == 0) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<GlContext> GlContext::CreateHeadless(std::string* error) {
     const EglDisplay& d = Display();
     if (d.display == EGL_NO_DISPLAY) {
@@ -84,7 +97,8 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(std::string* error) {
     }
     EGLConfig config = d.surfaceless ? EGL_NO_CONFIG_KHR : d.pbufferConfig;
     EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                           EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+                           EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                           EGL_CONTEXT_OPENGL_DEBUG, GlDebugRequested() ? EGL_TRUE : EGL_FALSE, EGL_NONE};
     EGLContext context = eglCreateContext(d.display, config, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT && d.surfaceless && d.pbufferConfig) {
         config = d.pbufferConfig;
@@ -107,6 +121,7 @@ std::unique_ptr<GlContext> GlContext::CreateForWindow(SDL_Window* window, std::s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, GlDebugRequested() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     if (t_current) {
         // SDL makes its context current; leave ours first.
         if (t_current->m_egl) eglMakeCurrent(Display().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

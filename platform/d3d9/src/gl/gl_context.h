@@ -10,6 +10,9 @@ struct SDL_Window;
 
 namespace d3d9impl {
 
+// True when the current context offers the GL extension `name`.
+bool CurrentContextHasExtension(const char* name);
+
 class GlContext {
 public:
     static std::unique_ptr<GlContext> CreateHeadless(std::string* error);

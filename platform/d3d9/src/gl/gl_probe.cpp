@@ -34,8 +34,6 @@ const GlDriverInfo& ProbeGlDriver() {
                 info.maxAnisotropy = a >= 16 ? 16 : (a < 1 ? 1 : DWORD(a));
             }
         }
-        while (glGetError() != GL_NO_ERROR) {
-        }
     });
     return info;
 }
