@@ -73,8 +73,8 @@ void TMainForm::LaunchApplication() {
 
 void TMainForm::RunSetup() {
     const char* engine;
-    if (SetupKind == kSetupKind5) engine = kKind5Engine;
-    else if (SetupKind == kSetupKind6 || SetupKind == kSetupKind2008) engine = kKind6Engine;
+    if (SetupKind == TSetupKind::Version5) engine = kKind5Engine;
+    else if (SetupKind == TSetupKind::Version6 || SetupKind == TSetupKind::Version2008) engine = kKind6Engine;
     else return;
     if (!IsProcessRunning(SetupPath) && !IsProcessRunning(engine)) {
         ShellOpenFile(SetupPath, AnsiString());
@@ -84,12 +84,14 @@ void TMainForm::RunSetup() {
 }
 
 void TMainForm::RunUninstaller() {
-    if (SetupKind != kSetupKind5 && SetupKind != kSetupKind6 && SetupKind != kSetupKind2008) return;
+    if (SetupKind != TSetupKind::Version5 && SetupKind != TSetupKind::Version6 &&
+        SetupKind != TSetupKind::Version2008)
+        return;
     bool running = IsProcessRunning(UninstallerPath);
-    if (!running && SetupKind != kSetupKind5) running = IsProcessRunning(kKind6Engine);
+    if (!running && SetupKind != TSetupKind::Version5) running = IsProcessRunning(kKind6Engine);
     if (running) {
         if (!ActivateWindowByTitle(Ansi(texts::kDeleteConfirmWindow))) ActivateWindowByTitle(UninstallTitlePattern);
-    } else if (SetupKind == kSetupKind2008) {
+    } else if (SetupKind == TSetupKind::Version2008) {
         ShellOpenFile(SetupPath, AnsiString());
     } else {
         ShellOpenFile(UninstallerPath, UninstallerArgs);

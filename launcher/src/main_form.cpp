@@ -134,7 +134,7 @@ void TMainForm::FormCreate(TObject*) {
     AppName = ini.ReadString("MAIN", "NAME", "");
     const AnsiString key = ini.ReadString("MAIN", "KEY", "");
     const AnsiString ins = ini.ReadString("MAIN", "INS", "");
-    SetupKind = ini.ReadInteger("MAIN", "INSVER", 0);
+    SetupKind = SetupKindFromIni(ini.ReadInteger("MAIN", "INSVER", 0));
     TitlePattern = ini.ReadString("ADDITION", "TITLE", AppName);
     SetupTitlePattern = ini.ReadString("ADDITION", "INSTITLE", "");
     UninstallTitlePattern = ini.ReadString("ADDITION", "UNINSTITLE", "");
@@ -150,7 +150,7 @@ void TMainForm::FormCreate(TObject*) {
     MakerHomePageAddress = kMakerHomePageAddress;
 
     // 2. The required values.
-    if (AppName.empty() || key.empty() || ins.empty() || SetupKind == 0) {
+    if (AppName.empty() || key.empty() || ins.empty() || SetupKind == TSetupKind::Missing) {
         Application->MessageBox(Ansi(texts::kIniLoadFailed) + ini.FileName(), Application->Title(),
                                 MB_OK | MB_ICONERROR);
         Application->Terminate();
@@ -191,13 +191,13 @@ void TMainForm::FormCreate(TObject*) {
         if (!SetupPath.empty() && !IsPathDelimiter(SetupPath.back())) SetupPath += "\\";
         SetupPath += ins;
     }
-    if (SetupKind == kSetupKind5) {
+    if (SetupKind == TSetupKind::Version5) {
         if (SetupTitlePattern.empty()) SetupTitlePattern = AppName + Ansi(texts::kSetupKind5Title);
         if (UninstallTitlePattern.empty()) UninstallTitlePattern = Ansi(texts::kUninstallKind5Title);
-    } else if (SetupKind == kSetupKind6) {
+    } else if (SetupKind == TSetupKind::Version6) {
         if (SetupTitlePattern.empty()) SetupTitlePattern = Ansi(texts::kKind6Title);
         if (UninstallTitlePattern.empty()) UninstallTitlePattern = Ansi(texts::kKind6Title);
-    } else if (SetupKind == kSetupKind2008) {
+    } else if (SetupKind == TSetupKind::Version2008) {
         if (SetupTitlePattern.empty()) SetupTitlePattern = AppName + Ansi(texts::kKind2008Title);
         if (UninstallTitlePattern.empty()) UninstallTitlePattern = AppName + Ansi(texts::kKind2008Title);
     }

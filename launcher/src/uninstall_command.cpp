@@ -4,8 +4,6 @@ namespace launcher {
 
 namespace {
 
-constexpr int kSetupKind2008 = 2008;
-
 // Text between the first two double quotes ("\"" never appears inside a double-byte character).
 bool QuotedText(const vcl::AnsiString& s, vcl::AnsiString& inside, size_t& after) {
     size_t first = s.find('"');
@@ -19,9 +17,9 @@ bool QuotedText(const vcl::AnsiString& s, vcl::AnsiString& inside, size_t& after
 
 }  // namespace
 
-UninstallCommand ParseUninstallString(int setupKind, const vcl::AnsiString& s) {
+UninstallCommand ParseUninstallString(TSetupKind setupKind, const vcl::AnsiString& s) {
     UninstallCommand command;
-    if (setupKind == kSetupKind2008) {
+    if (setupKind == TSetupKind::Version2008) {
         size_t after = 0;
         if (!s.empty() && QuotedText(s, command.path, after)) command.args = vcl::Trim(std::string_view(s).substr(after));
         command.enablingFile = command.path;

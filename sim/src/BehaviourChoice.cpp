@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 
-constexpr Behaviour kNone = {kKindNone, 0, 0, 0, 0, 0, 0, 0};
+constexpr Behaviour kNone = {EBehaviourKind::Empty, 0, 0, 0, 0, 0, 0, 0};
 
 int32_t Frac(int32_t v, int64_t num, int64_t den) { return static_cast<int32_t>(v * num / den); }
 
@@ -17,11 +17,12 @@ int Index(int hi, int pi) { return 3 * hi + pi; }
 void FishStep::ChooseCandidate() {
     Behaviour& cur = f.current;
     const int32_t cl = f.clearance, prev = f.previousClearance;
-    const int32_t goal = f.goalMode;
+    const EGoalMode goal = f.goalMode;
     const int32_t R = (nearD + farD) / 2 > 0 ? (nearD + farD) / 2 : 1;
     const int64_t m = (cl > 0 && cl > R) ? static_cast<int64_t>(cl) * 16 / R : 16;
+    const bool closingIn = goal == EGoalMode::Approach || goal == EGoalMode::Court;
     const bool tight = (maxC < nearD && prev >= cl) ||
-                       (m * straightCmp / 16 < 5 && !opening && goal != 5 && goal != 9 && f.flipCountdown == 0);
+                       (m * straightCmp / 16 < 5 && !opening && !closingIn && f.flipCountdown == 0);
     const bool blocked = tight && (!Staying() || maxFishSphere < farD) && f.awake && !f.rolled;
 
     if (blocked) {
@@ -58,7 +59,7 @@ void FishStep::ChooseCandidate() {
         }
         const bool directed = f.nearestAvoid[1] == 1 || f.nearestAvoid[1] == -1 ||
                               maxC >= (f.contactMark ? f.radiusUp / 2 : nearD) || (bs >= 5 && prev <= cl) ||
-                              tailMin <= T || goal == 7 || maxC > cl;
+                              tailMin <= T || goal == EGoalMode::Hide || maxC > cl;
         Behaviour b = kNone;
         if (directed) {
             if (hc == 0) hc = RandomSign(rng, 2);
@@ -68,7 +69,7 @@ void FishStep::ChooseCandidate() {
             const int32_t sgn = bh != 0 ? Sign(bh) : RandomSign(rng, 1);
             hc = (f.contactMark ? 32 : 16) * sgn;
             pc = 0;
-            b.kind = hc > 0 ? 37 : 38;
+            b.kind = hc > 0 ? EBehaviourKind::QuickTurnRight : EBehaviourKind::QuickTurnLeft;
             b.priority = 4;
             BlendAvoidance();
             if (tailMin < farD) st /= 2;
@@ -90,7 +91,7 @@ void FishStep::ChooseCandidate() {
         b.speedTarget = st;
         b.headingChange = hc;
         b.pitchChange = pc;
-        if (cur.kind == 5) {
+        if (cur.kind == EBehaviourKind::Rest) {
             // The resting fish's avoidance candidate alone holds 248 ticks when it does not turn.
             b.hold = hc == 0 ? 248 : TurnHold(b.kind, hc);
             ApplyRateFactor(b);
@@ -116,11 +117,13 @@ void FishStep::ChooseCandidate() {
     }
 
     // A schooling fish close to its neighbour swims as the neighbour does.
-    if (goal == 4 && f.targetFish >= 0 && f.targetFish < s.fishCount &&
+    if (goal == EGoalMode::School && f.targetFish >= 0 && f.targetFish < s.fishCount &&
         Distance(f.position, s.fish[f.targetFish].position, w[SV_SCHOOL_DISTANCE]) >= 0) {
         const FishState& n = s.fish[f.targetFish];
-        Behaviour b = (n.current.kind == 2 || n.current.kind == 3) && n.next.kind != kKindNone ? n.next : n.current;
-        if (b.kind != kKindNone) {
+        const bool resuming =
+            n.current.kind == EBehaviourKind::CruiseIntoSwim || n.current.kind == EBehaviourKind::Cruise;
+        Behaviour b = resuming && n.next.kind != EBehaviourKind::Empty ? n.next : n.current;
+        if (b.kind != EBehaviourKind::Empty) {
             b.headingChange = ClampI(b.headingChange + f.schoolHeadingDiff / 30, -w[SV_TURN_THRESHOLD], w[SV_TURN_THRESHOLD]);
             b.pitchChange = ClampI(b.pitchChange + f.schoolPitchDiff / 50, -w[SV_PITCH_AMOUNT], w[SV_PITCH_AMOUNT]);
             b.priority = 2;
@@ -148,11 +151,11 @@ void FishStep::ChooseCandidate() {
     b.pitchChange = pOff[best % 3] / 4;
     b.priority = 2;
     if (rng.Next() & 1) b.headingChange /= 2;
-    if (cur.kind != 5) return;
+    if (cur.kind != EBehaviourKind::Rest) return;
     const int32_t t = RandomUpperHalf(rng, w[SV_MAX_SPEED]);
     b.speedTarget = t > f.speed ? t : f.speed;
     b.kind = ChooseKind(b.headingChange, b.speedTarget);
-    if (b.kind == 0) b.kind = 1;
+    if (b.kind == EBehaviourKind::SwimStraight) b.kind = EBehaviourKind::Glide;
     b.hold = static_cast<int32_t>(6820 / (Abs64(b.headingChange) + 1));
     ApplyRateFactor(b);
     cand() = b;
@@ -162,7 +165,8 @@ void FishStep::ChooseCandidate() {
 bool FishStep::IdleChoice() {
     Behaviour& cur = f.current;
     StoreClearances();
-    if ((cur.kind == 5 && cur.hold > 0 && !HasGoal()) || cur.kind == 2 || cur.kind == 3) return false;
+    const bool resuming = cur.kind == EBehaviourKind::CruiseIntoSwim || cur.kind == EBehaviourKind::Cruise;
+    if ((cur.kind == EBehaviourKind::Rest && cur.hold > 0 && !HasGoal()) || resuming) return false;
     Behaviour& b = cand();
     b = kNone;
     b.priority = 1;
@@ -177,11 +181,14 @@ bool FishStep::IdleChoice() {
             if (i != 5 && !(i == 2 && rollSet)) W[i] = 0;
     }
     if (rollSet) W[5] = 0;
-    const bool turnNow = (cur.kind >= 6 && cur.kind <= 9) || (f.next.kind >= 6 && f.next.kind <= 9);
+    const auto turning = [](EBehaviourKind k) {
+        return k >= EBehaviourKind::TurnLeft && k <= EBehaviourKind::SharpTurnRight;
+    };
+    const bool turnNow = turning(cur.kind) || turning(f.next.kind);
     if (turnNow) {
         W[3] /= 4;
         W[4] /= 4;
-        if (cur.kind == 8 || cur.kind == 9 || f.next.kind == 8 || f.next.kind == 9) {
+        if (IsSharpTurn(cur.kind) || IsSharpTurn(f.next.kind)) {
             W[3] /= 2;
             W[4] /= 2;
         }
@@ -194,16 +201,17 @@ bool FishStep::IdleChoice() {
         }
     }
     const int32_t maxSpeed = w[SV_MAX_SPEED];
-    if (f.dartMark || cur.kind >= 6 || static_cast<int64_t>(f.speed) >= 2LL * maxSpeed) W[10] = 0;
+    if (f.dartMark || cur.kind >= EBehaviourKind::TurnLeft || static_cast<int64_t>(f.speed) >= 2LL * maxSpeed)
+        W[10] = 0;
     if (!HasGoal()) {
         if (f.pitch > 1536 || f.pitch < 512) W[11] *= 16;
         if (f.pitch > 768 && f.pitch < 1280) W[11] /= 16;
     }
-    if (f.speed > maxSpeed || cur.kind == 0) W[9] /= 64;
-    if (cur.kind == 5) W[9] *= 2;
+    if (f.speed > maxSpeed || cur.kind == EBehaviourKind::SwimStraight) W[9] /= 64;
+    if (cur.kind == EBehaviourKind::Rest) W[9] *= 2;
     else W[9] /= 2;
-    if (cur.kind == 0) W[1] = Frac(W[1], w[SV_REPEAT_FACTOR], 4);
-    if (cur.kind == 1) W[2] = Frac(W[2], w[SV_REPEAT_FACTOR], 4);
+    if (cur.kind == EBehaviourKind::SwimStraight) W[1] = Frac(W[1], w[SV_REPEAT_FACTOR], 4);
+    if (cur.kind == EBehaviourKind::Glide) W[2] = Frac(W[2], w[SV_REPEAT_FACTOR], 4);
     if (nearAvoidH != 0 && Abs64(nearAvoidH) < nearD) W[3] /= 4;
     if (s.foodCount > 0 && s.food[0].attractionValue > 0) W[5] = Frac(W[5], s.food[0].attractionValue, 1);
     else if (!HasGoal()) W[5] = 0;
@@ -232,8 +240,8 @@ bool FishStep::IdleChoice() {
     }
     const int32_t scale = w[SV_RATE_SCALE];
     if (scale > 96 && !rollSet) {
-        if (cur.kind == 0) W[1] = Frac(W[1], scale, 64);
-        if (cur.kind == 1) W[2] = Frac(W[2], scale, 64);
+        if (cur.kind == EBehaviourKind::SwimStraight) W[1] = Frac(W[1], scale, 64);
+        if (cur.kind == EBehaviourKind::Glide) W[2] = Frac(W[2], scale, 64);
     }
     const int32_t h = RandomUpperHalf(rng, w[SV_REST_RATE]);
     f.dartMark = 0;
@@ -259,8 +267,8 @@ bool FishStep::IdleChoice() {
     };
     switch (k) {
         case 0:
-            b.kind = 5;
-            if ((w[SV_FLAGS] & 1) && !Feeding() && (rng.State() & 7) == 0) b.kind = 28;
+            b.kind = EBehaviourKind::Rest;
+            if ((w[SV_FLAGS] & 1) && !Feeding() && (rng.State() & 7) == 0) b.kind = EBehaviourKind::LongRest;
             b.headingChange = RandomSymmetric(rng, turnAmount / 8);
             b.pitchChange = RandomSymmetric(rng, pitch2 / 4);
             b.hold = h;
@@ -268,14 +276,14 @@ bool FishStep::IdleChoice() {
                 b.hold = static_cast<int32_t>(h + static_cast<int64_t>(h) * w[SV_BOTTOM_DWELLER] / 2);
             break;
         case 1:
-            b.kind = 0;
+            b.kind = EBehaviourKind::SwimStraight;
             b.speedTarget = RandomUpperQuarter(rng, cruise);
             b.headingChange = RandomSymmetric(rng, turnAmount / 4);
             b.pitchChange = RandomSymmetric(rng, pitch2);
             sideNudge(pitch2, turnAmount / 4);
             break;
         case 2:
-            b.kind = 1;
+            b.kind = EBehaviourKind::Glide;
             b.speedTarget = RandomUpperHalf(rng, maxSpeed);
             b.headingChange = RandomSymmetric(rng, turnAmount / 8);
             b.pitchChange = RandomSymmetric(rng, pitch2 / 2);
@@ -286,7 +294,7 @@ bool FishStep::IdleChoice() {
             b.pitchChange = RandomSign(rng, RandomUpperQuarter(rng, w[SV_PITCH_AMOUNT])) + levelPull;
             const int32_t t = RandomUpperHalf(rng, cruise);
             b.speedTarget = f.speed > t ? f.speed : t;
-            b.kind = b.headingChange < 0 ? 8 : 9;
+            b.kind = b.headingChange < 0 ? EBehaviourKind::SharpTurnLeft : EBehaviourKind::SharpTurnRight;
             b.hold = static_cast<int32_t>(20460 / (Abs64(b.headingChange) + 1));
             ApplyRateFactor(b);
             break;
@@ -296,19 +304,19 @@ bool FishStep::IdleChoice() {
             b.pitchChange = RandomSign(rng, RandomMid(rng, pitch2)) + levelPull;
             const int32_t t = RandomUpperHalf(rng, maxSpeed);
             b.speedTarget = f.speed > t ? f.speed : t;
-            b.kind = b.headingChange < 0 ? 6 : 7;
+            b.kind = b.headingChange < 0 ? EBehaviourKind::TurnLeft : EBehaviourKind::TurnRight;
             b.hold = static_cast<int32_t>(6820 / (Abs64(b.headingChange) + 1));
             ApplyRateFactor(b);
             break;
         }
         case 5: {
             own = true;
-            if (f.goalMode == 8) {
-                b.kind = 1;
+            if (f.goalMode == EGoalMode::Surface) {
+                b.kind = EBehaviourKind::Glide;
                 b.pitchChange = w[SV_PITCH_AMOUNT];
                 b.speedTarget = RandomUpperHalf(rng, maxSpeed);
                 if (f.position[1] >= s.box[1] - 5000) {
-                    f.goalMode = 0;
+                    f.goalMode = EGoalMode::Free;
                     f.driftTarget[1] = -w[SV_SURFACE_DROP];
                 }
                 break;
@@ -316,7 +324,7 @@ bool FishStep::IdleChoice() {
             const int32_t gd = f.goalDistance;
             int32_t base;
             if (gd < 50000) base = 60000;
-            else if (gd < 100000 || f.goalMode == 4) base = Frac(cruise, 3, 2);
+            else if (gd < 100000 || f.goalMode == EGoalMode::School) base = Frac(cruise, 3, 2);
             else base = 2 * cruise;
             int32_t st = RandomUpperQuarter(rng, base);
             // Of the directions about as free as the best, the one that brings the fish closest to its goal.
@@ -335,13 +343,16 @@ bool FishStep::IdleChoice() {
             b.pitchChange = pOff[pick % 3] / 2;
             b.kind = ChooseKind(b.headingChange, st);
             b.priority = 3;
-            if (b.kind == 4 || b.kind == 37 || b.kind == 38) st /= 4;
-            if (f.goalMode == 1) st *= 2;
+            if (IsBurstOrQuickTurn(b.kind)) st /= 4;
+            if (f.goalMode == EGoalMode::Flee) st *= 2;
             b.speedTarget = st;
             const int32_t margin = Margin();
-            if ((f.goalMode == 1 || f.goalMode == 7) && gd < 2 * margin) b.kind = 5;
-            const int32_t gm = f.goalMode;
-            if ((gm == 2 || gm == 5 || gm == 6 || gm == 9) && gd < 4 * margin && f.contactCounter == 0)
+            if ((f.goalMode == EGoalMode::Flee || f.goalMode == EGoalMode::Hide) && gd < 2 * margin)
+                b.kind = EBehaviourKind::Rest;
+            const EGoalMode gm = f.goalMode;
+            const bool contactGoal =
+                gm == EGoalMode::Food || gm == EGoalMode::Approach || gm == EGoalMode::Chase || gm == EGoalMode::Court;
+            if (contactGoal && gd < 4 * margin && f.contactCounter == 0)
                 f.contactCounter = 1;
             break;
         }
@@ -353,7 +364,9 @@ bool FishStep::IdleChoice() {
             b.speedTarget = f.speed < t ? t : f.speed;
             b.headingChange = RandomSymmetric(rng, w[SV_BURST_TURN]);
             b.pitchChange = RandomSymmetric(rng, w[SV_BURST_PITCH] / 4);
-            b.kind = b.headingChange < -turnAmount / 8 ? 38 : (b.headingChange > turnAmount / 8 ? 37 : 4);
+            b.kind = b.headingChange < -turnAmount / 8  ? EBehaviourKind::QuickTurnLeft
+                     : b.headingChange > turnAmount / 8 ? EBehaviourKind::QuickTurnRight
+                                                        : EBehaviourKind::Burst;
             b.hold = TurnHold(b.kind, b.headingChange);
             ApplyRateFactor(b);
             break;
@@ -366,7 +379,7 @@ bool FishStep::IdleChoice() {
             if (sp > maxSpeed) sp = maxSpeed;
             const int32_t sv = static_cast<int32_t>(sp);
             int32_t t = static_cast<int32_t>(static_cast<int64_t>(w[SV_BURST_TURN]) * mm / 128) / 2;
-            if (cur.kind == 0 || cur.kind == 1) t /= 2;
+            if (cur.kind == EBehaviourKind::SwimStraight || cur.kind == EBehaviourKind::Glide) t /= 2;
             switch (pattern) {
                 case 0:
                     f.driftTarget[1] = sv;
@@ -416,7 +429,7 @@ bool FishStep::IdleChoice() {
 
 void FishStep::Finish(bool own) {
     Behaviour& b = cand();
-    if (b.kind == kKindNone) return;
+    if (b.kind == EBehaviourKind::Empty) return;
     const bool flat = w[SV_ACTIVITY_WEIGHT2] == 0;
     if (!own) {
         if (f.activityLevel == 1) {

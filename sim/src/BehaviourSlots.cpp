@@ -7,18 +7,21 @@ using namespace sim;
 
 namespace {
 
-constexpr Behaviour kEmpty = {kKindNone, 0, 0, 0, 0, 0, 0, 0};
+constexpr Behaviour kEmpty = {EBehaviourKind::Empty, 0, 0, 0, 0, 0, 0, 0};
 
-bool IsNudge(int32_t kind) { return kind == 35 || kind == 36; }
+// The kind a two-stage behaviour continues as.
+EBehaviourKind SecondStage(EBehaviourKind kind) {
+    return kind == EBehaviourKind::Startle ? EBehaviourKind::StartleStay : EBehaviourKind::LongRestStay;
+}
 
 void RecomputeHighest(FishState& f) {
     int32_t p = f.current.priority;
-    if (f.next.kind != kKindNone && f.next.priority > p) p = f.next.priority;
-    if (f.afterNext.kind != kKindNone && f.afterNext.priority > p) p = f.afterNext.priority;
+    if (f.next.kind != EBehaviourKind::Empty && f.next.priority > p) p = f.next.priority;
+    if (f.afterNext.kind != EBehaviourKind::Empty && f.afterNext.priority > p) p = f.afterNext.priority;
     f.highestPriority = p;
 }
 
-Behaviour Saved(const FishState& f, int32_t kind) {
+Behaviour Saved(const FishState& f, EBehaviourKind kind) {
     Behaviour b = f.current;
     b.kind = kind;
     b.speedTarget = f.speed;
@@ -30,22 +33,23 @@ Behaviour Saved(const FishState& f, int32_t kind) {
 }  // namespace
 
 void CNereoEngine::ClearPending(FishState& f) {
-    if (f.current.kind >= 3 && !IsNudge(f.next.kind)) {
-        if (f.next.kind == 24) f.startleTimer = 99999;
+    if (f.current.kind >= EBehaviourKind::Cruise && !IsNudgeReaction(f.next.kind)) {
+        if (f.next.kind == EBehaviourKind::Startle) f.startleTimer = 99999;
         f.next = kEmpty;
     }
-    if (!IsNudge(f.afterNext.kind)) f.afterNext = kEmpty;
+    if (!IsNudgeReaction(f.afterNext.kind)) f.afterNext = kEmpty;
 }
 
 void CNereoEngine::ProposeBehaviour(int32_t row) {
     FishState& f = m_State.fish[row];
     Behaviour c = m_Candidate;
-    if (c.kind == kKindNone) return;
-    if (f.next.kind != kKindNone && c.priority < f.next.priority) return;
-    if (f.afterNext.kind != kKindNone && c.priority < f.afterNext.priority) return;
-    const int32_t cls = c.kind < 4 ? c.kind : 5;
+    if (c.kind == EBehaviourKind::Empty) return;
+    if (f.next.kind != EBehaviourKind::Empty && c.priority < f.next.priority) return;
+    if (f.afterNext.kind != EBehaviourKind::Empty && c.priority < f.afterNext.priority) return;
+    // The class of a candidate: its own kind below a burst, else a rest.
+    const EBehaviourKind cls = c.kind < EBehaviourKind::Burst ? c.kind : EBehaviourKind::Rest;
     f.lastProposedKind = c.kind;
-    if ((c.kind == 6 || c.kind == 7) && Abs64(c.headingChange) <= 20)
+    if ((c.kind == EBehaviourKind::TurnLeft || c.kind == EBehaviourKind::TurnRight) && Abs64(c.headingChange) <= 20)
         c.duration = static_cast<int32_t>(Abs64(c.headingChange + 5) * Work(row)[SV_TURN_ANIM_FACTOR] * 32 / 20);
 
     Behaviour& cur = f.current;
@@ -63,11 +67,11 @@ void CNereoEngine::ProposeBehaviour(int32_t row) {
     f.afterNext = kEmpty;
     f.switchPending = 1;
     switch (cur.kind) {
-        case 0:
-        case 1:
-        case 2:
-            if (cls == 5) {
-                f.next = Saved(f, 3);
+        case EBehaviourKind::SwimStraight:
+        case EBehaviourKind::Glide:
+        case EBehaviourKind::CruiseIntoSwim:
+            if (cls == EBehaviourKind::Rest) {
+                f.next = Saved(f, EBehaviourKind::Cruise);
                 f.next.priority = c.priority;
                 f.next.speedTarget = 0;
                 f.afterNext = c;
@@ -75,35 +79,35 @@ void CNereoEngine::ProposeBehaviour(int32_t row) {
                 f.next = c;
             }
             break;
-        case 4:
-        case 5:
-        case 3:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 25:
-        case 29:
-        case 35:
-        case 36:
-        case 37:
-        case 38:
-            if (cls == 0 || cls == 1) {
-                f.next = Saved(f, 2);
+        case EBehaviourKind::Burst:
+        case EBehaviourKind::Rest:
+        case EBehaviourKind::Cruise:
+        case EBehaviourKind::TurnLeft:
+        case EBehaviourKind::TurnRight:
+        case EBehaviourKind::SharpTurnLeft:
+        case EBehaviourKind::SharpTurnRight:
+        case EBehaviourKind::StartleStay:
+        case EBehaviourKind::LongRestStay:
+        case EBehaviourKind::NudgeUneasy:
+        case EBehaviourKind::NudgeContent:
+        case EBehaviourKind::QuickTurnRight:
+        case EBehaviourKind::QuickTurnLeft:
+            if (cls == EBehaviourKind::SwimStraight || cls == EBehaviourKind::Glide) {
+                f.next = Saved(f, EBehaviourKind::CruiseIntoSwim);
                 f.next.priority = c.priority;
                 f.next.speedTarget = c.speedTarget;
                 f.afterNext = c;
             } else {
                 f.next = c;
             }
-            if (cur.kind == 4 || cur.kind == 5) {
+            if (cur.kind == EBehaviourKind::Burst || cur.kind == EBehaviourKind::Rest) {
                 f.progress = 32768;
                 f.progressRate = 160;
             }
             break;
-        case 24:
-        case 28:
-            f.next = Saved(f, cur.kind == 24 ? 25 : 29);
+        case EBehaviourKind::Startle:
+        case EBehaviourKind::LongRest:
+            f.next = Saved(f, SecondStage(cur.kind));
             f.next.priority = c.priority;
             f.next.speedTarget = c.speedTarget;
             break;
@@ -117,7 +121,7 @@ void CNereoEngine::StartBehaviour(int32_t row) {
     FishState& f = m_State.fish[row];
     Behaviour& b = f.current;
     const int32_t rateFactor = Work(row)[SV_RATE_FACTOR];
-    if (b.kind == 2 || b.kind == 3) {
+    if (b.kind == EBehaviourKind::CruiseIntoSwim || b.kind == EBehaviourKind::Cruise) {
         b.speedTarget = 0;
         b.headingChange = 0;
         b.pitchChange = 0;
@@ -129,13 +133,13 @@ void CNereoEngine::StartBehaviour(int32_t row) {
     int32_t rate;
     if (b.fixedRate != 0) {
         rate = b.fixedRate;
-    } else if (b.kind == 5) {
+    } else if (b.kind == EBehaviourKind::Rest) {
         rate = 640;
-    } else if (b.kind == 4 || b.kind >= 37) {
+    } else if (b.kind == EBehaviourKind::Burst || b.kind >= EBehaviourKind::QuickTurnRight) {
         rate = rateFactor != 0 ? rateFactor * 640 : 1280;
     } else {
         rate = static_cast<int32_t>(static_cast<int64_t>(b.speedTarget) * 2 / 3 / 128);
-        if (b.kind > 6) {
+        if (b.kind > EBehaviourKind::TurnLeft) {
             const int32_t floor = rateFactor != 0 ? rateFactor * 640 : 320;
             if (rate < floor) rate = floor;
         }
@@ -167,8 +171,9 @@ void CNereoEngine::RunAnimation(int32_t row, int32_t rate) {
         if (--f.countdown11 <= 0) start(11, w[SV_FIN_RATE0]);
     }
     if (w[SV_FIN_RATE2] != 0) {
-        const int32_t k = f.current.kind;
-        if (k == 5 || k == 6 || k == 4 || k == 37 || k == 38 || k == 7) {
+        const EBehaviourKind k = f.current.kind;
+        if (k == EBehaviourKind::Rest || k == EBehaviourKind::TurnLeft || IsBurstOrQuickTurn(k) ||
+            k == EBehaviourKind::TurnRight) {
             const int32_t step = static_cast<int32_t>((Abs64(rate) + w[SV_FIN_RATE2]) / 2);
             if (f.phase[12] == -1 && --f.countdown12 <= 0) start(12, step);
             for (int ch : {13, 26, 27})
@@ -224,10 +229,10 @@ void CNereoEngine::RunAnimation(int32_t row, int32_t rate) {
         }
     }
     const int32_t p = ClampI(f.progress, 0, 32767);
-    if (f.current.kind == 8) {
+    if (f.current.kind == EBehaviourKind::SharpTurnLeft) {
         f.phase[12] = p;
         f.phase[13] = 0;
-    } else if (f.current.kind == 9) {
+    } else if (f.current.kind == EBehaviourKind::SharpTurnRight) {
         f.phase[13] = p;
         f.phase[12] = 0;
     }
@@ -245,7 +250,7 @@ void CNereoEngine::UpdateFishState(int32_t row) {
         f.progressRate = f.progressRate < 0 ? -160 : 160;
     // After the line above a rate below 160 is a negative one (a startled fish's reversed rate): a resting
     // fish takes 160 instead, for a duration of 160.
-    if (cur.kind == 5 && f.progressRate < 160) {
+    if (cur.kind == EBehaviourKind::Rest && f.progressRate < 160) {
         f.progressRate = 160;
         cur.duration = 160;
     }
@@ -253,10 +258,11 @@ void CNereoEngine::UpdateFishState(int32_t row) {
     const int32_t u = f.progressRate;
     int64_t r = u;
     if (f.contactCounter != 0 || f.contactMark != 0) r *= 2;
-    if ((cur.kind == 4 || cur.kind > 36) && f.goalMode != 0) r *= 2;
+    if ((cur.kind == EBehaviourKind::Burst || cur.kind >= EBehaviourKind::QuickTurnRight) && f.goalMode != EGoalMode::Free)
+        r *= 2;
     int32_t waiting = 0;
-    if (f.next.kind != kKindNone) waiting = f.next.priority;
-    if (f.afterNext.kind != kKindNone && f.afterNext.priority > waiting) waiting = f.afterNext.priority;
+    if (f.next.kind != EBehaviourKind::Empty) waiting = f.next.priority;
+    if (f.afterNext.kind != EBehaviourKind::Empty && f.afterNext.priority > waiting) waiting = f.afterNext.priority;
     const bool higherWaits = waiting > cur.priority;
     const bool hurry = f.hurry != 0;
     if (r < 1) {
@@ -264,16 +270,17 @@ void CNereoEngine::UpdateFishState(int32_t row) {
     } else {
         int64_t cap = 6528;
         if (higherWaits || hurry) {
-            if (cur.kind == 2 || cur.kind == 3 || (cur.kind < 6 && waiting == 4)) {
+            if (cur.kind == EBehaviourKind::CruiseIntoSwim || cur.kind == EBehaviourKind::Cruise ||
+                (cur.kind < EBehaviourKind::TurnLeft && waiting == 4)) {
                 r += 8 * static_cast<int64_t>(u);
-            } else if ((waiting < 3 || cur.kind > 5) && !(waiting == 4 && cur.priority <= 2)) {
+            } else if ((waiting < 3 || cur.kind > EBehaviourKind::Rest) && !(waiting == 4 && cur.priority <= 2)) {
                 if (waiting > 2 || hurry) r += u;
                 if (r < 640) r = 2592;
             } else {
                 r += 4 * static_cast<int64_t>(u);
                 if (r < 2592) r = 2592;
             }
-        } else if (cur.kind == 2 || cur.kind == 3) {
+        } else if (cur.kind == EBehaviourKind::CruiseIntoSwim || cur.kind == EBehaviourKind::Cruise) {
             r += static_cast<int64_t>(w[SV_SWIM_RATE_FACTOR]) * u;
             if (f.speed > 30000) {
                 r += r / 2;
@@ -284,8 +291,8 @@ void CNereoEngine::UpdateFishState(int32_t row) {
                 cap = 14688;
             }
         }
-        if (f.requestedBehaviour != kKindNone) r *= 2;
-        if (cur.kind == 9) {
+        if (f.requestedBehaviour != EBehaviourKind::Empty) r *= 2;
+        if (cur.kind == EBehaviourKind::SharpTurnRight) {
             cap /= 4;
             if (f.avoidanceCount != 0 && s.tapStrength <= 0) r = r * 5 / (f.avoidanceCount + 10);
         }
@@ -293,15 +300,16 @@ void CNereoEngine::UpdateFishState(int32_t row) {
         if (r < 224) r = 224;
         int32_t scale = w[SV_RATE_SCALE];
         if (scale == 0) scale = 1;
-        if ((cur.kind == 0 || cur.kind == 1) && scale != 64) r = r * 64 / scale;
+        if ((cur.kind == EBehaviourKind::SwimStraight || cur.kind == EBehaviourKind::Glide) && scale != 64)
+            r = r * 64 / scale;
     }
     const int32_t acc = static_cast<int32_t>(Abs64(f.turnAccumulator));
     if (acc > 2048 || (acc > 1536 && f.progress < 16384)) r *= 2;
     if (f.progress > 24576) {
-        if (cur.kind == 24) r /= 8;
-        if (cur.kind == 28) r /= 4;
+        if (cur.kind == EBehaviourKind::Startle) r /= 8;
+        if (cur.kind == EBehaviourKind::LongRest) r /= 4;
     }
-    if (IsNudge(cur.kind) && w[SV_NUDGE_RATE] != 0)
+    if (IsNudgeReaction(cur.kind) && w[SV_NUDGE_RATE] != 0)
         r = static_cast<int64_t>(w[SV_NUDGE_RATE]) * 32768 / 10000;
     if (r > 1 << 20) r = 1 << 20;
     if (r < -(1 << 20)) r = -(1 << 20);
@@ -316,37 +324,39 @@ void CNereoEngine::UpdateFishState(int32_t row) {
     const bool runningBack = cur.duration < 0;
     if (f.progress >= 32768 || (runningBack && f.progress <= 0)) {
         const Behaviour ended = cur;
-        f.requestedBehaviour = kKindNone;
+        f.requestedBehaviour = EBehaviourKind::Empty;
         f.switchPending = 0;
         f.progress = 0;
-        if (ended.kind == 4 || ended.kind == 37 || ended.kind == 38) f.speed /= 2;
-        if (f.next.kind == kKindNone && f.afterNext.kind != kKindNone) {
+        if (IsBurstOrQuickTurn(ended.kind)) f.speed /= 2;
+        if (f.next.kind == EBehaviourKind::Empty && f.afterNext.kind != EBehaviourKind::Empty) {
             f.next = f.afterNext;
             f.afterNext = kEmpty;
         }
-        if (f.next.kind == 4 && f.next.priority == 4) f.speed = 0;
-        if ((ended.kind == 24 || ended.kind == 28) && f.next.kind != ended.kind + 1) {
-            cur.kind = ended.kind + 1;
+        if (f.next.kind == EBehaviourKind::Burst && f.next.priority == 4) f.speed = 0;
+        if ((ended.kind == EBehaviourKind::Startle || ended.kind == EBehaviourKind::LongRest) &&
+            f.next.kind != SecondStage(ended.kind)) {
+            cur.kind = SecondStage(ended.kind);
             cur.duration = 0;
-        } else if (f.next.kind != kKindNone) {
+        } else if (f.next.kind != EBehaviourKind::Empty) {
             cur = f.next;
             f.next = f.afterNext;
             f.afterNext = kEmpty;
         } else {
             cur = ended;
             cur.duration = 0;
-            if (ended.kind == 0 || ended.kind == 1) {
-                cur.kind = 3;
+            if (ended.kind == EBehaviourKind::SwimStraight || ended.kind == EBehaviourKind::Glide) {
+                cur.kind = EBehaviourKind::Cruise;
             } else {
-                cur.kind = 5;
-                if ((w[SV_FLAGS] & 1) && f.goalMode != 2 && (s.random.State() & 7) == 0) cur.kind = 28;
+                cur.kind = EBehaviourKind::Rest;
+                if ((w[SV_FLAGS] & 1) && f.goalMode != EGoalMode::Food && (s.random.State() & 7) == 0)
+                    cur.kind = EBehaviourKind::LongRest;
                 cur.speedTarget = ended.speedTarget / 2;
             }
             cur.priority = 1;
             cur.headingChange = ended.headingChange / 64;
             cur.pitchChange = ended.pitchChange / 64;
             cur.hold = RandomUpperHalf(s.random, w[SV_REST_RATE] / 2);
-            cur.fixedRate = cur.kind == 28 ? 320 : 640;
+            cur.fixedRate = cur.kind == EBehaviourKind::LongRest ? 320 : 640;
         }
         StartBehaviour(row);
     }

@@ -203,7 +203,7 @@ SIM_HOT void FishStep::Search() {
     if (f.pitch > (HasGoal() ? 1792 : 1536)) pitchTried[2] = false;
     else if (f.pitch < (HasGoal() ? 256 : 512)) pitchTried[0] = false;
 
-    const bool goalProbe = HasGoal() && f.goalMode != 8;
+    const bool goalProbe = HasGoal() && f.goalMode != EGoalMode::Surface;
     const int32_t goalLimit = s.box[0] + s.box[1] + s.box[2];
     const int32_t extra = FishExtra();
     const SearchClearances clear(*this, extra);
@@ -288,7 +288,7 @@ SIM_HOT void FishStep::Search() {
         const I32x8 ws = wc < sc ? wc : sc, fs = fc < sc ? fc : sc;
         I32x8 c = ws < fc ? ws : fc;
         // 2 fc in unsigned lanes: it may not fit where it is not taken.
-        const I32x8 n = f.goalMode == 4 ? (fc < 0 ? (I32x8)((U32x8)fc * 2) : ws) : c;
+        const I32x8 n = f.goalMode == EGoalMode::School ? (fc < 0 ? (I32x8)((U32x8)fc * 2) : ws) : c;
         // One offset of the two is zero: probes 1, 3, 5 and 7.
         c += I32x8{0, 10, 0, 10, 0, 10, 0, 10};
         const I32x8 sco = isTried ? DirectionScore8(n, c, T, f.speed) : none;
@@ -302,7 +302,7 @@ SIM_HOT void FishStep::Search() {
     if (tried[kLast]) {
         const int32_t wc = wallC[kLast], sc = sphereC[kLast], fc = fishC[kLast];
         const int32_t c = Min3(wc, sc, fc);
-        const int32_t n = f.goalMode == 4 ? (fc < 0 ? 2 * fc : (wc < sc ? wc : sc)) : c;
+        const int32_t n = f.goalMode == EGoalMode::School ? (fc < 0 ? 2 * fc : (wc < sc ? wc : sc)) : c;
         const int32_t sco = DirectionScore(n, c, T, f.speed);
         score[kLast] = sco;
         cval[kLast] = c;
@@ -344,7 +344,8 @@ SIM_HOT void FishStep::Search() {
         if (np >= -5 && np <= 5) f.pitchRate = np;
     }
     // (c) slow down in a tight spot.
-    if (straightCmp < 10 && maxWall < 3 * farD / 2 && !opening && f.current.kind <= 5 && f.current.priority < 3 &&
+    if (straightCmp < 10 && maxWall < 3 * farD / 2 && !opening && f.current.kind <= EBehaviourKind::Rest &&
+        f.current.priority < 3 &&
         f.awake && !f.rolled && (!Staying() || maxFishSphere < farD)) {
         ++f.avoidanceCount;
         f.speed -= f.speed / 32;

@@ -99,7 +99,8 @@ SIM_HOT Probe FishStep::SphereClearance(const int32_t p[3], bool wantAvoid) cons
 }
 
 int32_t FishStep::FishExtra() const {
-    if (f.goalMode == 5 || (f.goalMode == 4 && f.goalDistance > nearD)) return 2 * nearD;
+    if (f.goalMode == EGoalMode::Approach || (f.goalMode == EGoalMode::School && f.goalDistance > nearD))
+        return 2 * nearD;
     return 0;
 }
 
@@ -409,9 +410,10 @@ SIM_HOT int32_t FishStep::FindFood() {
 
 void FishStep::Brake() {
     if (braked) return;
-    const int32_t k = f.current.kind;
-    const bool acts = (k <= 1 && T < farD) || (k <= 9 && k != 4 && T < 0) ||
-                      ((k == 4 || k == 37 || k == 38) && tailMin < farD);
+    const EBehaviourKind k = f.current.kind;
+    const bool acts = (k <= EBehaviourKind::Glide && T < farD) ||
+                      (k <= EBehaviourKind::SharpTurnRight && k != EBehaviourKind::Burst && T < 0) ||
+                      (IsBurstOrQuickTurn(k) && tailMin < farD);
     if (!acts) return;
     braked = true;
     f.speed = BrakeSpeed(f.speed);
@@ -560,10 +562,10 @@ void FishStep::BottomPull(Behaviour& b) {
     }
 }
 
-int32_t FishStep::TurnHold(int32_t kind, int32_t headingChange) const {
+int32_t FishStep::TurnHold(EBehaviourKind kind, int32_t headingChange) const {
     int32_t b = 20;
-    if (kind == 4 || kind == 37 || kind == 38) b = w[SV_BURST_DURATION];
-    else if (kind == 8 || kind == 9) b = 60;
+    if (IsBurstOrQuickTurn(kind)) b = w[SV_BURST_DURATION];
+    else if (IsSharpTurn(kind)) b = 60;
     return static_cast<int32_t>(static_cast<int64_t>(b) * 341 / (Abs64(headingChange) + 1));
 }
 
@@ -581,7 +583,7 @@ void FishStep::ApplyRateFactor(Behaviour& b) {
     if (div > 0) b.hold /= div;
 }
 
-int32_t FishStep::ChooseKind(int32_t t, int32_t speed) const {
+EBehaviourKind FishStep::ChooseKind(int32_t t, int32_t speed) const {
     return ChooseTurnKind(t, speed, f.pitch, w[SV_TURN_THRESHOLD], w[SV_TURN_AMPLIFY] != 0);
 }
 

@@ -10,7 +10,7 @@ namespace sim {
 
 namespace {
 
-constexpr Behaviour kNone = {kKindNone, 0, 0, 0, 0, 0, 0, 0};
+constexpr Behaviour kNone = {EBehaviourKind::Empty, 0, 0, 0, 0, 0, 0, 0};
 
 int32_t Frac(int32_t v, int64_t num, int64_t den) { return static_cast<int32_t>(v * num / den); }
 
@@ -33,14 +33,14 @@ SIM_HOT void FishStep::Prepare() {
     const int32_t body = f.bodySizeScaled / 3 + f.bodyWidthScaled;
     nearD = body / 8 + 5000;
     farD = body / 2 + 10000;
-    if (BottomDweller() && f.goalMode != 2) nearD /= 2;
+    if (BottomDweller() && f.goalMode != EGoalMode::Food) nearD /= 2;
     s.nearDistance = nearD;
     s.farDistance = farD;
     f.wallContactTop = 0;
     f.wallContactSide = 0;
     f.rolled = 0;
     f.hurry = 0;
-    if (f.goalMode != 7) f.rollTargetSet = 0;
+    if (f.goalMode != EGoalMode::Hide) f.rollTargetSet = 0;
     if (f.flipCountdown > 0) f.awake = 0;
     HeadAhead(f, w, nearD, ahead);
     // Fish beyond reach of every probe of this step leave the clearances open.
@@ -112,7 +112,7 @@ bool FishStep::Flip() {
     const int32_t oldRoll = f.roll;
     f.roll = TowardAngle(f.roll, f.rollTarget, 32);
     if (f.roll != oldRoll) f.rolled = 1;
-    f.goalMode = 7;
+    f.goalMode = EGoalMode::Hide;
     if (--f.flipCountdown > 0) return true;
 
     // The flip is over: the fish stays hidden for a while near the back.
@@ -129,7 +129,7 @@ bool FishStep::Flip() {
     if (f.position[1] > Frac(s.box[1], 13, 16)) {
         f.stayCountdown = 0;
         f.awake = 1;
-        f.goalMode = 0;
+        f.goalMode = EGoalMode::Free;
         const int32_t k = 10 - h * h;
         f.hideCooldown = RandomBelow(rng, k * 150) + k * 600;
         if (f.hideCooldown < 0) f.hideCooldown = 0;
@@ -149,14 +149,14 @@ void FishStep::GlassTap() {
     if (!f.awake || s.tapStrength <= 0 || !(s.tapFish == -1 || s.tapFish == row)) return;
     tapActive = true;
     const int64_t strength = s.tapStrength, initial = s.tapStrengthInitial > 0 ? s.tapStrengthInitial : 1;
-    if (s.tapStrength == s.tapStrengthInitial && f.current.kind != 5) {
+    if (s.tapStrength == s.tapStrengthInitial && f.current.kind != EBehaviourKind::Rest) {
         f.next = kNone;
         f.afterNext = kNone;
-        f.current.kind = 5;
+        f.current.kind = EBehaviourKind::Rest;
         f.progress = f.progressRate >= 0 ? 32416 : 320;
         f.current.hold = 0;
     }
-    f.goalMode = 1;
+    f.goalMode = EGoalMode::Flee;
     const int32_t X = s.box[0], Y = s.box[1], Z = s.box[2];
     const int32_t m = Margin();
     const int32_t depth = Frac(Z, 9, 10);
@@ -222,27 +222,28 @@ void FishStep::GlassTap() {
 }
 
 void FishStep::ChooseGoal() {
-    const int32_t prev = f.goalMode;
+    const EGoalMode prev = f.goalMode;
     const int32_t X = s.box[0], Y = s.box[1];
     const int32_t limit = s.box[0] + s.box[1] + s.box[2];
     if (!tapActive) {
-        f.goalMode = 0;
+        f.goalMode = EGoalMode::Free;
         f.targetFish = -1;
         // Food.
         if (s.foodCount > 0 && s.food[0].attractionValue > 0) {
-            f.goalMode = 2;
+            f.goalMode = EGoalMode::Food;
             f.goalDistance = FindFood();
         }
         // Follow the parent.
-        if (f.goalMode == 0 && f.parentIndex >= 0 && f.parentIndex < s.fishCount &&
+        if (f.goalMode == EGoalMode::Free && f.parentIndex >= 0 && f.parentIndex < s.fishCount &&
             static_cast<int64_t>(f.ageMinutes) < static_cast<int64_t>(w[SV_MATURITY_DAYS]) * 1440 &&
             RandomBelow(rng, 2) == 0) {
-            f.goalMode = 3;
+            f.goalMode = EGoalMode::FollowParent;
             std::memcpy(f.goalPoint, s.fish[f.parentIndex].position, sizeof f.goalPoint);
         }
         // Approach another fish.
         const int32_t wa = w[SV_APPROACH_WEIGHT];
-        if (f.goalMode == 0 && (prev == 5 || (wa > 0 && RandomBelow(rng, 32) < 2 * wa - 1))) {
+        if (f.goalMode == EGoalMode::Free &&
+            (prev == EGoalMode::Approach || (wa > 0 && RandomBelow(rng, 32) < 2 * wa - 1))) {
             int32_t bestD = INT32_MAX, bestRow = -1;
             for (int k = 0; k < otherCount; ++k) {
                 const FishState& o = s.fish[others[k]];
@@ -256,14 +257,15 @@ void FishStep::ChooseGoal() {
                 }
             }
             if (bestRow >= 0) {
-                f.goalMode = 5;
+                f.goalMode = EGoalMode::Approach;
                 f.targetFish = bestRow;
                 std::memcpy(f.goalPoint, s.fish[bestRow].position, sizeof f.goalPoint);
             }
         }
         // Chase another fish.
         const int32_t wc = w[SV_CHASE_WEIGHT];
-        if (f.goalMode == 0 && f.previousClearance > 0 && (prev == 6 || (wc > 0 && RandomBelow(rng, 16) < 2 * wc - 1))) {
+        if (f.goalMode == EGoalMode::Free && f.previousClearance > 0 &&
+            (prev == EGoalMode::Chase || (wc > 0 && RandomBelow(rng, 16) < 2 * wc - 1))) {
             int32_t bestD = INT32_MAX, bestRow = -1;
             for (int k = 0; k < otherCount; ++k) {
                 const FishState& o = s.fish[others[k]];
@@ -275,15 +277,15 @@ void FishStep::ChooseGoal() {
                 }
             }
             if (bestRow >= 0) {
-                f.goalMode = 6;
+                f.goalMode = EGoalMode::Chase;
                 f.targetFish = bestRow;
                 std::memcpy(f.goalPoint, s.fish[bestRow].position, sizeof f.goalPoint);
             }
         }
         // Hide at the back.
         const int32_t hw = w[SV_HIDE_WEIGHT];
-        if (f.goalMode == 0 && ((hw > 0 && f.hideCooldown == 0) || prev == 7)) {
-            f.goalMode = 7;
+        if (f.goalMode == EGoalMode::Free && ((hw > 0 && f.hideCooldown == 0) || prev == EGoalMode::Hide)) {
+            f.goalMode = EGoalMode::Hide;
             hideChosen = true;
             if (!Staying()) {
                 int32_t gy = f.position[1] / 2;
@@ -299,18 +301,18 @@ void FishStep::ChooseGoal() {
     if (!hideChosen && f.hideCooldown > 0) --f.hideCooldown;
     if (f.surfaceCounter < (1 << 30)) ++f.surfaceCounter;
     if (f.position[1] >= Y - farD) f.surfaceCounter = 0;
-    if (!tapActive && f.goalMode == 0) {
+    if (!tapActive && f.goalMode == EGoalMode::Free) {
         const int32_t ws = w[SV_SURFACE_WEIGHT];
-        if (prev == 8 ||
+        if (prev == EGoalMode::Surface ||
             (ws > 0 && f.position[1] >= Y / 2 && f.surfaceCounter > 1800 && f.pitch > 1024 &&
              RandomBelow(rng, 256) < 3 * ws - 2)) {
-            f.goalMode = 8;
+            f.goalMode = EGoalMode::Surface;
             f.goalPoint[0] = f.position[0];
             f.goalPoint[1] = Y;
             f.goalPoint[2] = f.position[2];
         }
     }
-    if (!tapActive && f.goalMode == 0) {
+    if (!tapActive && f.goalMode == EGoalMode::Free) {
         // Courtship.
         const int32_t wco = w[SV_COURTSHIP_WEIGHT];
         const bool adult = f.ageMinutes / 1440 >= w[SV_MATURITY_DAYS];
@@ -329,15 +331,15 @@ void FishStep::ChooseGoal() {
                 }
             }
             if (bestRow >= 0) {
-                f.goalMode = 9;
+                f.goalMode = EGoalMode::Court;
                 f.targetFish = bestRow;
                 std::memcpy(f.goalPoint, s.fish[bestRow].position, sizeof f.goalPoint);
             }
         }
     }
-    if (!tapActive && f.goalMode == 0 && s.pointCount > 0) {
+    if (!tapActive && f.goalMode == EGoalMode::Free && s.pointCount > 0) {
         // Interest points.
-        for (int bit = 0; bit < 2 && f.goalMode == 0; ++bit) {
+        for (int bit = 0; bit < 2 && f.goalMode == EGoalMode::Free; ++bit) {
             const int32_t wp = w[bit == 0 ? SV_POINT_WEIGHT0 : SV_POINT_WEIGHT1];
             const int64_t chance = static_cast<int64_t>(wp) * wp * wp + 2;
             if (RandomBelow(rng, 512) >= chance) continue;
@@ -353,14 +355,14 @@ void FishStep::ChooseGoal() {
                 }
             }
             if (bestI >= 0) {
-                f.goalMode = 10 + bit;
+                f.goalMode = bit == 0 ? EGoalMode::VisitPoint0 : EGoalMode::VisitPoint1;
                 f.goalPoint[0] = s.point[bestI].x;
                 f.goalPoint[1] = s.point[bestI].y;
                 f.goalPoint[2] = s.point[bestI].z;
             }
         }
     }
-    if (!tapActive && f.goalMode == 0) {
+    if (!tapActive && f.goalMode == EGoalMode::Free) {
         // Schooling.
         const int32_t sc = w[SV_SCHOOLING];
         bool tryIt = false;
@@ -387,7 +389,7 @@ void FishStep::ChooseGoal() {
             if (take && sc == 3) take = d1 <= X / 3 && RandomBelow(rng, 16) != 0;
             if (take) {
                 const FishState& n = s.fish[r1];
-                f.goalMode = 4;
+                f.goalMode = EGoalMode::School;
                 f.targetFish = r1;
                 if (r2 >= 0 && static_cast<int64_t>(d1) * 2 > d2) {
                     for (int a = 0; a < 3; ++a)
@@ -400,9 +402,10 @@ void FishStep::ChooseGoal() {
             }
         }
     }
-    if (f.goalMode != 0 && f.goalMode != 2) f.goalDistance = Distance(f.goalPoint, ahead, limit);
-    if (f.goalMode == 0) f.goalDistance = 0;
-    if (f.goalMode == 5 || f.goalMode == 9) f.hurry = 1;
+    if (f.goalMode != EGoalMode::Free && f.goalMode != EGoalMode::Food)
+        f.goalDistance = Distance(f.goalPoint, ahead, limit);
+    if (f.goalMode == EGoalMode::Free) f.goalDistance = 0;
+    if (f.goalMode == EGoalMode::Approach || f.goalMode == EGoalMode::Court) f.hurry = 1;
 }
 
 void FishStep::SpeedAndMood() {
@@ -410,7 +413,7 @@ void FishStep::SpeedAndMood() {
     int32_t& maxSpeed = w[SV_MAX_SPEED];
     const int32_t q = s.waterQuality;
     const int32_t vig = f.level96;
-    if (f.goalMode == 1 || f.goalMode == 2) {
+    if (f.goalMode == EGoalMode::Flee || f.goalMode == EGoalMode::Food) {
         cruise = Frac(cruise / 2, vig, 30000) + Frac(cruise, 3, 4);
         maxSpeed = Frac(maxSpeed / 2, vig, 30000) + Frac(maxSpeed, 3, 4);
     }
@@ -642,7 +645,7 @@ void FishStep::WallReflex() {
     }
 
     // Hiding at the back.
-    if (!(f.goalMode == 7 || Staying() || flipping)) return;
+    if (!(f.goalMode == EGoalMode::Hide || Staying() || flipping)) return;
     const int32_t hw = w[SV_HIDE_WEIGHT];
     const bool closeBack = f.position[2] < 2 * f.radiusDown || (!flipping && f.position[2] < f.radiusUp + 2500);
     if (closeBack) {
@@ -652,7 +655,7 @@ void FishStep::WallReflex() {
             if (f.current.speedTarget < w[SV_MAX_SPEED]) f.current.speedTarget = w[SV_MAX_SPEED];
             if (--f.stayCountdown == 0) {
                 f.awake = 1;
-                f.goalMode = 0;
+                f.goalMode = EGoalMode::Free;
                 const int32_t k = 10 - hw * hw;
                 f.hideCooldown = k > 0 ? RandomBelow(rng, k * 150) + k * 600 : 0;
             }
@@ -661,8 +664,8 @@ void FishStep::WallReflex() {
         }
         return;
     }
-    if (f.goalMode == 7 && (fishMin < f.radiusDown || sphereMin < f.radiusDown)) {
-        f.goalMode = 0;
+    if (f.goalMode == EGoalMode::Hide && (fishMin < f.radiusDown || sphereMin < f.radiusDown)) {
+        f.goalMode = EGoalMode::Free;
         const int32_t c = (4 - hw) * 60;
         f.hideCooldown = c > 0 ? c : 0;
         return;
@@ -689,7 +692,7 @@ bool FishStep::AvoidanceStep() {
     Behaviour& cur = f.current;
     Behaviour& c = cand();
     // 9: a requested nudge reaction.
-    if (f.requestedBehaviour == 35 || f.requestedBehaviour == 36) {
+    if (IsNudgeReaction(f.requestedBehaviour)) {
         c.kind = f.requestedBehaviour;
         c.priority = 4;
         c.speedTarget = w[SV_CRUISE_SPEED];
@@ -700,12 +703,13 @@ bool FishStep::AvoidanceStep() {
     // 10: neighbour marks.
     if (f.contactCounter != 0 && f.targetFish >= 0 && f.targetFish < s.fishCount &&
         s.fish[f.targetFish].contactMark == 0) {
-        if (f.goalMode == 9 && fishMin < 6 * farD) s.fish[f.targetFish].contactMark = 61;
-        else if (f.goalMode != 9 && fishMin < 3 * farD) s.fish[f.targetFish].contactMark = 60;
+        if (f.goalMode == EGoalMode::Court && fishMin < 6 * farD) s.fish[f.targetFish].contactMark = 61;
+        else if (f.goalMode != EGoalMode::Court && fishMin < 3 * farD) s.fish[f.targetFish].contactMark = 60;
     }
     // 11: avoidance by the current priority.
     const int32_t cl = f.clearance, prev = f.previousClearance, prev2 = f.previousClearance2;
-    if (cur.priority < 3 && cur.kind < 37 && f.progress > 24576 && cl < prev && cl < 2 * farD && prev > prev2) {
+    if (cur.priority < 3 && cur.kind < EBehaviourKind::QuickTurnRight && f.progress > 24576 && cl < prev &&
+        cl < 2 * farD && prev > prev2) {
         cur.headingChange -= cur.headingChange / 32;
         cur.pitchChange -= cur.pitchChange / 32;
     }
@@ -716,7 +720,7 @@ bool FishStep::AvoidanceStep() {
         f.dartTurnRate = 0;
     }
     f.shrinking = cl < prev;
-    const bool sharp = cur.kind == 8 || cur.kind == 9;
+    const bool sharp = IsSharpTurn(cur.kind);
     bool handled = false;
     if (cur.priority == 4) {
         handled = true;
@@ -769,8 +773,9 @@ bool FishStep::AvoidanceStep() {
     // 12: startle.
     const int32_t ws = w[SV_STARTLE_WEIGHT];
     const int32_t wallSphere = wallMin < sphereMin ? wallMin : sphereMin;
-    if (ws > 0 && f.startleTimer > 300 && fishMin < wallSphere && cur.kind != 24 && cur.kind != 25) {
-        c.kind = 24;
+    if (ws > 0 && f.startleTimer > 300 && fishMin < wallSphere && cur.kind != EBehaviourKind::Startle &&
+        cur.kind != EBehaviourKind::StartleStay) {
+        c.kind = EBehaviourKind::Startle;
         c.priority = 4;
         c.speedTarget = w[SV_MAX_SPEED];
         Offer();

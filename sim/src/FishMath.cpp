@@ -3,7 +3,7 @@
 
 namespace sim {
 
-int32_t ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThreshold, bool turnAmplify) {
+EBehaviourKind ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThreshold, bool turnAmplify) {
     if (speed > 30000 && t > -15 && t < 15) t = static_cast<int32_t>(static_cast<int64_t>(t) * 30000 / speed);
     const int32_t limit = static_cast<int32_t>(static_cast<int64_t>(turnThreshold) * 3 / 4);
     if (turnAmplify && Abs64(t) < limit) {
@@ -12,11 +12,11 @@ int32_t ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThre
         if (t <= -limit) t = -(limit - 1);
     }
     const bool pitchOk = pitch >= 257 && pitch <= 1791;
-    if (t > limit && pitchOk) return 9;
-    if (t > 3) return 7;
-    if (t < -limit && pitchOk) return 8;
-    if (t < -3) return 6;
-    return 0;
+    if (t > limit && pitchOk) return EBehaviourKind::SharpTurnRight;
+    if (t > 3) return EBehaviourKind::TurnRight;
+    if (t < -limit && pitchOk) return EBehaviourKind::SharpTurnLeft;
+    if (t < -3) return EBehaviourKind::TurnLeft;
+    return EBehaviourKind::SwimStraight;
 }
 
 int32_t BrakeSpeed(int32_t speed) {

@@ -41,12 +41,14 @@ void CNereoEngine::MoveFish(int32_t row) {
     HeadAhead(f, w, s.nearDistance, ahead);
     if (f.speed < 1666 && !(w[SV_BOTTOM_DWELLER] && ahead[1] < 5000)) f.speed = 1666;
     int32_t waiting = 0;
-    if (f.next.kind != kKindNone) waiting = f.next.priority;
-    if (f.afterNext.kind != kKindNone && f.afterNext.priority > waiting) waiting = f.afterNext.priority;
+    if (f.next.kind != EBehaviourKind::Empty) waiting = f.next.priority;
+    if (f.afterNext.kind != EBehaviourKind::Empty && f.afterNext.priority > waiting) waiting = f.afterNext.priority;
     if (waiting > cur.priority) f.speed = waiting >= 4 ? Frac(f.speed, 15, 16) : Frac(f.speed, 31, 32);
-    const bool burst = cur.kind == 4 || cur.kind == 37 || cur.kind == 38;
-    if (burst && (f.next.kind == 2 || f.next.kind == 3)) f.next.speedTarget = f.speed / 2;
-    if (w[SV_TURN_PERIOD] < 2 && (cur.kind == 5 || (cur.kind == 0 && f.speed < w[SV_CRUISE_SPEED])) &&
+    const bool burst = IsBurstOrQuickTurn(cur.kind);
+    if (burst && (f.next.kind == EBehaviourKind::CruiseIntoSwim || f.next.kind == EBehaviourKind::Cruise))
+        f.next.speedTarget = f.speed / 2;
+    if (w[SV_TURN_PERIOD] < 2 && (cur.kind == EBehaviourKind::Rest ||
+                                  (cur.kind == EBehaviourKind::SwimStraight && f.speed < w[SV_CRUISE_SPEED])) &&
         f.dartPhase == 0 && f.dartCooldown == 0 && f.clearance > 3 * far / 2 + 20000) {
         const int32_t w1 = w[SV_IDLE_WEIGHT0 + 1], w2 = w[SV_IDLE_WEIGHT0 + 2];
         const int32_t den = w2 + 1 + w1;
@@ -57,22 +59,23 @@ void CNereoEngine::MoveFish(int32_t row) {
     // 3, 4: turn, then the velocity along the stored direction.
     ApplyTurn(row, f.headingRate, f.pitchRate);
     int32_t speed = f.speed;
-    const bool closing = f.goalMode == 5 || f.goalMode == 6 || f.goalMode == 9;
+    const bool closing =
+        f.goalMode == EGoalMode::Approach || f.goalMode == EGoalMode::Chase || f.goalMode == EGoalMode::Court;
     if (closing && f.clearance > 10000 && speed < 30000) speed = 30000;
     if (f.dartPhase >= 1 && f.dartPhase <= 4 && speed < 3 * w[SV_CRUISE_SPEED] / 4) speed = 3 * w[SV_CRUISE_SPEED] / 4;
     HeadingToVector(row, f.velocityHeading, f.velocityPitch, speed, f.velocity);
-    if (!((cur.kind == 3 || cur.kind == 5) && f.clearance >= 0)) {
+    if (!((cur.kind == EBehaviourKind::Cruise || cur.kind == EBehaviourKind::Rest) && f.clearance >= 0)) {
         f.velocityHeading = f.heading;
         f.velocityPitch = f.pitch;
     }
-    if (cur.kind == 4 || cur.kind > 36) {
+    if (cur.kind == EBehaviourKind::Burst || cur.kind >= EBehaviourKind::QuickTurnRight) {
         for (int a = 0; a < 3; ++a) f.velocity[a] = -f.velocity[a];
         f.pitchRate -= f.pitchRate / 4;
     }
 
     // 5: turn rates follow the behaviour every turn period.
     if (f.turnCountdown <= 0) {
-        if (cur.kind < 6) f.headingRate -= f.headingRate / 16;
+        if (cur.kind < EBehaviourKind::TurnLeft) f.headingRate -= f.headingRate / 16;
         f.pitchRate -= f.pitchRate / 128;
         f.turnCountdown = w[SV_TURN_PERIOD];
     } else {
@@ -105,7 +108,7 @@ void CNereoEngine::MoveFish(int32_t row) {
     if (f.verticalRate != 0) d *= 2;
     f.speed -= f.speed / d;
     for (int a = 0; a < 3; ++a) f.drift[a] -= f.drift[a] / d;
-    if (cur.kind == 0 || cur.kind == 8 || cur.kind == 9) {
+    if (cur.kind == EBehaviourKind::SwimStraight || IsSharpTurn(cur.kind)) {
         for (int a = 0; a < 3; ++a) f.drift[a] -= f.drift[a] / 3;
         f.verticalRate -= f.verticalRate / 3;
         f.dartTurnRate /= 2;
@@ -139,7 +142,7 @@ void CNereoEngine::MoveFish(int32_t row) {
     for (int a = 0; a < 3; ++a) {
         const int32_t raw = static_cast<int32_t>((static_cast<int64_t>(f.drift[a]) + f.velocity[a]) / 32);
         int32_t v = raw;
-        if (cur.kind == 8 || cur.kind == 9) {
+        if (IsSharpTurn(cur.kind)) {
             const int32_t p = f.progress;
             if (p < 1632) v = raw;
             else if (p < 6951) v = raw / 2;
@@ -163,7 +166,7 @@ void CNereoEngine::MoveFish(int32_t row) {
     } else if (f.contactCounter > 0) {
         if (--f.contactCounter == 0) f.contactMark = 0;
     }
-    if (f.goalMode == 2 && s.foodCount > 0 && f.foodPellet >= 0 && f.foodPellet < kPelletsPerDrop) {
+    if (f.goalMode == EGoalMode::Food && s.foodCount > 0 && f.foodPellet >= 0 && f.foodPellet < kPelletsPerDrop) {
         int32_t* pellet = s.food[0].pellet[f.foodPellet];
         if (pellet[1] > 0 && pellet[1] <= s.box[1] &&
             Distance(f.headPoint, pellet, 1 << 30) <= f.bodySizeScaled / 4 + 7500) {

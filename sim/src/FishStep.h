@@ -100,9 +100,9 @@ struct FishStep {
     const SpeciesBlock& block() const { return s.species[f.speciesIndex].block; }
     Behaviour& cand() { return e.m_Candidate; }
     bool Staying() const { return f.stayCountdown > 0; }
-    bool Feeding() const { return f.goalMode == 2; }
+    bool Feeding() const { return f.goalMode == EGoalMode::Food; }
     bool BottomDweller() const { return w[SV_BOTTOM_DWELLER] != 0; }
-    bool HasGoal() const { return f.goalMode != 0; }
+    bool HasGoal() const { return f.goalMode != EGoalMode::Free; }
     int32_t Margin() const;
 
     void Run();
@@ -175,8 +175,8 @@ struct FishStep {
     void LiftAway(const int32_t push[3]);
     void BottomPull(Behaviour& b);
     void ApplyRateFactor(Behaviour& b);
-    int32_t TurnHold(int32_t kind, int32_t headingChange) const;
-    int32_t ChooseKind(int32_t t, int32_t speed) const;
+    int32_t TurnHold(EBehaviourKind kind, int32_t headingChange) const;
+    EBehaviourKind ChooseKind(int32_t t, int32_t speed) const;
     void StoreClearances();
     void Offer() { e.ProposeBehaviour(row); }
 };

@@ -107,8 +107,8 @@ int32_t CNereoEngine::NudgeFish(int32_t fishId) {
     FishState& f = m_State.fish[row];
     ++f.nudgeCount;
     f.fullness = f.fullness > 1500 ? f.fullness - 1500 : 0;
-    if (f.requestedBehaviour != kKindNone) return 0;
-    f.requestedBehaviour = 36;
+    if (f.requestedBehaviour != EBehaviourKind::Empty) return 0;
+    f.requestedBehaviour = EBehaviourKind::NudgeContent;
     return 1;
 }
 
@@ -118,9 +118,9 @@ int32_t CNereoEngine::NudgeFishByMood(int32_t fishId) {
     FishState& f = m_State.fish[row];
     ++f.nudgeCount;
     f.fullness = f.fullness > 1500 ? f.fullness - 1500 : 0;
-    if (f.requestedBehaviour != kKindNone) return 0;
+    if (f.requestedBehaviour != EBehaviourKind::Empty) return 0;
     const int32_t mood = GetFishMood(fishId);
-    if (mood == 1) f.requestedBehaviour = 35;
-    else if (mood == 0) f.requestedBehaviour = 36;
+    if (mood == 1) f.requestedBehaviour = EBehaviourKind::NudgeUneasy;
+    else if (mood == 0) f.requestedBehaviour = EBehaviourKind::NudgeContent;
     return 1;
 }

@@ -8,7 +8,7 @@ using namespace sim;
 
 namespace {
 
-constexpr Behaviour kNoBehaviour = {kKindNone, 0, 0, 0, 0, 0, 0, 0};
+constexpr Behaviour kNoBehaviour = {EBehaviourKind::Empty, 0, 0, 0, 0, 0, 0, 0};
 
 void ResetNewFish(FishState& f) {
     std::memset(&f, 0, sizeof f);
@@ -20,7 +20,7 @@ void ResetNewFish(FishState& f) {
     f.ageMinutes = 144000;
     f.mateIndex = -1;
     f.parentIndex = -1;
-    f.requestedBehaviour = kKindNone;
+    f.requestedBehaviour = EBehaviourKind::Empty;
     f.current = kNoBehaviour;
     f.next = kNoBehaviour;
     f.afterNext = kNoBehaviour;
@@ -31,7 +31,7 @@ void ResetNewFish(FishState& f) {
     f.foodPellet = -1;
     f.pauseCountdown = 5;
     f.spareRate = 640;
-    f.lastProposedKind = kKindNone;
+    f.lastProposedKind = EBehaviourKind::Empty;
 }
 
 int32_t StageFrailty(const FishState& f, const SpeciesBlock& b) {
@@ -153,7 +153,7 @@ int32_t CNereoEngine::AddFish(int32_t fresh, int32_t x, int32_t y, int32_t z, in
     f.parentIndex = -1;
     f.parentId = 0;
     f.speed = speed;
-    f.current.kind = 5;
+    f.current.kind = EBehaviourKind::Rest;
     f.current.hold = 0;
     f.progress = 0;
     f.tickCounter = rng.Next();

@@ -9,6 +9,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3d9/layer.h"
+#include "headless_frames.h"
 
 namespace d3d9test {
 
@@ -21,17 +22,8 @@ inline d3d9::AdapterProfile SmallAdapter(UINT width, UINT height) {
 }
 
 inline D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, bool depth = true) {
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = width;
-    pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
+    D3DPRESENT_PARAMETERS pp = FrameParameters(width, height);
     pp.EnableAutoDepthStencil = depth ? TRUE : FALSE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24X8;
-    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     return pp;
 }
 

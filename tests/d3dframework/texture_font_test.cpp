@@ -10,6 +10,7 @@
 #include "TextureFont.h"
 #include "d3d9/layer.h"
 #include "d3dx9/d3dx9.h"
+#include "headless_frames.h"
 
 namespace {
 
@@ -28,14 +29,8 @@ public:
             };
         std::vector<d3d9::AdapterProfile> adapters = {adapter};
         d3d = d3d9::CreateDirect3D(backend, &adapters);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = width;
-        pp.BackBufferHeight = height;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        D3DPRESENT_PARAMETERS pp = FrameParameters(width, height);
+        pp.EnableAutoDepthStencil = FALSE;
         if (d3d)
             hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
     }

@@ -166,7 +166,7 @@ TEST_F(LauncherTest, RunUninstallerByKind) {
         Activate(f);
         f.UnInstallButtonClick(&f);  // whatever the button's state
         FakeShell::Call expected = c.started;
-        if (c.kind == 2008) expected = {folder() + "setup", "", folder()};
+        if (launcher::SetupKindFromIni(c.kind) == launcher::TSetupKind::Version2008) expected = {folder() + "setup", "", folder()};
         if (expected.file.empty()) {
             EXPECT_TRUE(shell.calls.empty()) << c.name;
         } else {

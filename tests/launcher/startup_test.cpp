@@ -81,7 +81,7 @@ TEST_F(LauncherTest, TitlePatternsByKind) {
         f.FormCreate(&f);
         EXPECT_EQ(Utf8(f.SetupTitlePattern), c.setup) << c.kind;
         EXPECT_EQ(Utf8(f.UninstallTitlePattern), c.uninstall) << c.kind;
-        EXPECT_EQ(f.SetupKind, c.kind);
+        EXPECT_EQ(static_cast<int>(f.SetupKind), c.kind) << "INSVER is kept as stored";
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../content/tools/saver_hack_list.h"
+#include "../../setup/saver_hack_list.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Overlay bitmaps drawn by the OpenGL device headless: one frame with several overlays, probed by pixel
 // and written to a PNG file for a look.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "BitmapControl.h"
 #include "D3d9TestDevice.h"
+#include "argb_png.h"
 #include "gdi/gdi.h"
 
 namespace {
@@ -79,22 +79,6 @@ uint32_t Over(uint32_t colour, int a) {
     return out;
 }
 
-void WritePng(const std::string& path, const std::vector<uint32_t>& argb, UINT w, UINT h) {
-    std::vector<uint8_t> rgba(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        rgba[i * 4] = uint8_t(argb[i] >> 16);
-        rgba[i * 4 + 1] = uint8_t(argb[i] >> 8);
-        rgba[i * 4 + 2] = uint8_t(argb[i]);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = PNG_FORMAT_RGBA;
-    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr), 0) << path;
-}
-
 TEST(OverlayRenderTest, OverlaysCoverTheSceneWithTheirOpacityAndOrder) {
     TestDevice t(d3d9::Backend::OpenGL, kWidth, kHeight);
     ASSERT_EQ(t.hr, D3D_OK);
@@ -147,7 +131,8 @@ TEST(OverlayRenderTest, OverlaysCoverTheSceneWithTheirOpacityAndOrder) {
     ASSERT_EQ(w, kWidth);
     ASSERT_EQ(h, kHeight);
     const char* dir = std::getenv("AQUA_TEST_TMP");
-    WritePng(std::string(dir ? dir : "/tmp") + "/shell_overlay_frame.png", px, w, h);
+    const std::string path = std::string(dir ? dir : "/tmp") + "/shell_overlay_frame.png";
+    EXPECT_TRUE(SaveArgbPng(path, px, w, h)) << path;
     auto at = [&](int x, int y) { return px[size_t(y) * w + size_t(x)]; };
 
     struct Probe {

@@ -14,7 +14,7 @@ using simtest::SavedFish;
 
 namespace {
 
-Behaviour Make(int32_t kind, int32_t priority, int32_t speed = 0, int32_t heading = 0) {
+Behaviour Make(EBehaviourKind kind, int32_t priority, int32_t speed = 0, int32_t heading = 0) {
     return Behaviour{kind, 0, priority, speed, heading, 0, 0, 0};
 }
 
@@ -358,21 +358,25 @@ TEST(EngineTick, ApplyTurnWrapsTheHeadingAndDampsSteepPitches) {
 }
 
 TEST(BehaviourSlots, ProposeQueuesByTheCurrentKind) {
+    using K = EBehaviourKind;
+    constexpr auto kUnknownKind = static_cast<K>(12);  // a value no behaviour has
     struct Case {
         const char* what;
         Behaviour current, candidate;
-        int32_t nextKind, nextPriority, afterKind;
+        K nextKind;
+        int32_t nextPriority;
+        K afterKind;
         bool endsNow;
     } cases[] = {
-        {"cruise, then a turn: resume first", Make(0, 1), Make(6, 2, 9000), 3, 2, 6, false},
-        {"cruise, then a glide", Make(0, 1), Make(1, 2, 9000), 1, 2, kKindNone, false},
-        {"turning, then a glide: resume", Make(6, 1), Make(1, 2, 9000), 2, 2, 1, false},
-        {"turning, then a turn", Make(6, 1), Make(9, 2), 9, 2, kKindNone, false},
-        {"resting, then a swim", Make(5, 1), Make(0, 1, 9000), 2, 1, 0, true},
-        {"a burst, then a turn", Make(4, 1), Make(7, 3), 7, 3, kKindNone, true},
-        {"startle continues as its stay", Make(24, 4), Make(7, 4), 25, 4, kKindNone, false},
-        {"a stay takes nothing", Make(25, 1), Make(7, 3), 7, 3, kKindNone, false},
-        {"an unknown kind queues nothing", Make(12, 1), Make(7, 3), kKindNone, 0, kKindNone, false},
+        {"cruise, then a turn: resume first", Make(K::SwimStraight, 1), Make(K::TurnLeft, 2, 9000), K::Cruise, 2, K::TurnLeft, false},
+        {"cruise, then a glide", Make(K::SwimStraight, 1), Make(K::Glide, 2, 9000), K::Glide, 2, K::Empty, false},
+        {"turning, then a glide: resume", Make(K::TurnLeft, 1), Make(K::Glide, 2, 9000), K::CruiseIntoSwim, 2, K::Glide, false},
+        {"turning, then a turn", Make(K::TurnLeft, 1), Make(K::SharpTurnRight, 2), K::SharpTurnRight, 2, K::Empty, false},
+        {"resting, then a swim", Make(K::Rest, 1), Make(K::SwimStraight, 1, 9000), K::CruiseIntoSwim, 1, K::SwimStraight, true},
+        {"a burst, then a turn", Make(K::Burst, 1), Make(K::TurnRight, 3), K::TurnRight, 3, K::Empty, true},
+        {"startle continues as its stay", Make(K::Startle, 4), Make(K::TurnRight, 4), K::StartleStay, 4, K::Empty, false},
+        {"a stay takes nothing", Make(K::StartleStay, 1), Make(K::TurnRight, 3), K::TurnRight, 3, K::Empty, false},
+        {"an unknown kind queues nothing", Make(kUnknownKind, 1), Make(K::TurnRight, 3), K::Empty, 0, K::Empty, false},
     };
     for (const Case& c : cases) {
         auto e = OneFish();
@@ -383,15 +387,15 @@ TEST(BehaviourSlots, ProposeQueuesByTheCurrentKind) {
         const_cast<Behaviour&>(e->Candidate()) = c.candidate;
         e->ProposeBehaviour(0);
         EXPECT_EQ(f.next.kind, c.nextKind) << c.what;
-        if (c.nextKind != kKindNone) {
+        if (c.nextKind != EBehaviourKind::Empty) {
             EXPECT_EQ(f.next.priority, c.nextPriority) << c.what;
         }
         EXPECT_EQ(f.afterNext.kind, c.afterKind) << c.what;
         EXPECT_EQ(f.progress == 32768, c.endsNow) << c.what;
-        if (c.nextKind == 3) {
+        if (c.nextKind == K::Cruise) {
             EXPECT_EQ(f.next.speedTarget, 0) << c.what;
         }
-        if (c.nextKind == 2) {
+        if (c.nextKind == K::CruiseIntoSwim) {
             EXPECT_EQ(f.next.speedTarget, c.candidate.speedTarget) << c.what;
         }
         EXPECT_EQ(f.lastProposedKind, c.candidate.kind) << c.what;
@@ -402,45 +406,46 @@ TEST(BehaviourSlots, SameKindUpdatesEmptyCandidatesAndLowPrioritiesAreIgnored) {
     auto e = OneFish();
     FishState& f = e->State().fish[0];
     Behaviour& cand = const_cast<Behaviour&>(e->Candidate());
-    f.current = Make(7, 2, 5000, 30);
-    f.next = Make(9, 1);
-    cand = Make(7, 2, 8000, 12);
+    f.current = Make(EBehaviourKind::TurnRight, 2, 5000, 30);
+    f.next = Make(EBehaviourKind::SharpTurnRight, 1);
+    cand = Make(EBehaviourKind::TurnRight, 2, 8000, 12);
     cand.pitchChange = -4;
     e->ProposeBehaviour(0);
     EXPECT_EQ(f.current.speedTarget, 8000);
     EXPECT_EQ(f.current.headingChange, 12);
     EXPECT_EQ(f.current.pitchChange, -4);
-    EXPECT_EQ(f.next.kind, kKindNone) << "pending slots cleared";
+    EXPECT_EQ(f.next.kind, EBehaviourKind::Empty) << "pending slots cleared";
 
-    f.next = Make(9, 3);
-    cand = Make(0, 2);
+    f.next = Make(EBehaviourKind::SharpTurnRight, 3);
+    cand = Make(EBehaviourKind::SwimStraight, 2);
     e->ProposeBehaviour(0);
-    EXPECT_EQ(f.next.kind, 9) << "below the priority of a pending slot";
-    cand = Make(kKindNone, 4);
+    EXPECT_EQ(f.next.kind, EBehaviourKind::SharpTurnRight) << "below the priority of a pending slot";
+    cand = Make(EBehaviourKind::Empty, 4);
     e->ProposeBehaviour(0);
-    EXPECT_EQ(f.next.kind, 9);
-    f.next = Make(kKindNone, 0);
-    f.current = Make(0, 1);
-    cand = Make(6, 2, 0, 10);
+    EXPECT_EQ(f.next.kind, EBehaviourKind::SharpTurnRight);
+    f.next = Make(EBehaviourKind::Empty, 0);
+    f.current = Make(EBehaviourKind::SwimStraight, 1);
+    cand = Make(EBehaviourKind::TurnLeft, 2, 0, 10);
     e->ProposeBehaviour(0);
     EXPECT_EQ(f.afterNext.duration, 48) << "a small turn gets a progress mark: 15 x 2 x 32 / 20";
     EXPECT_EQ(f.highestPriority, 2);
 }
 
 TEST(BehaviourSlots, StartBehaviourSetsTheProgressRate) {
+    using K = EBehaviourKind;
     struct Case {
         Behaviour b;
         int32_t rateFactor, expected;
     } cases[] = {
-        {Make(5, 1), 1, 640},
-        {Make(4, 1), 1, 640},
-        {Make(37, 1), 0, 1280},
-        {Make(0, 1, 30000), 1, 640},     // 30000 x 2 / 3 / 128 = 156, raised to 640
-        {Make(0, 1, 600000), 1, 3125},
-        {Make(1, 1, 2000000), 1, 6528},  // capped
-        {Make(2, 1, 600000), 1, 640},    // a resume starts from no target
-        {Behaviour{7, 48, 1, 0, 0, 0, 0, 0}, 1, 80},  // 640 x 48 / 1920 = 16, at least 320, then / 4
-        {Behaviour{6, 0, 1, 0, 0, 0, 0, 999}, 1, 999},  // a fixed rate
+        {Make(K::Rest, 1), 1, 640},
+        {Make(K::Burst, 1), 1, 640},
+        {Make(K::QuickTurnRight, 1), 0, 1280},
+        {Make(K::SwimStraight, 1, 30000), 1, 640},  // 30000 x 2 / 3 / 128 = 156, raised to 640
+        {Make(K::SwimStraight, 1, 600000), 1, 3125},
+        {Make(K::Glide, 1, 2000000), 1, 6528},          // capped
+        {Make(K::CruiseIntoSwim, 1, 600000), 1, 640},  // a resume starts from no target
+        {Behaviour{K::TurnRight, 48, 1, 0, 0, 0, 0, 0}, 1, 80},  // 640 x 48 / 1920 = 16, at least 320, then / 4
+        {Behaviour{K::TurnLeft, 0, 1, 0, 0, 0, 0, 999}, 1, 999},  // a fixed rate
     };
     for (const Case& c : cases) {
         auto e = OneFish();
@@ -450,7 +455,7 @@ TEST(BehaviourSlots, StartBehaviourSetsTheProgressRate) {
         f.progress = 5000;
         f.turnAccumulator = 77;
         e->StartBehaviour(0);
-        EXPECT_EQ(f.progressRate, c.expected) << c.b.kind << "/" << c.b.speedTarget;
+        EXPECT_EQ(f.progressRate, c.expected) << static_cast<int>(c.b.kind) << "/" << c.b.speedTarget;
         EXPECT_EQ(f.progress, 0);
         EXPECT_EQ(f.turnAccumulator, 0);
     }
@@ -459,24 +464,24 @@ TEST(BehaviourSlots, StartBehaviourSetsTheProgressRate) {
 TEST(BehaviourSlots, ABehaviourRunsOutIntoTheNextOrFallsBack) {
     auto e = OneFish();
     FishState& f = e->State().fish[0];
-    f.current = Make(0, 2, 20000);
-    f.next = Make(kKindNone, 0);
-    f.afterNext = Make(kKindNone, 0);
+    f.current = Make(EBehaviourKind::SwimStraight, 2, 20000);
+    f.next = Make(EBehaviourKind::Empty, 0);
+    f.afterNext = Make(EBehaviourKind::Empty, 0);
     e->StartBehaviour(0);
     int ticks = 0;
-    while (f.current.kind == 0 && ticks < 1000) {
+    while (f.current.kind == EBehaviourKind::SwimStraight && ticks < 1000) {
         e->UpdateFishState(0);
         ++ticks;
     }
-    EXPECT_EQ(f.current.kind, 3) << "a straight swim falls back to cruising";
+    EXPECT_EQ(f.current.kind, EBehaviourKind::Cruise) << "a straight swim falls back to cruising";
     EXPECT_EQ(f.current.priority, 1);
     EXPECT_EQ(f.progress, 0);
     EXPECT_GT(ticks, 1);
-    f.next = Make(7, 2, 0, 20);
+    f.next = Make(EBehaviourKind::TurnRight, 2, 0, 20);
     f.progress = 32767;
     e->UpdateFishState(0);
-    EXPECT_EQ(f.current.kind, 7) << "the pending turn takes over";
-    EXPECT_EQ(f.next.kind, kKindNone);
+    EXPECT_EQ(f.current.kind, EBehaviourKind::TurnRight) << "the pending turn takes over";
+    EXPECT_EQ(f.next.kind, EBehaviourKind::Empty);
     // A turn with a progress mark runs there and back.
     f.current.duration = 1000;
     f.progress = 990;
@@ -484,11 +489,11 @@ TEST(BehaviourSlots, ABehaviourRunsOutIntoTheNextOrFallsBack) {
     e->UpdateFishState(0);
     EXPECT_LT(f.current.duration, 0);
     EXPECT_LT(f.progressRate, 0);
-    while (f.current.kind == 7 && ticks < 2000) {
+    while (f.current.kind == EBehaviourKind::TurnRight && ticks < 2000) {
         e->UpdateFishState(0);
         ++ticks;
     }
-    EXPECT_EQ(f.current.kind, 5) << "then the fish rests";
+    EXPECT_EQ(f.current.kind, EBehaviourKind::Rest) << "then the fish rests";
     for (int k = 0; k < 11; ++k) EXPECT_EQ(f.phase[k], -1);
 }
 

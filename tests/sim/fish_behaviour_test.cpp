@@ -29,14 +29,14 @@ TEST(FishBehaviour, AGlassTapReachesItsFishOnly) {
     CTankState& s = e->State();
     ASSERT_NE(AddSaved(*e, SavedFish(1), 300000, 250000, 250000), 0);
     ASSERT_NE(AddSaved(*e, SavedFish(2), 700000, 250000, 250000), 0);
-    for (int i = 0; i < 2; ++i) s.fish[i].current = Behaviour{0, 0, 1, 20000, 0, 0, 500, 0};
+    for (int i = 0; i < 2; ++i) s.fish[i].current = Behaviour{EBehaviourKind::SwimStraight, 0, 1, 20000, 0, 0, 500, 0};
     ASSERT_EQ(e->TapGlass(2, 500000, 300000, 0, 800), 1);
     e->UpdateFishBehaviour(0);
-    EXPECT_NE(s.fish[0].goalMode, 1) << "a tap for another fish";
-    EXPECT_EQ(s.fish[0].current.kind, 0);
+    EXPECT_NE(s.fish[0].goalMode, EGoalMode::Flee) << "a tap for another fish";
+    EXPECT_EQ(s.fish[0].current.kind, EBehaviourKind::SwimStraight);
     e->UpdateFishBehaviour(1);
-    EXPECT_EQ(s.fish[1].goalMode, 1);
-    EXPECT_EQ(s.fish[1].current.kind, 5) << "on the first tick it rests at once";
+    EXPECT_EQ(s.fish[1].goalMode, EGoalMode::Flee);
+    EXPECT_EQ(s.fish[1].current.kind, EBehaviourKind::Rest) << "on the first tick it rests at once";
     EXPECT_GE(s.fish[1].progress, 32416) << "nearly complete, so the flight starts at once";
 
     // A tap for all: every awake fish rests, then flees away from the glass (z 0).
@@ -44,14 +44,14 @@ TEST(FishBehaviour, AGlassTapReachesItsFishOnly) {
     int32_t z0[2] = {s.fish[0].position[2], s.fish[1].position[2]};
     e->Tick();
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(s.fish[i].goalMode, 1) << i;
+        EXPECT_EQ(s.fish[i].goalMode, EGoalMode::Flee) << i;
         EXPECT_GT(s.fish[i].goalPoint[2], z0[i]) << "the flee point lies away from the tap";
     }
     s.fish[0].awake = 0;  // a fish in a flip does not notice
-    s.fish[0].goalMode = 0;
+    s.fish[0].goalMode = EGoalMode::Free;
     e->TapGlass(-1, 500000, 300000, 0, 800);
     e->UpdateFishBehaviour(0);
-    EXPECT_NE(s.fish[0].goalMode, 1);
+    EXPECT_NE(s.fish[0].goalMode, EGoalMode::Flee);
 }
 
 TEST(FishBehaviour, AYoungFishFollowsItsParentAboutHalfTheTicks) {
@@ -66,14 +66,14 @@ TEST(FishBehaviour, AYoungFishFollowsItsParentAboutHalfTheTicks) {
     const int ticks = 2000;
     for (int t = 0; t < ticks; ++t) {
         e->Tick();
-        following += s.fish[1].goalMode == 3;
+        following += s.fish[1].goalMode == EGoalMode::FollowParent;
     }
     EXPECT_GT(following, ticks * 35 / 100);
     EXPECT_LT(following, ticks * 65 / 100);
     s.fish[1].ageMinutes = 30 * 1440;  // adult
     for (int t = 0; t < 500; ++t) {
         e->Tick();
-        ASSERT_NE(s.fish[1].goalMode, 3);
+        ASSERT_NE(s.fish[1].goalMode, EGoalMode::FollowParent);
     }
 }
 
@@ -87,7 +87,7 @@ TEST(FishBehaviour, SchoolingByTheSpeciesValue) {
         int schooled = 0, ticks = 0;
         for (int t = 0; t < 1000; ++t) {
             e->Tick();
-            for (int i = 0; i < 2; ++i) schooled += s.fish[i].goalMode == 4;
+            for (int i = 0; i < 2; ++i) schooled += s.fish[i].goalMode == EGoalMode::School;
             ticks += 2;
         }
         // Always tried with 3; taken whenever the other fish lies ahead rather than behind.
@@ -105,16 +105,16 @@ TEST(FishBehaviour, WithAllIdleWeightsZeroTheCandidateStaysEmpty) {
     for (int i = 0; i < 12; ++i) s.species[0].block[SV_IDLE_WEIGHT0 + i] = 0;
     ASSERT_NE(AddSaved(*e, SavedFish(1), 500000, 250000, 250000), 0);
     FishState& f = s.fish[0];
-    f.current = Behaviour{5, 0, 1, 0, 0, 0, -100, 0};  // a rest whose hold has run out
+    f.current = Behaviour{EBehaviourKind::Rest, 0, 1, 0, 0, 0, -100, 0};  // a rest whose hold has run out
     f.previousClearance = f.previousClearance2 = 1 << 24;
     int empty = 0;
     for (int t = 0; t < 50; ++t) {
         e->UpdateFishBehaviour(0);
-        empty += e->Candidate().kind == kKindNone;
-        ASSERT_EQ(f.next.kind, kKindNone);
+        empty += e->Candidate().kind == EBehaviourKind::Empty;
+        ASSERT_EQ(f.next.kind, EBehaviourKind::Empty);
     }
     EXPECT_EQ(empty, 50);
-    EXPECT_EQ(f.current.kind, 5);
+    EXPECT_EQ(f.current.kind, EBehaviourKind::Rest);
 }
 
 TEST(FishBehaviour, AnIdleBurstWithoutTurnHoldsByTheBurstRule) {
@@ -128,12 +128,12 @@ TEST(FishBehaviour, AnIdleBurstWithoutTurnHoldsByTheBurstRule) {
     FishState& f = s.fish[0];
     int bursts = 0;
     for (int t = 0; t < 20; ++t) {
-        f.current = Behaviour{5, 0, 1, 0, 0, 0, -100, 0};  // a rest whose hold has run out
+        f.current = Behaviour{EBehaviourKind::Rest, 0, 1, 0, 0, 0, -100, 0};  // a rest whose hold has run out
         f.previousClearance = f.previousClearance2 = 1 << 24;
         f.speed = 0;  // too slow for the rate factor
         e->UpdateFishBehaviour(0);
         const Behaviour& c = e->Candidate();
-        if (c.kind != 4) continue;
+        if (c.kind != EBehaviourKind::Burst) continue;
         ++bursts;
         EXPECT_EQ(c.headingChange, 0);
         // (burst duration x 341) / (0 + 1); 248 belongs to the resting fish's avoidance turn alone.
@@ -146,13 +146,14 @@ TEST(FishBehaviour, ARestingFishRunningBackTakesTheRestRateAndDuration) {
     // After the first rule rates below 160 are negative: a rest running back gets rate and duration 160,
     // then turns at once since its progress is past 160.
     const struct {
-        int32_t kind, rate, duration, progress;
+        EBehaviourKind kind;
+        int32_t rate, duration, progress;
         int32_t rateAfter, durationAfter;
     } cases[] = {
-        {5, -640, -20000, 10000, -160, -160},   // a rest running back
-        {5, 100, 30000, 1000, 160, 30000},      // the first rule alone: 160 is not below 160
-        {5, 0, 30000, 1000, 640, 30000},        // 0 becomes 640
-        {0, -640, -20000, 10000, -640, -20000}, // not resting: unchanged
+        {EBehaviourKind::Rest, -640, -20000, 10000, -160, -160},  // a rest running back
+        {EBehaviourKind::Rest, 100, 30000, 1000, 160, 30000},     // the first rule alone: 160 is not below 160
+        {EBehaviourKind::Rest, 0, 30000, 1000, 640, 30000},       // 0 becomes 640
+        {EBehaviourKind::SwimStraight, -640, -20000, 10000, -640, -20000},  // not resting: unchanged
     };
     for (const auto& c : cases) {
         auto e = MakeTestTank(48);
@@ -163,10 +164,10 @@ TEST(FishBehaviour, ARestingFishRunningBackTakesTheRestRateAndDuration) {
         f.progressRate = c.rate;
         f.progress = c.progress;
         f.contactCounter = f.contactMark = 0;
-        f.goalMode = 0;
+        f.goalMode = EGoalMode::Free;
         e->UpdateFishState(0);
-        EXPECT_EQ(f.progressRate, c.rateAfter) << c.kind << " " << c.rate;
-        EXPECT_EQ(f.current.duration, c.durationAfter) << c.kind << " " << c.rate;
+        EXPECT_EQ(f.progressRate, c.rateAfter) << static_cast<int>(c.kind) << " " << c.rate;
+        EXPECT_EQ(f.current.duration, c.durationAfter) << static_cast<int>(c.kind) << " " << c.rate;
     }
 }
 
@@ -177,10 +178,11 @@ TEST(FishBehaviour, AFishWithAGoalSwimsForIt) {
     ASSERT_EQ(e->DropFood(700000, 300000, 250000, 5, 10, 0), 1);
     for (int t = 0; t < 5; ++t) e->Tick();
     FishState& f = s.fish[0];
-    EXPECT_EQ(f.goalMode, 2);
+    EXPECT_EQ(f.goalMode, EGoalMode::Food);
     int directed = 0;
     for (int t = 0; t < 100; ++t) {
-        f.current = Behaviour{0, 0, 1, 20000, 0, 0, 0, 0};  // swimming (a resume would offer nothing)
+        // Swimming (a resume would offer nothing).
+        f.current = Behaviour{EBehaviourKind::SwimStraight, 0, 1, 20000, 0, 0, 0, 0};
         e->UpdateFishBehaviour(0);
         directed += e->Candidate().priority == 3;
     }

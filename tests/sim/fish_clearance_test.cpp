@@ -44,7 +44,7 @@ TEST(FishClearance, EveryNeighbourMeasuredGivesTheSameProbesAndTheSearchListHold
         for (int row = 0; row < s.fishCount; ++row) {
             if (s.fish[row].dead) continue;
             // An approaching fish counts the others nearer by twice its near distance.
-            if (row % 3 == 0) s.fish[row].goalMode = 5;
+            if (row % 3 == 0) s.fish[row].goalMode = EGoalMode::Approach;
             FishStep step(*e, row);
             step.Prepare();
             int32_t mid[3];

@@ -248,20 +248,27 @@ TEST(FishMath, HeadingToVectorStoresTheUnitDirection) {
 }
 
 TEST(FishMath, ChooseTurnKind) {
+    using K = EBehaviourKind;
     struct Case {
         int32_t t, speed, pitch;
         bool amplify;
-        int32_t kind;
+        K kind;
     } cases[] = {
-        {40, 10000, 1024, false, 9}, {37, 10000, 1024, false, 9}, {36, 10000, 1024, false, 7},
-        {4, 10000, 1024, false, 7},  {3, 10000, 1024, false, 0},  {-3, 10000, 1024, false, 0},
-        {-4, 10000, 1024, false, 6}, {-40, 10000, 1024, false, 8},
-        {40, 10000, 256, false, 7},   // a steep fish turns but not sharply
-        {-40, 10000, 1792, false, 6}, {40, 10000, 257, false, 9},
-        {10, 60000, 1024, false, 7},  // small turns shrink at speed: 10 x 30000 / 60000 = 5
-        {6, 60000, 1024, false, 0},   // 3
-        {10, 10000, 1024, true, 7},   // amplified to 40, kept just inside 36: a plain turn
-        {-20, 10000, 1024, true, 6},
+        {40, 10000, 1024, false, K::SharpTurnRight},
+        {37, 10000, 1024, false, K::SharpTurnRight},
+        {36, 10000, 1024, false, K::TurnRight},
+        {4, 10000, 1024, false, K::TurnRight},
+        {3, 10000, 1024, false, K::SwimStraight},
+        {-3, 10000, 1024, false, K::SwimStraight},
+        {-4, 10000, 1024, false, K::TurnLeft},
+        {-40, 10000, 1024, false, K::SharpTurnLeft},
+        {40, 10000, 256, false, K::TurnRight},  // a steep fish turns but not sharply
+        {-40, 10000, 1792, false, K::TurnLeft},
+        {40, 10000, 257, false, K::SharpTurnRight},
+        {10, 60000, 1024, false, K::TurnRight},    // small turns shrink at speed: 10 x 30000 / 60000 = 5
+        {6, 60000, 1024, false, K::SwimStraight},  // 3
+        {10, 10000, 1024, true, K::TurnRight},     // amplified to 40, kept just inside 36: a plain turn
+        {-20, 10000, 1024, true, K::TurnLeft},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseTurnKind(c.t, c.speed, c.pitch, 48, c.amplify), c.kind) << c.t << " at " << c.speed;

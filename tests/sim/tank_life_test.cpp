@@ -65,8 +65,8 @@ TEST(TankLife, FreshFishDefaultsAndRefusals) {
     EXPECT_GE(f.value108, 4);
     EXPECT_LT(f.value108, 32);
     EXPECT_EQ(f.value104, (30 - 1 + (f.value104 * 100 / 30000 - 29)) * 30000 / 100);
-    EXPECT_EQ(f.current.kind, 5);
-    EXPECT_EQ(f.requestedBehaviour, kKindNone);
+    EXPECT_EQ(f.current.kind, EBehaviourKind::Rest);
+    EXPECT_EQ(f.requestedBehaviour, EBehaviourKind::Empty);
     EXPECT_EQ(f.mood, 2);
     EXPECT_EQ(f.velocity[0], 8000);
     for (int k = 0; k < kAnimChannels; ++k) EXPECT_EQ(f.phase[k], -1);
@@ -202,20 +202,20 @@ TEST(TankCare, MoodsAndNudges) {
     f.nudgeCount = 0;
     f.fullness = 1000;
     EXPECT_EQ(e->NudgeFish(1), 1);
-    EXPECT_EQ(f.requestedBehaviour, 36);
+    EXPECT_EQ(f.requestedBehaviour, EBehaviourKind::NudgeContent);
     EXPECT_EQ(f.fullness, 0);
     EXPECT_EQ(e->NudgeFish(1), 0) << "a reaction is already requested";
     EXPECT_EQ(f.nudgeCount, 2);
-    f.requestedBehaviour = kKindNone;
+    f.requestedBehaviour = EBehaviourKind::Empty;
     f.fullness = 10000;
     f.health = 10000;
     EXPECT_EQ(e->NudgeFishByMood(1), 1);
-    EXPECT_EQ(f.requestedBehaviour, 35);
+    EXPECT_EQ(f.requestedBehaviour, EBehaviourKind::NudgeUneasy);
     EXPECT_EQ(e->NudgeFishByMood(99), 0);
 
     // The requested reaction is proposed with priority 4 and plays out.
     e->Tick();
-    EXPECT_EQ(f.current.kind, 35);
+    EXPECT_EQ(f.current.kind, EBehaviourKind::NudgeUneasy);
 }
 
 TEST(TankLife, TickLifeAgesFeedsAndDecaysTheWater) {

@@ -66,9 +66,10 @@ void CheckFish(const CNereoEngine& e, RunStats& st) {
             ASSERT_LT(f.parentIndex, s.fishCount);
             ASSERT_EQ(s.fish[f.parentIndex].id, f.parentId);
         }
-        ASSERT_GE(f.current.kind, 0);
-        ASSERT_LE(f.current.kind, kKindNone);
-        ++st.kinds[f.current.kind];
+        const int32_t kind = static_cast<int32_t>(f.current.kind);
+        ASSERT_GE(kind, 0);
+        ASSERT_LE(kind, static_cast<int32_t>(EBehaviourKind::Empty));
+        ++st.kinds[kind];
         st.speedSum += f.speed;
         ++st.samples;
     }
@@ -136,7 +137,7 @@ TEST(TankRun, FishFleeAGlassTap) {
         ASSERT_EQ(e->TapGlass(-1, tap[0], tap[1], tap[2], 800), 1);
         e->Tick();
         int fleeing = 0;
-        for (int i = 0; i < s.fishCount; ++i) fleeing += s.fish[i].goalMode == 1 || !s.fish[i].awake;
+        for (int i = 0; i < s.fishCount; ++i) fleeing += s.fish[i].goalMode == EGoalMode::Flee || !s.fish[i].awake;
         EXPECT_EQ(fleeing, s.fishCount) << seed;
         while (s.tapStrength > 0) e->Tick();
         int64_t near = 0, gained = 0;

@@ -56,7 +56,7 @@ inline tank::ModelFileData SmallModel(int32_t kind) {
     memcpy(d.header.name, name, sizeof name);
     d.header.scale = 1.0f;
     OneTriangleMesh(d.mesh);
-    if (kind == 2) {
+    if (kind == MODEL_TANK) {
         d.tank.firstFloorMaterial = 1;
         d.tank.lastFloorMaterial = 1;
         d.header.textureCount = 4;  // images for materials 2 and 3
@@ -71,9 +71,9 @@ inline tank::ModelFileData SmallModel(int32_t kind) {
     d.header.markersPresent = 1;
     d.markers.spheres = {{1, 2, 3, 4}};
     d.markers.emitters = {{0, 1, 0, 1, 5}};
-    if (kind == 0)
+    if (kind == MODEL_FISH)
         for (int i = 0; i < tank::kAnimationCount; ++i) d.fishAnimation.length[i] = 128;
-    if (kind == 3) d.plantAnimation.entryCount = 1;
+    if (kind == MODEL_PLANT) d.plantAnimation.entryCount = 1;
     return d;
 }
 

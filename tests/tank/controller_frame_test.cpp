@@ -233,7 +233,7 @@ TEST_F(ControllerFrame, TheFishRefreshFillsTheRecordHeads) {
     f.level96 = 300;
     f.breedingDrive = 30000;
     f.illness = 1;
-    f.current.kind = 37;
+    f.current.kind = sim::EBehaviourKind::QuickTurnRight;
     f.progress = 32768;
     f.displaySize = 8192;
     f.ageMinutes = 6 * 1440 + 100;
@@ -272,7 +272,7 @@ TEST_F(ControllerFrame, TheFishRefreshFillsTheRecordHeads) {
     // Later: the drawn transform is the one recorded four frames earlier.
     f.illness = 0;
     f.ageMinutes = 30 * 1440;
-    f.current.kind = 38;
+    f.current.kind = sim::EBehaviourKind::QuickTurnLeft;
     const int32_t slot = c.m_pRenderer->m_nFrameSlot;
     f.position[0] = 200000;
     c.UpdateAndRender(0.0f, &in, &opt);

@@ -59,7 +59,7 @@ TEST(ContentFileSave, AContentFileIsWrittenReadableByEveryoneAsTheUmaskAllows) {
 }
 
 TEST(ModelFileFormat, EveryKindRoundTripsByteForByte) {
-    for (int32_t kind : {0, 1, 2, 3}) {
+    for (int32_t kind : {MODEL_FISH, MODEL_BASIC, MODEL_TANK, MODEL_PLANT}) {
         SCOPED_TRACE(kind);
         const std::vector<uint8_t> bytes = WriteModelFile(tanktest::SmallModel(kind));
         ModelFileData back;
@@ -78,7 +78,7 @@ TEST(ModelFileFormat, EveryKindRoundTripsByteForByte) {
 TEST(ModelFileFormat, HeaderSizesFollowTheKind) {
     // The mesh section starts right after the kind's header (and the fish's species block).
     const size_t expected[4] = {kFishHeaderSize + 384, kBasicHeaderSize, kTankHeaderSize, kPlantHeaderSize};
-    for (int32_t kind : {0, 1, 2, 3}) {
+    for (int32_t kind : {MODEL_FISH, MODEL_BASIC, MODEL_TANK, MODEL_PLANT}) {
         std::vector<uint8_t> bytes = WriteModelFile(tanktest::SmallModel(kind));
         int32_t meshCount = 0;
         memcpy(&meshCount, bytes.data() + expected[kind], 4);
@@ -102,13 +102,13 @@ TEST(ModelFileFormat, TankStoresImagesOnlyAboveTheLastFloorMaterial) {
 }
 
 TEST(ModelFileFormat, NoMarkerSectionWhenNotPresent) {
-    ModelFileData d = tanktest::SmallModel(1);
+    ModelFileData d = tanktest::SmallModel(MODEL_BASIC);
     d.header.markersPresent = 0;
     const std::vector<uint8_t> bytes = WriteModelFile(d);
     ModelFileData back;
     ASSERT_TRUE(ReadModelBytes(bytes, 1, &back).ok);
     EXPECT_TRUE(back.markers.spheres.empty());
-    EXPECT_EQ(bytes.size(), WriteModelFile(tanktest::SmallModel(1)).size() - (4 * 4 + 16 + 20));
+    EXPECT_EQ(bytes.size(), WriteModelFile(tanktest::SmallModel(MODEL_BASIC)).size() - (4 * 4 + 16 + 20));
 }
 
 struct DamageCase {
@@ -120,20 +120,21 @@ struct DamageCase {
 
 TEST(ModelFileFormat, DamagedModelsAreRefusedWithTheirCode) {
     const DamageCase cases[] = {
-        {"wrong kind", 0, [](ModelFileData& d) { d.header.kind = 1; }, TCE_WRONG_KIND},
-        {"name without terminator", 1, [](ModelFileData& d) { for (auto& c : d.header.name) c = u'A'; }, TCE_READ_FAILED},
-        {"texture count above 64", 1, [](ModelFileData& d) { d.header.textureCount = 65; }, TCE_READ_FAILED},
-        {"negative texture count", 1, [](ModelFileData& d) { d.header.textureCount = -1; }, TCE_READ_FAILED},
-        {"no mesh", 1, [](ModelFileData& d) { d.mesh.meshes.clear(); }, TCE_NO_MEMORY},
-        {"51 groups", 1, [](ModelFileData& d) { d.mesh.meshes[0].groups.resize(51); }, TCE_NO_MEMORY},
-        {"triangle index = vertex count", 1, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[2] = 3; }, TCE_NO_MEMORY},
-        {"negative triangle index", 3, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[0] = -1; }, TCE_NO_MEMORY},
-        {"weight index = vertex count", 0, [](ModelFileData& d) { d.mesh.root->children[0]->vertexIndices[1] = 3; }, TCE_NO_MEMORY},
-        {"fewer normals than vertices", 1, [](ModelFileData& d) { d.mesh.meshes[0].normals.pop_back(); }, TCE_NO_MEMORY},
-        {"fewer uvs than vertices", 2, [](ModelFileData& d) { d.mesh.meshes[0].uvs.pop_back(); }, TCE_NO_MEMORY},
-        {"16-bit image", 1, [](ModelFileData& d) { d.images[0].first.header.bitsPerPixel = 16; }, TCE_TEXTURE_FAILED},
-        {"empty image", 3, [](ModelFileData& d) { d.images[0].first = tanktest::Image(0, 4); }, TCE_TEXTURE_FAILED},
-        {"plant entry count 31", 3, [](ModelFileData& d) { d.plantAnimation.entryCount = 31; }, TCE_NO_MEMORY},
+        {"wrong kind", MODEL_FISH, [](ModelFileData& d) { d.header.kind = MODEL_BASIC; }, TCE_WRONG_KIND},
+        {"a category no model file holds", MODEL_BUBBLE_SOURCE, [](ModelFileData&) {}, TCE_WRONG_KIND},
+        {"name without terminator", MODEL_BASIC, [](ModelFileData& d) { for (auto& c : d.header.name) c = u'A'; }, TCE_READ_FAILED},
+        {"texture count above 64", MODEL_BASIC, [](ModelFileData& d) { d.header.textureCount = 65; }, TCE_READ_FAILED},
+        {"negative texture count", MODEL_BASIC, [](ModelFileData& d) { d.header.textureCount = -1; }, TCE_READ_FAILED},
+        {"no mesh", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes.clear(); }, TCE_NO_MEMORY},
+        {"51 groups", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].groups.resize(51); }, TCE_NO_MEMORY},
+        {"triangle index = vertex count", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[2] = 3; }, TCE_NO_MEMORY},
+        {"negative triangle index", MODEL_PLANT, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[0] = -1; }, TCE_NO_MEMORY},
+        {"weight index = vertex count", MODEL_FISH, [](ModelFileData& d) { d.mesh.root->children[0]->vertexIndices[1] = 3; }, TCE_NO_MEMORY},
+        {"fewer normals than vertices", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].normals.pop_back(); }, TCE_NO_MEMORY},
+        {"fewer uvs than vertices", MODEL_TANK, [](ModelFileData& d) { d.mesh.meshes[0].uvs.pop_back(); }, TCE_NO_MEMORY},
+        {"16-bit image", MODEL_BASIC, [](ModelFileData& d) { d.images[0].first.header.bitsPerPixel = 16; }, TCE_TEXTURE_FAILED},
+        {"empty image", MODEL_PLANT, [](ModelFileData& d) { d.images[0].first = tanktest::Image(0, 4); }, TCE_TEXTURE_FAILED},
+        {"plant entry count 31", MODEL_PLANT, [](ModelFileData& d) { d.plantAnimation.entryCount = 31; }, TCE_NO_MEMORY},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +147,7 @@ TEST(ModelFileFormat, DamagedModelsAreRefusedWithTheirCode) {
 }
 
 TEST(ModelFileFormat, CountsLargerThanTheFileAreRefusedBeforeAllocation) {
-    const std::vector<uint8_t> good = WriteModelFile(tanktest::SmallModel(1));
+    const std::vector<uint8_t> good = WriteModelFile(tanktest::SmallModel(MODEL_BASIC));
     const size_t mesh = kBasicHeaderSize;
     const size_t rootWeights = mesh + 8 + 128, rootChildren = rootWeights + 8;
     const size_t markers = good.size() - (4 + 16 + 4 + 4 + 4 + 20);
@@ -169,14 +170,14 @@ TEST(ModelFileFormat, CountsLargerThanTheFileAreRefusedBeforeAllocation) {
         SCOPED_TRACE(p.name);
         std::vector<uint8_t> bytes = good;
         Poke(bytes, p.offset, p.value);
-        const ReadResult r = ReadModelBytes(bytes, 1);
+        const ReadResult r = ReadModelBytes(bytes, MODEL_BASIC);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, p.error);
     }
 }
 
 TEST(ModelFileFormat, EveryTruncationFailsAsAShortRead) {
-    for (int32_t kind : {0, 1, 2, 3}) {
+    for (int32_t kind : {MODEL_FISH, MODEL_BASIC, MODEL_TANK, MODEL_PLANT}) {
         const std::vector<uint8_t> good = WriteModelFile(tanktest::SmallModel(kind));
         for (size_t cut = 0; cut < good.size(); cut += (cut < 9000 ? 97 : 1)) {
             std::vector<uint8_t> bytes(good.begin(), good.begin() + cut);
@@ -275,16 +276,16 @@ TEST(ContentNames, NamesAreCutAtSixtyThreeCharacters) {
 }
 
 TEST(ContentNames, KindFromTheExtensionsFirstLetter) {
-    EXPECT_EQ(ModelKindFromFileName(u"streak.fshx"), 0);
-    EXPECT_EQ(ModelKindFromFileName(u"castle.b3dx"), 1);
-    EXPECT_EQ(ModelKindFromFileName(u"fern.plnx"), 3);
-    EXPECT_EQ(ModelKindFromFileName(u"tank_60.tnkx"), 2);
+    EXPECT_EQ(ModelKindFromFileName(u"streak.fshx"), MODEL_FISH);
+    EXPECT_EQ(ModelKindFromFileName(u"castle.b3dx"), MODEL_BASIC);
+    EXPECT_EQ(ModelKindFromFileName(u"fern.plnx"), MODEL_PLANT);
+    EXPECT_EQ(ModelKindFromFileName(u"tank_60.tnkx"), MODEL_TANK);
     // The extension's first letter, whatever the extension's length.
-    EXPECT_EQ(ModelKindFromFileName(u"kelp.plant"), 3);
-    EXPECT_EQ(ModelKindFromFileName(u"rock.b3d"), 1);
-    EXPECT_EQ(ModelKindFromFileName(u"old.v2\\tetra.fs"), 0);
-    EXPECT_EQ(ModelKindFromFileName(u"pfish"), 2);
-    EXPECT_EQ(ModelKindFromFileName(u"fish."), 2);
-    EXPECT_EQ(ModelKindFromFileName(u"p.b"), 1);
-    EXPECT_EQ(ModelKindFromFileName(u"odd.qqqq"), 2);
+    EXPECT_EQ(ModelKindFromFileName(u"kelp.plant"), MODEL_PLANT);
+    EXPECT_EQ(ModelKindFromFileName(u"rock.b3d"), MODEL_BASIC);
+    EXPECT_EQ(ModelKindFromFileName(u"old.v2\\tetra.fs"), MODEL_FISH);
+    EXPECT_EQ(ModelKindFromFileName(u"pfish"), MODEL_TANK);
+    EXPECT_EQ(ModelKindFromFileName(u"fish."), MODEL_TANK);
+    EXPECT_EQ(ModelKindFromFileName(u"p.b"), MODEL_BASIC);
+    EXPECT_EQ(ModelKindFromFileName(u"odd.qqqq"), MODEL_TANK);
 }

@@ -84,7 +84,7 @@ ModelFileData GroupsModel(int32_t kind, int n) {
     d.mesh.root->children[0]->weights = {1, 1, 1};
     d.header.textureCount = 0;
     d.images.clear();
-    if (kind == 2) {
+    if (kind == MODEL_TANK) {
         d.tank.firstFloorMaterial = 4;
         d.tank.lastFloorMaterial = 6;
         d.header.textureCount = 10;  // own images for materials 7, 8, 9
@@ -100,25 +100,27 @@ TEST_F(ModelObjects, EveryGeneratedModelLoadsWithItsTexturesAndBuffers) {
     const struct {
         const char* path;
         int kind;
-    } models[] = {{"tanks/tank_120.tnkx", 2}, {"brine fish/comet.fshx", 0}, {"basic/redfeather.plnx", 3},
-                  {"basic/castle.b3dx", 1}, {"equipment/light_60.b3dx", 1}, {"caustholder.b3dx", 1}};
+    } models[] = {{"tanks/tank_120.tnkx", MODEL_TANK},       {"brine fish/comet.fshx", MODEL_FISH},
+                  {"basic/redfeather.plnx", MODEL_PLANT},    {"basic/castle.b3dx", MODEL_BASIC},
+                  {"equipment/light_60.b3dx", MODEL_BASIC}, {"caustholder.b3dx", MODEL_BASIC}};
     for (const auto& m : models) {
         SCOPED_TRACE(m.path);
         const auto& file = Generated(m.path);
         std::unique_ptr<CBaseTankObject_DX> object;
         bool ok = false;
         switch (m.kind) {
-            case 0: { auto* f = new CFishObject_DX; object.reset(f); ok = Load(*f, file.bytes); break; }
-            case 2: { auto* t = new CTankObject_DX; object.reset(t); ok = Load(*t, file.bytes); break; }
-            case 3: { auto* p = new CPlantObject_DX; object.reset(p); ok = Load(*p, file.bytes); break; }
+            case MODEL_FISH: { auto* f = new CFishObject_DX; object.reset(f); ok = Load(*f, file.bytes); break; }
+            case MODEL_TANK: { auto* t = new CTankObject_DX; object.reset(t); ok = Load(*t, file.bytes); break; }
+            case MODEL_PLANT: { auto* p = new CPlantObject_DX; object.reset(p); ok = Load(*p, file.bytes); break; }
             default: { auto* b = new CBasic3DObject_DX; object.reset(b); ok = Load(*b, file.bytes); break; }
         }
         ASSERT_TRUE(ok) << reader.m_nLastError;
-        const int32_t stored = m.kind == 2 ? object->m_nTextureCount - static_cast<CTankObject_DX&>(*object).m_nLastFloor - 1
-                                           : object->m_nTextureCount;
+        const int32_t stored = m.kind == MODEL_TANK
+                                   ? object->m_nTextureCount - static_cast<CTankObject_DX&>(*object).m_nLastFloor - 1
+                                   : object->m_nTextureCount;
         for (int32_t i = 0; i < stored; ++i) EXPECT_NE(object->m_pTextures[i], nullptr) << i;
         const size_t groups = object->FirstMesh()->groups.size();
-        if (m.kind == 1 || m.kind == 2) {
+        if (m.kind == MODEL_BASIC || m.kind == MODEL_TANK) {
             EXPECT_EQ(object->m_nGroupCount, int32_t(groups));
             EXPECT_NE(object->m_pStaticBuffers[0], nullptr);
         }
@@ -151,7 +153,7 @@ TEST_F(ModelObjects, TexturesAreReducedByTheDivisorUnlessASideIsBelowSixteen) {
 }
 
 TEST_F(ModelObjects, AFishFileOfTheWrongKindLeavesNothing) {
-    ModelFileData d = tanktest::SmallModel(1);
+    ModelFileData d = tanktest::SmallModel(MODEL_BASIC);
     CFishObject_DX fish;
     EXPECT_FALSE(Load(fish, WriteModelFile(d)));
     EXPECT_EQ(reader.m_nLastError, TCE_WRONG_KIND);
@@ -166,7 +168,7 @@ TEST_F(ModelObjects, TheLastErrorIsTheLatestFailuresCodeAndASuccessKeepsIt) {
     };
     std::vector<uint8_t> fishBytes = Generated("brine fish/streak.fshx").bytes;
     std::vector<uint8_t> shortBytes(fishBytes.begin(), fishBytes.begin() + 100);
-    const Case cases[] = {{"wrong kind", WriteModelFile(tanktest::SmallModel(1)), TCE_WRONG_KIND},
+    const Case cases[] = {{"wrong kind", WriteModelFile(tanktest::SmallModel(MODEL_BASIC)), TCE_WRONG_KIND},
                           {"short read", shortBytes, TCE_READ_FAILED}};
     for (const Case& c : cases) {
         for (int32_t stale : {0, int32_t(TCE_TEXTURE_FAILED), int32_t(TCE_NO_MEMORY)}) {
@@ -244,7 +246,7 @@ TEST_F(ModelObjects, FinChannelsOverrideTheirBones) {
 
 TEST_F(ModelObjects, FishBlendsOnlyForItsOwnFadedDraw) {
     CFishObject_DX fish;
-    ASSERT_TRUE(Load(fish, WriteModelFile(GroupsModel(0, 9))));
+    ASSERT_TRUE(Load(fish, WriteModelFile(GroupsModel(MODEL_FISH, 9))));
     InstanceBuffers ib;
     ASSERT_TRUE(fish.BuildVertexBuffers(dev.device, &ib));
     ModelDrawContext ctx;
@@ -268,7 +270,7 @@ TEST_F(ModelObjects, FishBlendsOnlyForItsOwnFadedDraw) {
 
 TEST_F(ModelObjects, TranslucentPartsFollowTheHeadingTable) {
     CFishObject_DX fish;
-    ASSERT_TRUE(Load(fish, WriteModelFile(GroupsModel(0, 9))));
+    ASSERT_TRUE(Load(fish, WriteModelFile(GroupsModel(MODEL_FISH, 9))));
     InstanceBuffers ib;
     ASSERT_TRUE(fish.BuildVertexBuffers(dev.device, &ib));
     ModelDrawContext ctx;
@@ -286,7 +288,7 @@ TEST_F(ModelObjects, TranslucentPartsFollowTheHeadingTable) {
 
 TEST_F(ModelObjects, TankMaterialsTakeSetsSurfaceAndOwnTextures) {
     CTankObject_DX tankModel;
-    ASSERT_TRUE(Load(tankModel, WriteModelFile(GroupsModel(2, 11))));
+    ASSERT_TRUE(Load(tankModel, WriteModelFile(GroupsModel(MODEL_TANK, 11))));
     CBackdropSet background, floor;
     CSurfaceTexture surface;
     std::vector<IDirect3DTexture9*> made;
@@ -427,8 +429,10 @@ TEST_F(ModelObjects, ReleaseFreesEveryDeviceObject) {
 }
 
 TEST_F(ModelObjects, EachCategoryGetsItsModelClass) {
-    const int32_t kinds[12] = {0, 1, 2, 3, 1, 1, 1, 1, 1, 1, 1, -1};
-    for (int32_t category = 0; category < 12; ++category) {
+    // The class of each category by its own kind; none for MODEL_NONE.
+    const int32_t kinds[MODEL_NONE + 1] = {MODEL_FISH,  MODEL_BASIC, MODEL_TANK,  MODEL_PLANT, MODEL_BASIC, MODEL_BASIC,
+                                           MODEL_BASIC, MODEL_BASIC, MODEL_BASIC, MODEL_BASIC, MODEL_BASIC, -1};
+    for (int32_t category = MODEL_FISH; category <= MODEL_NONE; ++category) {
         std::unique_ptr<CBaseTankObject_DX> object = CreateModelObject(category);
         if (kinds[category] < 0) {
             EXPECT_EQ(object, nullptr);
@@ -437,14 +441,14 @@ TEST_F(ModelObjects, EachCategoryGetsItsModelClass) {
         ASSERT_NE(object, nullptr) << category;
         EXPECT_EQ(object->m_nKind, kinds[category]) << category;
     }
-    std::unique_ptr<CBaseTankObject_DX> bubble = CreateModelObject(4);
+    std::unique_ptr<CBaseTankObject_DX> bubble = CreateModelObject(MODEL_BUBBLE_SOURCE);
     tanktest::MemoryFile file(Generated("bubble.b3dx").bytes);
     reader.m_pFile = file.f;
-    EXPECT_TRUE(ReadModelObject(reader, bubble.get(), 4, false));
-    std::unique_ptr<CBaseTankObject_DX> fishForTank = CreateModelObject(0);
+    EXPECT_TRUE(ReadModelObject(reader, bubble.get(), MODEL_BUBBLE_SOURCE, false));
+    std::unique_ptr<CBaseTankObject_DX> fishForTank = CreateModelObject(MODEL_FISH);
     tanktest::MemoryFile tankFile(Generated("tanks/tank_60.tnkx").bytes);
     reader.m_pFile = tankFile.f;
-    EXPECT_FALSE(ReadModelObject(reader, fishForTank.get(), 0, false));
+    EXPECT_FALSE(ReadModelObject(reader, fishForTank.get(), MODEL_FISH, false));
     EXPECT_EQ(reader.m_nLastError, TCE_WRONG_KIND);
     reader.m_pFile = nullptr;
 }

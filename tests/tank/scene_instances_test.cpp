@@ -15,9 +15,9 @@ namespace {
 class TestHost : public ISceneHost {
 public:
     CBaseTankObject_DX* SceneModel(int32_t category, int32_t slot) override {
-        if (category == 0 && slot == 0) return fish;
-        if (category == 3 && slot == 0) return plant;
-        if (category == 1) return basic;
+        if (category == MODEL_FISH && slot == 0) return fish;
+        if (category == MODEL_PLANT && slot == 0) return plant;
+        if (category == MODEL_BASIC) return basic;
         return nullptr;
     }
     IDirect3DDevice9* SceneDevice() override { return device; }

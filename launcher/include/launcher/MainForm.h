@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "launcher/LauncherServices.h"
+#include "launcher/SetupKind.h"
 #include "launcher/WindowSearch.h"
 #include "vcl/Forms.h"
 #include "vcl/MediaPlayer.h"
@@ -13,9 +14,6 @@ namespace launcher {
 
 using vcl::AnsiString;
 
-inline constexpr int kSetupKind5 = 5;
-inline constexpr int kSetupKind6 = 6;
-inline constexpr int kSetupKind2008 = 2008;
 inline constexpr int kExitAfterInstall = 1;
 inline constexpr int kExitAfterLaunch = 2;
 inline constexpr int kExitAfterUninstall = 4;
@@ -61,7 +59,7 @@ public:
     int ExitMask = 0;
     int ImageDesignWidth = 0;
     int ImageDesignHeight = 0;
-    int SetupKind = 0;
+    TSetupKind SetupKind = TSetupKind::Missing;
     AnsiString MakerHomePageAddress;
 
     // The files beside the program (the picture, movie and INI file name are its own upper-cased, with

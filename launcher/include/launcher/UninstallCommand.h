@@ -1,6 +1,7 @@
 // The registered uninstall string, taken apart by the set-up kind.
 #pragma once
 
+#include "launcher/SetupKind.h"
 #include "vcl/AnsiString.h"
 
 namespace launcher {
@@ -13,6 +14,6 @@ struct UninstallCommand {
 
 // Kind 2008: "\"path\" args"; fewer than two double quotes give nothing. Other kinds: "path args" split at
 // the first blank, and the enabling file is the first double-quoted text of args (none without one).
-UninstallCommand ParseUninstallString(int setupKind, const vcl::AnsiString& uninstallString);
+UninstallCommand ParseUninstallString(TSetupKind setupKind, const vcl::AnsiString& uninstallString);
 
 }  // namespace launcher

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "sim/BehaviourKind.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -364,7 +366,7 @@ SIM_LANES void NearestTwo8(I32x8 n1, I32x8 n2, int32_t open, int32_t out[8]) {
 #pragma GCC diagnostic pop
 
 // Behaviour kind for a heading change t at the given speed and pitch.
-int32_t ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThreshold, bool turnAmplify);
+EBehaviourKind ChooseTurnKind(int32_t t, int32_t speed, int32_t pitch, int32_t turnThreshold, bool turnAmplify);
 
 // Speed after one braking step.
 int32_t BrakeSpeed(int32_t speed);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sim/BehaviourKind.h"
+#include "sim/GoalMode.h"
 #include "sim/SpeciesBlock.h"
 #include "sim/StarlingRandom.h"
 
@@ -21,8 +23,6 @@ constexpr int32_t kBubblesPerSource = 200;
 constexpr int32_t kPelletsPerDrop = 20;
 constexpr int32_t kMaxPlantSegments = 30;
 constexpr int32_t kAnimChannels = 37;
-
-constexpr int32_t kKindNone = 39;
 
 // The fish state that a user profile stores (little-endian, 116 bytes).
 // The 29 stored values, in file order.
@@ -79,7 +79,7 @@ static_assert(offsetof(FishSnapshot, value112) == 112);
 
 // One behaviour slot (also the candidate of the behaviour step).
 struct Behaviour {
-    int32_t kind;
+    EBehaviourKind kind;
     int32_t duration;  // progress mark; 0 none, negative while running back
     int32_t priority;
     int32_t speedTarget;
@@ -88,6 +88,7 @@ struct Behaviour {
     int32_t hold;       // counts down by 31 per tick
     int32_t fixedRate;  // 0: computed
 };
+static_assert(sizeof(Behaviour) == 32 && offsetof(Behaviour, duration) == 4);
 
 struct SpeciesRecord {
     SpeciesBlock block;
@@ -147,7 +148,7 @@ struct FishState {
     int32_t lastPush2[3];
     int32_t tickCounter;
     // Goal.
-    int32_t goalMode;
+    EGoalMode goalMode;
     int32_t goalPoint[3];
     int32_t goalDistance;
     int32_t targetFish;
@@ -192,10 +193,10 @@ struct FishState {
     Behaviour current;
     Behaviour next;
     Behaviour afterNext;
-    int32_t lastProposedKind;
+    EBehaviourKind lastProposedKind;
     int32_t switchPending;
     int32_t highestPriority;
-    int32_t requestedBehaviour;
+    EBehaviourKind requestedBehaviour;  // a nudge reaction, or None
     int32_t progress;
     int32_t progressRate;
     // Animation.

@@ -9,6 +9,7 @@
 #include "sim/SpeciesBlock.h"
 #include "tank/FileStream.h"
 #include "tank/MeshModel.h"
+#include "tank/ModelCategory.h"
 #include "tank/ModelFileRecords.h"
 
 namespace tank {
@@ -98,6 +99,6 @@ bool ReadBackdropFile(CFileStream& in, BackdropFileData& out);
 std::vector<uint8_t> WriteBackdropFile(const BackdropFileData& set);
 
 // Model kind by the first letter of a file's extension: f fish, b basic, p plant, anything else tank.
-int32_t ModelKindFromFileName(const char16_t* name);
+EModelCategory ModelKindFromFileName(const char16_t* name);
 
 }  // namespace tank

@@ -17,3 +17,6 @@ enum EModelCategory : int32_t {
     MODEL_AUTOFEEDER = 10,
     MODEL_NONE = 11,
 };
+
+// The categories a model file stores in its header's kind: fish, basic object, tank and plant.
+inline bool IsModelFileCategory(int32_t stored) { return stored >= MODEL_FISH && stored <= MODEL_PLANT; }

@@ -11,7 +11,7 @@
 
 // The common head of every instance.
 struct SceneInstance {
-    int32_t category = 11;
+    int32_t category = MODEL_NONE;
     CBaseTankObject_DX* model = nullptr;  // not owned
     int32_t slot = 0;
     int32_t id = -1;
@@ -30,7 +30,7 @@ struct SceneInstance {
 };
 
 struct FishInstance : SceneInstance {
-    FishInstance() : SceneInstance(0) {}
+    FishInstance() : SceneInstance(MODEL_FISH) {}
     uint8_t record[kFishRecordHeadSize] = {};
     int32_t animationId = 39;
     int32_t animationValue = 0;    // behaviour progress, 0..1024
@@ -39,20 +39,20 @@ struct FishInstance : SceneInstance {
 };
 
 struct PlantInstance : SceneInstance {
-    PlantInstance() : SceneInstance(3) {}
+    PlantInstance() : SceneInstance(MODEL_PLANT) {}
     ObjectRecord record;
     int32_t engineLink = -1;
     std::unique_ptr<InstanceBuffers> buffers;
 };
 
 struct ObjectInstance : SceneInstance {
-    ObjectInstance() : SceneInstance(1) {}
+    ObjectInstance() : SceneInstance(MODEL_BASIC) {}
     explicit ObjectInstance(int32_t c) : SceneInstance(c) {}
     ObjectRecord record;
 };
 
 struct BubbleInstance : SceneInstance {
-    BubbleInstance() : SceneInstance(4) {}
+    BubbleInstance() : SceneInstance(MODEL_BUBBLE_SOURCE) {}
     ObjectRecord record;
     int32_t bubbleCount = 0;
     const int32_t* bubblePositions = nullptr;  // bubbleCount x (x, y, z), linked by the controller
@@ -60,7 +60,7 @@ struct BubbleInstance : SceneInstance {
 };
 
 struct LightBeam : SceneInstance {
-    LightBeam() : SceneInstance(6) {}
+    LightBeam() : SceneInstance(MODEL_LIGHT_BEAM) {}
     float lifetime = 0, timeLeft = 0, drift = 0, intensity = 0;
 };
 

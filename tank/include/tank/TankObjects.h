@@ -160,7 +160,7 @@ protected:
 
 class CFishObject_DX : public CBaseTankObject_DX {
 public:
-    CFishObject_DX() : CBaseTankObject_DX(0) {}
+    CFishObject_DX() : CBaseTankObject_DX(MODEL_FISH) {}
     ~CFishObject_DX() override;
     bool BuildVertexBuffers(IDirect3DDevice9* device, InstanceBuffers* ib);
     void UpdateAnimation(int32_t workGroup, InstanceBuffers* ib, int32_t animation, int32_t frame,
@@ -175,7 +175,7 @@ public:
 
 class CPlantObject_DX : public CBaseTankObject_DX {
 public:
-    CPlantObject_DX() : CBaseTankObject_DX(3) {}
+    CPlantObject_DX() : CBaseTankObject_DX(MODEL_PLANT) {}
     ~CPlantObject_DX() override;
     bool BuildVertexBuffers(IDirect3DDevice9* device, InstanceBuffers* ib);
     // drives: the engine plant's segment phases (at least 30 values; only the first with a shared drive).
@@ -188,7 +188,7 @@ public:
 
 class CBasic3DObject_DX : public CBaseTankObject_DX {
 public:
-    CBasic3DObject_DX() : CBaseTankObject_DX(1) {}
+    CBasic3DObject_DX() : CBaseTankObject_DX(MODEL_BASIC) {}
     void Draw(IDirect3DDevice9* device, ModelDrawContext& ctx, float opacity, bool lightOn, int32_t pass);
 };
 
@@ -214,7 +214,7 @@ public:
 
 class CTankObject_DX : public CBaseTankObject_DX {
 public:
-    CTankObject_DX() : CBaseTankObject_DX(2) {}
+    CTankObject_DX() : CBaseTankObject_DX(MODEL_TANK) {}
     ~CTankObject_DX() override;
     void Release() override;
     void DrawPart(IDirect3DDevice9* device, ModelDrawContext& ctx, int32_t part);
@@ -231,7 +231,7 @@ public:
 
 class CBubbleStream_DX : public CBaseTankObject_DX {
 public:
-    CBubbleStream_DX() : CBaseTankObject_DX(4) {}
+    CBubbleStream_DX() : CBaseTankObject_DX(MODEL_BUBBLE_SOURCE) {}
     ~CBubbleStream_DX() override;
     bool Create(IDirect3DDevice9* device, CBaseTankObject_DX* bubbleModel, int32_t count);
     // positions: count x (x, y, z) engine units; sizes: count values, 16384 = 1.0.

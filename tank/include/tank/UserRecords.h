@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sim/TankState.h"
+#include "tank/ModelCategory.h"
 
 struct FishRecord {
     int32_t speciesId = -1;
@@ -40,7 +41,7 @@ constexpr size_t kFishRecordHeadSize = 88;
 
 struct ObjectRecord {
     int32_t catalogueId = -1;
-    int32_t category = 11;
+    int32_t category = MODEL_NONE;
     float x = -1.0f;
     float y = -1.0f;
     float z = -1.0f;

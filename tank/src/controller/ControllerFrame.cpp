@@ -11,6 +11,17 @@ using tankunits::LevelToPercent;
 using tankunits::ToEngine;
 using tankunits::ToRenderer;
 
+namespace {
+
+// The model's animation ids follow the behaviour kinds; quick turns play the turn animations.
+int32_t AnimationIdOf(sim::EBehaviourKind kind) {
+    if (kind == sim::EBehaviourKind::QuickTurnRight) kind = sim::EBehaviourKind::TurnLeft;
+    else if (kind == sim::EBehaviourKind::QuickTurnLeft) kind = sim::EBehaviourKind::TurnRight;
+    return static_cast<int32_t>(kind);
+}
+
+}  // namespace
+
 void CTankController::FollowPoint(int32_t row, float out[3]) const {
     const sim::CTankState& s = m_pEngine->State();
     out[0] = ToRenderer(s.followTarget[0]);
@@ -171,8 +182,7 @@ void CTankController::RefreshFish(bool quiet) {
             }
             memcpy(instance->record, &head, kFishRecordHeadSize);
 
-            const int32_t kind = f.current.kind;
-            instance->animationId = kind == 37 ? 6 : kind == 38 ? 7 : kind;
+            instance->animationId = AnimationIdOf(f.current.kind);
             instance->animationValue = f.progress / 32;
             instance->scale = tankunits::SizeToFactor(f.displaySize);
             instance->drives = f.phase;

@@ -1,5 +1,6 @@
 // Whole model files: header by kind, species block, mesh, images, markers, animation blocks.
 #include "tank/ContentFiles.h"
+#include "tank/ModelCategory.h"
 #include "tank/TankErrors.h"
 
 namespace tank {
@@ -15,27 +16,27 @@ int32_t StoredImageCount(const ModelHeaderRecord& header, const TankHeaderExt* t
 
 bool ReadModelFile(CFileStream& in, int32_t expectedKind, ModelFileData& out) {
     if (!in.Get(out.header)) return false;
-    if (out.header.kind != expectedKind || expectedKind < 0 || expectedKind > 3)
+    if (out.header.kind != expectedKind || !IsModelFileCategory(expectedKind))
         return in.Fail(TCE_WRONG_KIND, "the model kind does not match");
     char16_t name[64];
     if (!CopyName(out.header.name, kModelNameChars, name)) return in.Fail(TCE_READ_FAILED, "name without terminator");
     switch (expectedKind) {
-        case 0: if (!in.Get(out.fish)) return false; break;
-        case 2: if (!in.Get(out.tank)) return false; break;
-        case 3: if (!in.Get(out.plant)) return false; break;
+        case MODEL_FISH: if (!in.Get(out.fish)) return false; break;
+        case MODEL_TANK: if (!in.Get(out.tank)) return false; break;
+        case MODEL_PLANT: if (!in.Get(out.plant)) return false; break;
         default: break;
     }
-    const int32_t images = StoredImageCount(out.header, expectedKind == 2 ? &out.tank : nullptr);
+    const int32_t images = StoredImageCount(out.header, expectedKind == MODEL_TANK ? &out.tank : nullptr);
     if (images < 0) return in.Fail(TCE_READ_FAILED, "texture count out of range");
-    if (expectedKind == 0 && !in.Get(out.species)) return false;
+    if (expectedKind == MODEL_FISH && !in.Get(out.species)) return false;
     if (!ReadMeshSection(in, out.mesh)) return false;
     out.images.resize(images);
     for (MaterialImages& m : out.images)
         if (!ReadMaterialImages(in, m)) return false;
     out.markers = CModelMarkers{};
     if (out.header.markersPresent && !ReadMarkerSection(in, out.markers)) return false;
-    if (expectedKind == 0) return in.Get(out.fishAnimation);
-    if (expectedKind == 3) {
+    if (expectedKind == MODEL_FISH) return in.Get(out.fishAnimation);
+    if (expectedKind == MODEL_PLANT) {
         if (!in.Get(out.plantAnimation)) return false;
         if (out.plantAnimation.entryCount < 0 || out.plantAnimation.entryCount > kPlantEntries)
             return in.Fail(TCE_NO_MEMORY, "plant entry count out of range");
@@ -46,15 +47,15 @@ bool ReadModelFile(CFileStream& in, int32_t expectedKind, ModelFileData& out) {
 std::vector<uint8_t> WriteModelFile(const ModelFileData& m) {
     CByteWriter out;
     out.Put(m.header);
-    if (m.Kind() == 0) out.Put(m.fish);
-    if (m.Kind() == 2) out.Put(m.tank);
-    if (m.Kind() == 3) out.Put(m.plant);
-    if (m.Kind() == 0) out.Put(m.species);
+    if (m.Kind() == MODEL_FISH) out.Put(m.fish);
+    if (m.Kind() == MODEL_TANK) out.Put(m.tank);
+    if (m.Kind() == MODEL_PLANT) out.Put(m.plant);
+    if (m.Kind() == MODEL_FISH) out.Put(m.species);
     WriteMeshSection(out, m.mesh);
     for (const MaterialImages& i : m.images) WriteMaterialImages(out, i);
     if (m.header.markersPresent) WriteMarkerSection(out, m.markers);
-    if (m.Kind() == 0) out.Put(m.fishAnimation);
-    if (m.Kind() == 3) out.Put(m.plantAnimation);
+    if (m.Kind() == MODEL_FISH) out.Put(m.fishAnimation);
+    if (m.Kind() == MODEL_PLANT) out.Put(m.plantAnimation);
     return out.Take();
 }
 

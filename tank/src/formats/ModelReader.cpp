@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "d3dx9/texture_filter.h"
+#include "tank/ModelCategory.h"
 #include "tank/TankErrors.h"
 
 using namespace tank;
@@ -189,13 +190,13 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
         return Finish(in, false);
     }
     TankHeaderExt tankExt{};
-    if (kind == 0) {
+    if (kind == MODEL_FISH) {
         FishHeaderExt ext;
         if (!in.Get(ext)) return Finish(in, false);
-    } else if (kind == 2) {
+    } else if (kind == MODEL_TANK) {
         if (!in.Get(tankExt)) return Finish(in, false);
         ClearRuntimeFields(tankExt);
-    } else if (kind == 3) {
+    } else if (kind == MODEL_PLANT) {
         PlantHeaderExt ext;
         if (!in.Get(ext)) return Finish(in, false);
     }
@@ -204,20 +205,20 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
         in.Fail(TCE_READ_FAILED, "name without terminator");
         return Finish(in, false);
     }
-    const int32_t images = StoredImageCount(header, kind == 2 ? &tankExt : nullptr);
+    const int32_t images = StoredImageCount(header, kind == MODEL_TANK ? &tankExt : nullptr);
     if (images < 0) {
         in.Fail(TCE_READ_FAILED, "texture count out of range");
         return Finish(in, false);
     }
     object->ApplyHeader(header);
-    if (kind == 2) {
+    if (kind == MODEL_TANK) {
         auto* t = static_cast<CTankObject_DX*>(object);
         t->m_nFirstFloor = tankExt.firstFloorMaterial;
         t->m_nLastFloor = tankExt.lastFloorMaterial;
         t->m_vInnerMin = D3DXVECTOR3(tankExt.innerMin);
         t->m_vInnerMax = D3DXVECTOR3(tankExt.innerMax);
     }
-    if (kind == 0) {
+    if (kind == MODEL_FISH) {
         auto* fish = static_cast<CFishObject_DX*>(object);
         fish->m_pSpecies.reset(new (std::nothrow) sim::SpeciesBlock);
         if (!fish->m_pSpecies) {
@@ -241,7 +242,7 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
         object->m_pSkinnedModel->SelectAnimation(first);
         object->m_pSkinnedModel->ComputePose();
     }
-    const int32_t divisor = kind == 0 ? m_nFishDivisor : kind == 2 ? m_nImageDivisor : m_nModelDivisor;
+    const int32_t divisor = kind == MODEL_FISH ? m_nFishDivisor : kind == MODEL_TANK ? m_nImageDivisor : m_nModelDivisor;
     if (!ReadMaterials(in, object, 0, images, preview, divisor)) return Finish(in, false);
     if (header.markersPresent) {
         object->m_pMarkers.reset(new (std::nothrow) CModelMarkers);
@@ -250,7 +251,7 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
             return Finish(in, false);
         }
     }
-    if (kind == 0) {
+    if (kind == MODEL_FISH) {
         auto* fish = static_cast<CFishObject_DX*>(object);
         fish->m_pAnimationTable.reset(new (std::nothrow) FishAnimationTable);
         if (!fish->m_pAnimationTable) {
@@ -258,7 +259,7 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
             return false;
         }
         if (!in.Get(*fish->m_pAnimationTable)) return Finish(in, false);
-    } else if (kind == 3) {
+    } else if (kind == MODEL_PLANT) {
         auto* plant = static_cast<CPlantObject_DX*>(object);
         plant->m_pPlantBlock.reset(new (std::nothrow) PlantAnimationBlock);
         if (!plant->m_pPlantBlock) {
@@ -278,10 +279,10 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
     return Finish(in, true);
 }
 
-bool CModelReader::ReadFishModel(CFishObject_DX* fish, bool preview) { return ReadModel(fish, 0, preview); }
-bool CModelReader::ReadPlantModel(CPlantObject_DX* plant, bool preview) { return ReadModel(plant, 3, preview); }
-bool CModelReader::ReadBasicModel(CBasic3DObject_DX* basic, bool preview) { return ReadModel(basic, 1, preview); }
-bool CModelReader::ReadTankModel(CTankObject_DX* tankModel) { return ReadModel(tankModel, 2, false); }
+bool CModelReader::ReadFishModel(CFishObject_DX* fish, bool preview) { return ReadModel(fish, MODEL_FISH, preview); }
+bool CModelReader::ReadPlantModel(CPlantObject_DX* plant, bool preview) { return ReadModel(plant, MODEL_PLANT, preview); }
+bool CModelReader::ReadBasicModel(CBasic3DObject_DX* basic, bool preview) { return ReadModel(basic, MODEL_BASIC, preview); }
+bool CModelReader::ReadTankModel(CTankObject_DX* tankModel) { return ReadModel(tankModel, MODEL_TANK, false); }
 
 bool CModelReader::ReadMeshModel(CMeshModel** mesh) {
     Begin();
@@ -325,10 +326,17 @@ bool CModelReader::ReadModelMarkers(CModelMarkers** markers) {
 
 std::unique_ptr<CBaseTankObject_DX> CreateModelObject(int32_t category) {
     switch (category) {
-        case 0: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CFishObject_DX);
-        case 2: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CTankObject_DX);
-        case 3: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CPlantObject_DX);
-        case 1: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+        case MODEL_FISH: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CFishObject_DX);
+        case MODEL_TANK: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CTankObject_DX);
+        case MODEL_PLANT: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CPlantObject_DX);
+        case MODEL_BASIC:
+        case MODEL_BUBBLE_SOURCE:
+        case MODEL_CAUSTICS_HOLDER:
+        case MODEL_LIGHT_BEAM:
+        case MODEL_FOOD:
+        case MODEL_MAIN_LIGHT:
+        case MODEL_FILTER:
+        case MODEL_AUTOFEEDER:
             return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CBasic3DObject_DX);
         default: return nullptr;
     }
@@ -337,9 +345,9 @@ std::unique_ptr<CBaseTankObject_DX> CreateModelObject(int32_t category) {
 bool ReadModelObject(CModelReader& reader, CBaseTankObject_DX* object, int32_t category, bool preview) {
     if (!object) return false;
     switch (category) {
-        case 0: return reader.ReadFishModel(static_cast<CFishObject_DX*>(object), preview);
-        case 2: return reader.ReadTankModel(static_cast<CTankObject_DX*>(object));
-        case 3: return reader.ReadPlantModel(static_cast<CPlantObject_DX*>(object), preview);
+        case MODEL_FISH: return reader.ReadFishModel(static_cast<CFishObject_DX*>(object), preview);
+        case MODEL_TANK: return reader.ReadTankModel(static_cast<CTankObject_DX*>(object));
+        case MODEL_PLANT: return reader.ReadPlantModel(static_cast<CPlantObject_DX*>(object), preview);
         default: return reader.ReadBasicModel(static_cast<CBasic3DObject_DX*>(object), preview);
     }
 }

@@ -43,19 +43,19 @@ bool CopyName(const char16_t* field, int32_t fieldChars, char16_t (&out)[64]) {
     return true;
 }
 
-int32_t ModelKindFromFileName(const char16_t* name) {
+EModelCategory ModelKindFromFileName(const char16_t* name) {
     // The first letter of the extension: after the last dot of the last path component.
     const char16_t* extension = nullptr;
     for (const char16_t* c = name; *c; ++c) {
         if (*c == u'.') extension = c + 1;
         if (*c == u'/' || *c == u'\\') extension = nullptr;
     }
-    if (!extension) return 2;
+    if (!extension) return MODEL_TANK;
     switch (*extension) {
-        case u'f': case u'F': return 0;
-        case u'b': case u'B': return 1;
-        case u'p': case u'P': return 3;
-        default: return 2;
+        case u'f': case u'F': return MODEL_FISH;
+        case u'b': case u'B': return MODEL_BASIC;
+        case u'p': case u'P': return MODEL_PLANT;
+        default: return MODEL_TANK;
     }
 }
 

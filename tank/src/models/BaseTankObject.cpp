@@ -129,7 +129,7 @@ bool CBaseTankObject_DX::BuildStaticBuffers(IDirect3DDevice9* device) {
 D3DXMATRIX CBaseTankObject_DX::PlacementMatrix(const D3DXMATRIX* extra) const {
     D3DXMATRIX s, r, t, m;
     D3DXMatrixScaling(&s, m_fScale, m_fScale, m_fScale);
-    if (m_nKind == 0) {
+    if (m_nKind == MODEL_FISH) {
         D3DXMATRIX rx, ry, rz;
         D3DXMatrixRotationX(&rx, m_vRotation.x * kDegree);
         D3DXMatrixRotationY(&ry, m_vRotation.y * kDegree);
@@ -140,7 +140,7 @@ D3DXMATRIX CBaseTankObject_DX::PlacementMatrix(const D3DXMATRIX* extra) const {
     }
     D3DXMatrixTranslation(&t, m_vPosition.x, m_vPosition.y, m_vPosition.z);
     m = s * r * t;
-    if (m_nKind == 2 && m_bCentred) {
+    if (m_nKind == MODEL_TANK && m_bCentred) {
         D3DXMATRIX c;
         D3DXMatrixTranslation(&c, -m_vBoundsMax.x * 0.5f, -m_vBoundsMax.y * 0.5f, -m_vBoundsMax.z * 0.5f);
         m = c * m;
@@ -299,7 +299,7 @@ void CBaseTankObject_DX::DrawMarkers(IDirect3DDevice9* device) {
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     D3DXVECTOR3 offset(0, 0, 0);
-    if (m_nKind == 2 && m_bCentred) offset = m_vBoundsMax * -0.5f;
+    if (m_nKind == MODEL_TANK && m_bCentred) offset = m_vBoundsMax * -0.5f;
     D3DXMATRIX view;
     device->GetTransform(D3DTS_VIEW, &view);
     const D3DXVECTOR3 right(view._11, view._21, view._31), up(view._12, view._22, view._32);

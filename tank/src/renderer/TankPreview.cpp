@@ -57,10 +57,10 @@ bool CTankRenderer::RenderPreview(const float rotation[3], int32_t animationId, 
     device->SetVertexShaderConstantF(33, lightColour, 1);
     for (UINT r = 40; r < 44; ++r) device->SetVertexShaderConstantF(r, zero, 1);
 
-    auto* fish = model->m_nKind == 0 ? dynamic_cast<CFishObject_DX*>(model) : nullptr;
-    auto* plant = model->m_nKind == 3 ? dynamic_cast<CPlantObject_DX*>(model) : nullptr;
-    auto* tank = model->m_nKind == 2 ? dynamic_cast<CTankObject_DX*>(model) : nullptr;
-    auto* basic = model->m_nKind == 1 ? dynamic_cast<CBasic3DObject_DX*>(model) : nullptr;
+    auto* fish = model->m_nKind == MODEL_FISH ? dynamic_cast<CFishObject_DX*>(model) : nullptr;
+    auto* plant = model->m_nKind == MODEL_PLANT ? dynamic_cast<CPlantObject_DX*>(model) : nullptr;
+    auto* tank = model->m_nKind == MODEL_TANK ? dynamic_cast<CTankObject_DX*>(model) : nullptr;
+    auto* basic = model->m_nKind == MODEL_BASIC ? dynamic_cast<CBasic3DObject_DX*>(model) : nullptr;
     InstanceBuffers* buffers = m_pPreviewBuffers.get();
     for (int i = 0; i < 2; ++i) {
         if (fish) fish->UpdateAnimation(-1, buffers, animationId, animationValue, nullptr);
@@ -107,5 +107,5 @@ bool CTankRenderer::RenderPreview(const float rotation[3], int32_t animationId, 
 
 void CTankRenderer::ReleasePreview() {
     m_pPreviewBuffers.reset();
-    if (m_pPreviewModel && m_pPreviewModel->m_nKind >= 0 && m_pPreviewModel->m_nKind <= 3) m_pPreviewModel.reset();
+    if (m_pPreviewModel && IsModelFileCategory(m_pPreviewModel->m_nKind)) m_pPreviewModel.reset();
 }

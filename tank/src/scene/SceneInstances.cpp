@@ -59,7 +59,7 @@ bool CSceneInstances::AddFishInstance(int32_t slot, int32_t engineFishId, const 
         m_pHost->SceneError(TCE_NO_MEMORY);
         return false;
     }
-    auto* model = dynamic_cast<CFishObject_DX*>(m_pHost->SceneModel(0, slot));
+    auto* model = dynamic_cast<CFishObject_DX*>(m_pHost->SceneModel(MODEL_FISH, slot));
     at->model = model;
     at->slot = slot;
     at->id = engineFishId;
@@ -110,10 +110,10 @@ bool CSceneInstances::AddPlantInstance(const PlantInstance& image) {
         return false;
     }
     at->CopyHead(image);
-    at->category = 3;
+    at->category = MODEL_PLANT;
     at->record = image.record;
     at->engineLink = image.engineLink;
-    auto* model = dynamic_cast<CPlantObject_DX*>(m_pHost->SceneModel(3, image.slot));
+    auto* model = dynamic_cast<CPlantObject_DX*>(m_pHost->SceneModel(MODEL_PLANT, image.slot));
     at->model = model;
     if (!model) {
         m_pHost->SceneError(TCE_MODEL_NOT_LOADED);
@@ -154,7 +154,7 @@ bool CSceneInstances::AddBasicInstance(const ObjectInstance& image, int32_t* idO
     at->id = m_nNextInstanceId++;
     at->record.instanceId = at->id;
     if (idOut) *idOut = at->id;
-    at->model = m_pHost->SceneModel(1, image.slot);
+    at->model = m_pHost->SceneModel(MODEL_BASIC, image.slot);
     at->phase = m_pHost->SceneRandom(64);
     ++m_nBasic;
     return true;
@@ -180,7 +180,7 @@ bool CSceneInstances::AddBubbleInstance(const BubbleInstance& image) {
     at->bubbleCount = image.bubbleCount;
     at->bubblePositions = image.bubblePositions;
     at->bubbleSizes = image.bubbleSizes;
-    at->model = m_pHost->SceneModel(4, 0);
+    at->model = m_pHost->SceneModel(MODEL_BUBBLE_SOURCE, 0);
     at->phase = m_pHost->SceneRandom(64);
     at->record.instanceId = at->id;
     ++m_nBubbles;
@@ -199,7 +199,7 @@ bool CSceneInstances::AddFood(const SceneInstance& image) {
     SceneInstance& at = m_Food[m_nFood];
     at.CopyHead(image);
     at.auxBlock.reset();
-    at.model = m_pHost->SceneModel(7, 0);
+    at.model = m_pHost->SceneModel(MODEL_FOOD, 0);
     at.phase = m_pHost->SceneRandom(64);
     ++m_nFood;
     return true;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
             if (!f) continue;
             tank::CFileStream in(f);
             tank::ModelFileData d;
-            if (tank::ReadModelFile(in, 0, d)) {
+            if (tank::ReadModelFile(in, MODEL_FISH, d)) {
                 Write(std::string(argv[1]) + "/species" + std::to_string(n), d.species, n);
                 ++n;
             }

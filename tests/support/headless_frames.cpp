@@ -6,8 +6,7 @@
 
 #include "argb_png.h"
 
-HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window, IDirect3DDevice9** device,
-                          bool paced) {
+D3DPRESENT_PARAMETERS FrameParameters(UINT width, UINT height, HWND window, bool paced) {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
     pp.BackBufferHeight = height;
@@ -20,6 +19,12 @@ HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window,
     pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     pp.hDeviceWindow = window;
     pp.PresentationInterval = paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+    return pp;
+}
+
+HRESULT CreateFrameDevice(IDirect3D9* d3d, UINT width, UINT height, HWND window, IDirect3DDevice9** device,
+                          bool paced) {
+    D3DPRESENT_PARAMETERS pp = FrameParameters(width, height, window, paced);
     return d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device);
 }
 
