@@ -16,7 +16,7 @@ constexpr int32_t kPhotoMargin = 20;
 int32_t PagesFor(int32_t count) { return (count + CAquariumApp::kAlbumSlots - 1) / CAquariumApp::kAlbumSlots; }
 
 void SlotControlName(int32_t slot, char (&name)[16]) {
-    std::snprintf(name, sizeof name, "IDC_IMAGE_%02d", static_cast<int>(slot + 1));
+    std::snprintf(name, sizeof name, "IDC_IMAGE_%02d", static_cast<int>((slot + 1) % 100));  // two digits
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void FromFile(const UserFileRecord& f, UserRecord& u) {
 
 TankFileRecord ToFile(const TankRecord& t) {
     TankFileRecord f;
-    memset(&f, 0, sizeof f);
+    memset(static_cast<void*>(&f), 0, sizeof f);  // padding too: the record is written whole
     f.id = t.id;
     f.catalogueId = t.catalogueId;
     f.kind = t.kind;

@@ -77,6 +77,7 @@ const CapsField kCapsFields[] = {
 #undef CAPS_FIELD
 #undef WIDE_TEXT
 
+#ifndef AQUA_SCREENSAVER_BUILD
 const WCHAR* DeviceTypeText(D3DDEVTYPE type) {
     switch (type) {
         case D3DDEVTYPE_HAL:
@@ -87,6 +88,7 @@ const WCHAR* DeviceTypeText(D3DDEVTYPE type) {
             return u"SW";
     }
 }
+#endif
 
 }  // namespace
 

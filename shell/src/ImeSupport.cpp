@@ -17,7 +17,7 @@ constexpr int32_t kMaxPageSize = 9;
 
 template <typename F>
 void Bind(HMODULE module, const char* name, F& entry) {
-    if (FARPROC proc = GetProcAddress(module, name)) entry = reinterpret_cast<F>(proc);
+    if (FARPROC proc = GetProcAddress(module, name)) entry = reinterpret_cast<F>(reinterpret_cast<void (*)()>(proc));
 }
 
 HMODULE LoadSystemLibrary(const char* fileName) {

@@ -121,10 +121,10 @@ SIM_HOT void FishStep::NeighbourClearances(const int32_t* const points[3], int32
     for (int k = 0; k < slotCount; k += 8) {
         const I32x8 x = Load8(&nbPos[0][k]), y = Load8(&nbPos[1][k]), z = Load8(&nbPos[2][k]);
         const I32x8 reach = Load8(&nbRadius[k]) + rh - extra;
-        const I32x8 mark = Load8(&nbMark[k]);
+        const I32x8 marked = Load8(&nbMark[k]);
         for (int i = 0; i < 3; ++i) {
             const int32_t* p = points[i];
-            const I32x8 v = mark ? ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach : none;
+            const I32x8 v = marked ? ApproxEstimate8Near(x, y, z, p[0], p[1], p[2]) - reach : none;
             Store8(&cl[i][k], v);
             const I32x8 high = m1[i] > v ? m1[i] : v;
             m2[i] = m2[i] < high ? m2[i] : high;
@@ -353,21 +353,21 @@ SIM_LANES bool FishStep::NearestPellet(const FoodDrop& d, int32_t count, bool hi
     for (int k = 0; k < kLanes; k += 8) bits |= NearBits8(Load8(&x[k]), Load8(&y[k]), Load8(&z[k]));
     if (!NearBitsInRange(bits)) return false;
     const int32_t top = s.box[1], low = high ? 80000 : 1;
-    I32x8 e[kLanes / 8];
+    I32x8 estimates[kLanes / 8];
     I32x8 nearest = I32x8{} + INT32_MAX;
     for (int k = 0; k < kLanes; k += 8) {
         const I32x8 py = Load8(&y[k]);
         // In the water (and high enough for a fish that feeds high), among the pellets in use.
         const I32x8 used = (I32x8{0, 1, 2, 3, 4, 5, 6, 7} + k < count) & (py > 0) & (py <= top) & (py >= low);
         const I32x8 v = used ? ApproxEstimate8Near(Load8(&x[k]), py, Load8(&z[k]), ahead[0], ahead[1], ahead[2]) : I32x8{} + INT32_MAX;
-        e[k / 8] = v;
+        estimates[k / 8] = v;
         nearest = v < nearest ? v : nearest;
     }
     const int32_t m = SmallestLane8(nearest);
     if (m < bestD) {
         static_assert(kLanes <= 32);
         uint32_t at = 0;
-        for (int k = 0; k < kLanes; k += 8) at |= static_cast<uint32_t>(LaneBits8(e[k / 8] == m)) << k;
+        for (int k = 0; k < kLanes; k += 8) at |= static_cast<uint32_t>(LaneBits8(estimates[k / 8] == m)) << k;
         const int32_t p = __builtin_ctz(at);
         bestD = m;
         for (int a = 0; a < 3; ++a) target[a] = d.pellet[p][a];

@@ -312,4 +312,4 @@ TEST_P(D3DDemo, SurvivesWindowAndDeviceChangesKeepsTheWindowAndDrawsTheStatistic
 
 INSTANTIATE_TEST_SUITE_P(Desktops, D3DDemo,
                          ::testing::Values(Desktop{"NoWindowManager", nullptr}, Desktop{"Openbox", "openbox"}),
-                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Desktop>& test) { return std::string(test.param.name); });

@@ -181,7 +181,7 @@ TEST_P(MultisampleTest, TypeAgainstTheDepthFormat) {
 INSTANTIATE_TEST_SUITE_P(Cases, MultisampleTest,
                          ::testing::Values(MultisampleCase{"InConflict", true, D3DMULTISAMPLE_NONE},
                                            MultisampleCase{"Compatible", false, D3DMULTISAMPLE_4_SAMPLES}),
-                         [](const ::testing::TestParamInfo<MultisampleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<MultisampleCase>& test) { return test.param.name; });
 
 TEST_F(D3DAppDeviceTest, ALostDeviceStopsDrawingAndResumesAfterTheReset) {
     Start();
@@ -274,6 +274,6 @@ TEST_P(LostResizeTest, AResizeWhileTheDeviceIsLostWaitsForTheReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LostResizeTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "AfterAFrame" : "BeforeAnyFrame";
+                         [](const ::testing::TestParamInfo<bool>& test) {
+                             return test.param ? "AfterAFrame" : "BeforeAnyFrame";
                          });

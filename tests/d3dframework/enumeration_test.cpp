@@ -85,7 +85,7 @@ TEST(DeviceEnumeration, ModeListKeepsLargeEnoughModesSorted) {
     EXPECT_EQ(modes[4].Width, 1024u);
 }
 
-bool RefuseSoftware(D3DCAPS9*, VertexProcessingType type, D3DFORMAT, D3DFORMAT) { return type != SOFTWARE_VP; }
+static bool RefuseSoftware(D3DCAPS9*, VertexProcessingType type, D3DFORMAT, D3DFORMAT) { return type != SOFTWARE_VP; }
 
 TEST(DeviceEnumeration, VertexProcessingFollowsCapsSwitchAndCallback) {
     struct Case {

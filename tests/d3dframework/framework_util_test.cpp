@@ -32,9 +32,9 @@ TEST_F(RegistryValuesTest, StringsRoundTripAndDefaultsAreCut) {
     EXPECT_EQ(std::u16string(buffer), u"ab");
 
     ASSERT_EQ(WriteRegistryString(key, u"Location", u"/opt/aquarium"), S_OK);
-    WCHAR path[MAX_PATH];
-    EXPECT_EQ(ReadRegistryString(key, u"Location", path, MAX_PATH, u""), S_OK);
-    EXPECT_EQ(std::u16string(path), u"/opt/aquarium");
+    WCHAR location[MAX_PATH];
+    EXPECT_EQ(ReadRegistryString(key, u"Location", location, MAX_PATH, u""), S_OK);
+    EXPECT_EQ(std::u16string(location), u"/opt/aquarium");
     // A value longer than the buffer is not read: the default stands, terminated.
     EXPECT_EQ(ReadRegistryString(key, u"Location", buffer, 3, u"xyz"), E_FAIL);
     EXPECT_EQ(std::u16string(buffer), u"xy");

@@ -330,7 +330,7 @@ TEST(CoreScriptReaders, ReadersInBothEncodings) {
                 int32_t v = -1;
                 ok = wide ? reader.ReadNumberW(file, &v) : reader.ReadNumberA(file, &v);
                 if (ok) got = std::to_string(v);
-                if (ok) EXPECT_TRUE(wide ? reader.LastDelimiterIsW(char16_t(c.delimiter)) : reader.LastDelimiterIsA(c.delimiter));
+                if (ok) { EXPECT_TRUE(wide ? reader.LastDelimiterIsW(char16_t(c.delimiter)) : reader.LastDelimiterIsA(c.delimiter)); }
             } else if (wide) {
                 WCHAR buffer[64];
                 ok = what == "word"     ? reader.ReadWordW(file, buffer, 64)
@@ -345,8 +345,8 @@ TEST(CoreScriptReaders, ReadersInBothEncodings) {
                 got = buffer;
             }
             EXPECT_EQ(ok, c.ok);
-            if (c.ok) EXPECT_EQ(got, c.expected);
-            if (what == "rest") EXPECT_EQ(ftell(file), 0);  // the position is put back
+            if (c.ok) { EXPECT_EQ(got, c.expected); }
+            if (what == "rest") { EXPECT_EQ(ftell(file), 0); }  // the position is put back
             fclose(file);
         }
     }
@@ -384,7 +384,7 @@ TEST_F(CoreScriptLoader, DefaultScriptHasTheMessageBoxesAndHelp) {
         EXPECT_EQ(std::u16string(dialog.GetFontFace()), u"MS Shell Dlg");
         ASSERT_EQ(dialog.GetControls().size(), t.controls.size());
         for (size_t i = 0; i < t.controls.size(); ++i) EXPECT_STREQ(dialog.GetControls()[i]->GetName(), t.controls[i]);
-        if (CDIBControl* text = dialog.FindControl("IDC_TEXT")) EXPECT_NE(dynamic_cast<CDIBText*>(text), nullptr);
+        if (CDIBControl* text = dialog.FindControl("IDC_TEXT")) { EXPECT_NE(dynamic_cast<CDIBText*>(text), nullptr); }
         // Every control lies inside the surface.
         for (CDIBControl* c : dialog.GetControls()) {
             EXPECT_LE(c->GetX() + c->GetWidth(), dialog.GetSurfaceWidth()) << c->GetName();

@@ -132,7 +132,7 @@ TEST(HMLTokens, AParseReusesTheWordTokensOfTheLastOne) {
     EXPECT_EQ(DescribeTokens(view), "five _ six");
     for (CAifNode* node = view.GetTokens()->GetHead(); node; view.GetTokens()->GetNext(node)) {
         const auto* token = static_cast<const CHMLToken*>(view.GetTokens()->GetAt(node));
-        if (token->m_nType == HMLTOKEN_WORD) EXPECT_TRUE(first.count(token)) << "a new word token was made";
+        if (token->m_nType == HMLTOKEN_WORD) { EXPECT_TRUE(first.count(token)) << "a new word token was made"; }
     }
     // The two not reused wait, reset, in the spare list.
     ASSERT_EQ(view.GetSpareTokens()->GetCount(), 2);

@@ -373,9 +373,9 @@ TEST(GdiObjects, Palettes) {
     HPALETTE halftone = CreateHalftonePalette(nullptr);
     std::vector<PALETTEENTRY> entries(256);
     ASSERT_EQ(GetPaletteEntries(halftone, 0, 256, entries.data()), 256u);
-    auto has = [&](BYTE r, BYTE g, BYTE b) {
+    auto has = [&](BYTE red, BYTE green, BYTE blue) {
         for (const PALETTEENTRY& e : entries)
-            if (e.peRed == r && e.peGreen == g && e.peBlue == b) return true;
+            if (e.peRed == red && e.peGreen == green && e.peBlue == blue) return true;
         return false;
     };
     EXPECT_TRUE(has(255, 0, 0) && has(0, 255, 0) && has(0, 0, 255) && has(0, 0, 0) && has(255, 255, 255) && has(51, 102, 153));

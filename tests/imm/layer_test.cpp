@@ -13,7 +13,7 @@ namespace {
 
 template <typename F>
 F Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<F>(GetProcAddress(module, name));
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 class ImmLayer : public WindowTest {
@@ -144,7 +144,7 @@ TEST_F(ImmLayer, TheLayoutIsTheInputMethodsLanguageElseTheLocales) {
     Drain();
     ASSERT_EQ(Messages({WM_INPUTLANGCHANGE}).size(), 1u);
     for (auto& r : Log())
-        if (r.message == WM_INPUTLANGCHANGE) EXPECT_EQ(uintptr_t(r.lParam), 0x04110411u);
+        if (r.message == WM_INPUTLANGCHANGE) { EXPECT_EQ(uintptr_t(r.lParam), 0x04110411u); }
     Log().clear();
     imm::SetInputMethodLanguage(0x0411);  // no change, no message
     Drain();

@@ -84,9 +84,9 @@ struct FakeFiles : launcher::IFileProbe {
 struct FakeInstances : vcl::IInstanceChannel {
     std::vector<std::string> listening, requested;
     bool firstCopyAnswers = true;
-    bool Listen(const std::string& name, std::function<void()> onRequest) override {
+    bool Listen(const std::string& name, std::function<void()> handler) override {
         listening.push_back(name);
-        this->onRequest = std::move(onRequest);
+        onRequest = std::move(handler);
         return true;
     }
     bool RequestActivation(const std::string& name) override {
@@ -154,9 +154,9 @@ protected:
     // Builds the form and runs its creation as the application does.
     launcher::TMainForm& Start(std::vector<AnsiString> params = {}) {
         application.SetParams(std::move(params));
-        auto media = std::make_unique<FakeMediaBackend>(&mediaLog);
-        this->media = media.get();
-        form = std::make_unique<launcher::TMainForm>(services, std::move(media));
+        auto backend = std::make_unique<FakeMediaBackend>(&mediaLog);
+        media = backend.get();
+        form = std::make_unique<launcher::TMainForm>(services, std::move(backend));
         application.CreateForm(*form);
         return *form;
     }

@@ -24,8 +24,8 @@ TEST_F(LauncherTest, MissingRequiredValuesStopWithTheErrorBox) {
         vcl::TApplication app;  // a fresh application for each start
         app.SetExeName(Sjis(exePath()));
         app.SetTitle("launcher");
-        auto media = std::make_unique<FakeMediaBackend>(&mediaLog);
-        TMainForm f(services, std::move(media));
+        auto backend = std::make_unique<FakeMediaBackend>(&mediaLog);
+        TMainForm f(services, std::move(backend));
         app.CreateForm(f);
         EXPECT_TRUE(app.Terminated()) << missing;
         ASSERT_EQ(boxes.size(), 1u) << missing;

@@ -361,7 +361,7 @@ TEST_F(DialogSetTest, AMessageBoxShowsItsTextsAndLeavesTheButtonThatClosedIt) {
         app->DispatchGameState();
         EXPECT_EQ(app->m_nMessageResult, c.result);
         for (int32_t s : {SFX_GO, SFX_CANCEL})
-            if (app->m_pSoundEffects[s]) EXPECT_EQ(app->m_pSoundEffects[s]->IsPlaying(), s == c.sound) << s;
+            if (app->m_pSoundEffects[s]) { EXPECT_EQ(app->m_pSoundEffects[s]->IsPlaying(), s == c.sound) << s; }
         app->DispatchGameState();
         EXPECT_EQ(app->m_nGameStateTop, top);
         EXPECT_TRUE(app->m_bChildReturned);

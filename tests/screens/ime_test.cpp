@@ -129,28 +129,32 @@ BOOL ScriptedVersionQuery(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* 
     *length = sizeof(VS_FIXEDFILEINFO);
     return TRUE;
 }
+template <typename F>
+FARPROC AsProc(F* function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
 FARPROC VersionExport(const char* name) {
-    if (std::strcmp(name, "GetFileVersionInfoSizeA") == 0) return reinterpret_cast<FARPROC>(&ScriptedVersionSize);
-    if (std::strcmp(name, "GetFileVersionInfoA") == 0) return reinterpret_cast<FARPROC>(&ScriptedVersionInfo);
-    if (std::strcmp(name, "VerQueryValueA") == 0) return reinterpret_cast<FARPROC>(&ScriptedVersionQuery);
+    if (std::strcmp(name, "GetFileVersionInfoSizeA") == 0) return AsProc(&ScriptedVersionSize);
+    if (std::strcmp(name, "GetFileVersionInfoA") == 0) return AsProc(&ScriptedVersionInfo);
+    if (std::strcmp(name, "VerQueryValueA") == 0) return AsProc(&ScriptedVersionQuery);
     return nullptr;
 }
 UINT ScriptedReadingString(HIMC, UINT, LPWSTR, INT*, BOOL*, UINT*) { return 0; }
 FARPROC ReadingStringExport(const char* name) {
-    return std::strcmp(name, "GetReadingString") == 0 ? reinterpret_cast<FARPROC>(&ScriptedReadingString) : nullptr;
+    return std::strcmp(name, "GetReadingString") == 0 ? AsProc(&ScriptedReadingString) : nullptr;
 }
 
 FARPROC ScriptedExport(const char* name) {
     static const std::pair<const char*, FARPROC> kExports[] = {
-        {"ImmGetCompositionStringW", reinterpret_cast<FARPROC>(&ScriptedCompositionString)},
-        {"ImmGetCandidateListW", reinterpret_cast<FARPROC>(&ScriptedCandidateList)},
-        {"ImmGetContext", reinterpret_cast<FARPROC>(&ScriptedGetContext)},
-        {"ImmReleaseContext", reinterpret_cast<FARPROC>(&ScriptedReleaseContext)},
-        {"ImmAssociateContext", reinterpret_cast<FARPROC>(&ScriptedAssociateContext)},
-        {"ImmSetOpenStatus", reinterpret_cast<FARPROC>(&ScriptedSetOpenStatus)},
-        {"ImmNotifyIME", reinterpret_cast<FARPROC>(&ScriptedNotify)},
-        {"ImmSetCandidateWindow", reinterpret_cast<FARPROC>(&ScriptedCandidateWindow)},
-        {"ImmGetIMEFileNameA", reinterpret_cast<FARPROC>(&ScriptedImeFileName)},
+        {"ImmGetCompositionStringW", AsProc(&ScriptedCompositionString)},
+        {"ImmGetCandidateListW", AsProc(&ScriptedCandidateList)},
+        {"ImmGetContext", AsProc(&ScriptedGetContext)},
+        {"ImmReleaseContext", AsProc(&ScriptedReleaseContext)},
+        {"ImmAssociateContext", AsProc(&ScriptedAssociateContext)},
+        {"ImmSetOpenStatus", AsProc(&ScriptedSetOpenStatus)},
+        {"ImmNotifyIME", AsProc(&ScriptedNotify)},
+        {"ImmSetCandidateWindow", AsProc(&ScriptedCandidateWindow)},
+        {"ImmGetIMEFileNameA", AsProc(&ScriptedImeFileName)},
     };
     for (const auto& [n, proc] : kExports)
         if (std::strcmp(n, name) == 0) return proc;

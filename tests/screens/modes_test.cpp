@@ -397,8 +397,8 @@ protected:
     }
     int32_t Dialog() { return app->m_nDlgSwitches; }
     int32_t Box(int32_t i) {
-        static const char* const boxes[3] = {"IDC_CHECK_LIGHT_1", "IDC_CHECK_LIGHT_2", "IDC_CHECK_LIGHT_3"};
-        return app->m_DialogControl.GetControlValue(Dialog(), boxes[i], false);
+        static const char* const names[3] = {"IDC_CHECK_LIGHT_1", "IDC_CHECK_LIGHT_2", "IDC_CHECK_LIGHT_3"};
+        return app->m_DialogControl.GetControlValue(Dialog(), names[i], false);
     }
     void SelectRow(int32_t row) {
         app->m_DialogControl.SetControlValue(Dialog(), "IDC_LIGHT_LIST", row);

@@ -450,7 +450,7 @@ TEST_F(ShopTest, AFishGoesIntoTheTankOrIntoStorageWithItsNotice) {
             bought = tank->fish.back().get();
         } else {
             ASSERT_EQ(user->storageFish.size(), 1u);
-            if (tank) EXPECT_EQ(tank->fish.size(), size_t(c.fishInTank));
+            if (tank) { EXPECT_EQ(tank->fish.size(), size_t(c.fishInTank)); }
             bought = user->storageFish.back().get();
         }
         // A copy of the stock record with the name given.

@@ -164,10 +164,11 @@ TEST_F(StackTest, TheNameTableHas34NamesInOrderAndAnUnknownHandlerHasNone) {
     // Every other handler appears once.
     for (int i = 0; i < 34; ++i)
         for (int j = i + 1; j < 34; ++j)
-            if (CAquariumApp::s_GameStateNames[i].handler == CAquariumApp::s_GameStateNames[j].handler)
+            if (CAquariumApp::s_GameStateNames[i].handler == CAquariumApp::s_GameStateNames[j].handler) {
                 EXPECT_TRUE(CAquariumApp::s_GameStateNames[i].handler ==
                             static_cast<GameStateHandler>(&CAquariumApp::EmptyGameState))
                     << win32::Utf16ToUtf8(CAquariumApp::s_GameStateNames[j].name);
+            }
 }
 
 // The fade states, with the frame time of the previous frame as the frame routine leaves it.

@@ -106,10 +106,10 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
         EXPECT_EQ(u.currentTank, &t);
         ASSERT_TRUE(tanks.count(t.catalogueId));
         const Header& box = tanks.at(t.catalogueId);
-        if (c.size == 0) EXPECT_EQ(Width(box), smallest);
-        if (c.size == 2) EXPECT_EQ(Width(box), largest);
-        if (c.size == 1 && tanks.size() >= 3) EXPECT_TRUE(Width(box) > smallest && Width(box) < largest);
-        if (tankBySize.count(c.size)) EXPECT_EQ(tankBySize[c.size], t.catalogueId);
+        if (c.size == 0) { EXPECT_EQ(Width(box), smallest); }
+        if (c.size == 2) { EXPECT_EQ(Width(box), largest); }
+        if (c.size == 1 && tanks.size() >= 3) { EXPECT_TRUE(Width(box) > smallest && Width(box) < largest); }
+        if (tankBySize.count(c.size)) { EXPECT_EQ(tankBySize[c.size], t.catalogueId); }
         tankBySize[c.size] = t.catalogueId;
         EXPECT_EQ(t.backgroundNo, 1);
         EXPECT_EQ(t.floorNo, 1);

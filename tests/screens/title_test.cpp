@@ -658,8 +658,9 @@ TEST_F(UserList, DeletingAUserRemovesItsFilesAndFoldersAndDeletingTheLastOneClos
         ASSERT_TRUE(Click(app->m_nDlgUserList, "IDC_DELETE"));
         ASSERT_TRUE(RunUntil([&] { return IsVisible(app->m_nDlgMsgBoxYesNo); }, 30));
         ASSERT_TRUE(Click(app->m_nDlgMsgBoxYesNo, "IDC_01"));
-        if (left > 1)
+        if (left > 1) {
             ASSERT_TRUE(RunUntil([&] { return app->m_nSelectUserStage == 3 && TopStateName() == "SelectUser"; }, 30));
+        }
     }
     // The last one gone, the list pops at once and the title has no select or delete.
     ASSERT_TRUE(RunUntil([&] { return TopStateName() == "StartGame"; }, 30));

@@ -941,19 +941,19 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     // 3. The manual from the options: a contents link opens its topic; the history button comes back.
     ASSERT_TRUE(ClickUntil(OptionsButton(70), "(HelpMenu) sStage Change: 1"));
     std::this_thread::sleep_for(1000ms);
-    const Box help = Centred(320, 262);
-    const Box text = Control(help, 10, 22, 300, 210);
+    const Box manual = Centred(320, 262);
+    const Box text = Control(manual, 10, 22, 300, 210);
     const Picture contents = Keep("24-manual");
     EXPECT_GT(ColoursIn(contents, text), 2u) << "the manual shows no text";
     Click(text.x + kLinkX, text.y + kLinkY);
     const auto changed = [&](const Picture& p) { return Alike(contents, text, p, text) < 0.9; };
     const Picture topic = SettledShot("25-manual-topic", changed);
     EXPECT_TRUE(changed(topic)) << "the page did not change on the link";
-    Click(Control(help, 10, 238, 40, 18).CentreX(), Control(help, 10, 238, 40, 18).CentreY());
+    Click(Control(manual, 10, 238, 40, 18).CentreX(), Control(manual, 10, 238, 40, 18).CentreY());
     const auto home = [&](const Picture& p) { return Alike(contents, text, p, text) > 0.97; };
     EXPECT_TRUE(home(SettledShot("26-manual-back", home))) << "the history button did not return to the contents";
     from = Mark();
-    ASSERT_TRUE(ClickUntil(Control(help, 250, 238, 60, 18), "(HelpMenu) ReturnGameState(0)"));
+    ASSERT_TRUE(ClickUntil(Control(manual, 250, 238, 60, 18), "(HelpMenu) ReturnGameState(0)"));
     ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
     std::this_thread::sleep_for(700ms);
     from = Mark();

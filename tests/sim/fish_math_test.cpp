@@ -154,9 +154,9 @@ TEST(FishMath, LaneBitsAndProductsMatchTheScalarForms) {
     // The upper half of v plays no part; w runs over the whole 16-bit range.
     const uint32_t vs[] = {0u, 1u, 0xFFFFu, 0x10000u, 0xFFFFFFFFu, 0x8000FFFFu, 0x12345678u, 0xABCD0001u};
     const int32_t ws[] = {0, 1, 1001, 6001, 32768, 65535};
-    for (int a = 0; a < 8; ++a) {
+    for (int i = 0; i < 8; ++i) {
         for (int c = 0; c < 6; ++c) {
-            const U32x4 v = {vs[a], vs[(a + 3) % 8], vs[(a + 5) % 8], vs[7 - a]};
+            const U32x4 v = {vs[i], vs[(i + 3) % 8], vs[(i + 5) % 8], vs[7 - i]};
             const I32x4 w = {ws[c], ws[(c + 1) % 6], ws[(c + 4) % 6], ws[5 - c]};
             const I32x4 r = MulHighU16(v, w);
             for (int l = 0; l < 4; ++l) {

@@ -126,9 +126,9 @@ TEST_F(ControllerModels, AFishWhoseSpeciesValueIsOutOfRangeIsRefusedWithALine) {
         MemoryFile file(changed);
         TempDir dir;
         JournalCapture journal(dir);
-        const int32_t species = S().speciesCount;
+        const int32_t speciesBefore = S().speciesCount;
         EXPECT_EQ(c.LoadModel(++id, file.f, MODEL_FISH), k.loads);
-        EXPECT_EQ(S().speciesCount, species + (k.loads ? 1 : 0));
+        EXPECT_EQ(S().speciesCount, speciesBefore + (k.loads ? 1 : 0));
         if (!k.loads) {
             EXPECT_EQ(c.m_nLastError, TCE_READ_FAILED);
             EXPECT_EQ(std::count(std::begin(c.m_FishModelIds), std::end(c.m_FishModelIds), id), 0);

@@ -61,7 +61,7 @@ TEST(HandleTable, HandlesAreSmallAndStaleOnesAreRefused) {
 
 TEST(HandleTable, TypedLookupAndObjectLifetime) {
     struct Counter : win32::HandleObject {
-        explicit Counter(int* destroyed) : destroyed(destroyed) {}
+        explicit Counter(int* counter) : destroyed(counter) {}
         ~Counter() override { ++*destroyed; }
         int* destroyed;
     };

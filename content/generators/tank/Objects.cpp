@@ -219,9 +219,9 @@ tank::ModelFileData Autofeeder(const TankSize* t = nullptr) {
     const int body = m.Group(0);
     const int drum = m.Group(1, true);
     m.Box(body, {-2, 0, -2}, {2, 2.5f, 2}, 0.1f);
-    m.Grid(drum, 12, 2, [](float s, float t) {
+    m.Grid(drum, 12, 2, [](float s, float along) {
         const float phi = s * 2 * kPi;
-        return V3{-1.8f + t * 3.6f, 4.0f + 1.4f * std::cos(phi), 1.4f * std::sin(phi)};
+        return V3{-1.8f + along * 3.6f, 4.0f + 1.4f * std::cos(phi), 1.4f * std::sin(phi)};
     }, 1, 1, false);
     tank::MaterialImages clear = Single(Paint(16, 16, [](float u, float v) {
         const bool pellet = Noise(u, v, 8, 77) > 0.55f;

@@ -116,7 +116,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
     for (int xx = p.x0; xx < p.x1; ++xx) columns[static_cast<size_t>(xx - p.x0)] = NearestSource(p.ax, xx - p.ax.dstStart);
     const bool plain = s.plain32 && d.plain32;
     if (plain) {
-        auto rows = [&](auto blend) {
+        auto rows = [&](auto mix) {
             for (int yy = p.y0; yy < p.y1; ++yy) {
                 const uint8_t* srcRow = s.Row(NearestSource(p.ay, yy - p.ay.dstStart));
                 uint8_t* dstRow = d.Row(yy) + static_cast<size_t>(p.x0) * 4;
@@ -124,7 +124,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
                     uint32_t sv, dv;
                     std::memcpy(&sv, srcRow + static_cast<size_t>(columns[k]) * 4, 4);
                     std::memcpy(&dv, dstRow, 4);
-                    const uint32_t out = blend(sv, dv);
+                    const uint32_t out = mix(sv, dv);
                     std::memcpy(dstRow, &out, 4);
                 }
             }

@@ -13,7 +13,7 @@ constexpr char kSystemFolder[] = "C:\\Windows\\System32";
 
 template <typename F>
 FARPROC Proc(F* function) {
-    return reinterpret_cast<FARPROC>(function);
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
 }
 
 FARPROC Imm32Export(const char* name) {

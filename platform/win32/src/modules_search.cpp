@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "win32/modules.h"
 #include "win32/path.h"
 #include "win32/utf.h"
 

@@ -40,7 +40,7 @@ private:
 // A handle: closing the last one destroys the object, which closes the lock file.
 class MutexHandle : public win32::HandleObject {
 public:
-    explicit MutexHandle(std::shared_ptr<MutexObject> object) : object(std::move(object)) {}
+    explicit MutexHandle(std::shared_ptr<MutexObject> shared) : object(std::move(shared)) {}
     std::shared_ptr<MutexObject> object;
 };
 

@@ -314,28 +314,28 @@ bool IsValidValueName(std::u16string_view name) {
     return name.size() <= kMaxValueNameChars && !HasLineBreakOrNul(name) && IsWellFormed(name);
 }
 
-Key* Key::FindSubkey(std::u16string_view name) const {
-    auto it = subkeys.find(FoldName(name));
+Key* Key::FindSubkey(std::u16string_view subkeyName) const {
+    auto it = subkeys.find(FoldName(subkeyName));
     return it == subkeys.end() ? nullptr : it->second.get();
 }
 
-Key& Key::AddSubkey(std::u16string_view name) {
-    auto& slot = subkeys[FoldName(name)];
+Key& Key::AddSubkey(std::u16string_view subkeyName) {
+    auto& slot = subkeys[FoldName(subkeyName)];
     if (!slot) {
         slot = std::make_unique<Key>();
-        slot->name = name;
+        slot->name = subkeyName;
     }
     return *slot;
 }
 
-Value* Key::FindValue(std::u16string_view name) {
-    return const_cast<Value*>(static_cast<const Key*>(this)->FindValue(name));
+Value* Key::FindValue(std::u16string_view valueName) {
+    return const_cast<Value*>(static_cast<const Key*>(this)->FindValue(valueName));
 }
 
-const Value* Key::FindValue(std::u16string_view name) const {
-    std::u16string folded = FoldName(name);
+const Value* Key::FindValue(std::u16string_view valueName) const {
+    std::u16string folded = FoldName(valueName);
     for (const Value& v : values)
-        if (v.name.size() == name.size() && FoldName(v.name) == folded) return &v;
+        if (v.name.size() == valueName.size() && FoldName(v.name) == folded) return &v;
     return nullptr;
 }
 

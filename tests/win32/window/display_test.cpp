@@ -23,7 +23,8 @@ LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w
 TEST(Display, WindowIsARealDesktopWindowWithItsClientSize) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
     win32::ResetWindowSystem();
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = u"DisplayTest";
     ASSERT_TRUE(RegisterClassExW(&wc));

@@ -47,7 +47,8 @@ protected:
         win32::ResetWindowSystem();
         Log().clear();
         Handler() = nullptr;
-        WNDCLASSEXW wc{sizeof(WNDCLASSEXW)};
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
         wc.lpfnWndProc = RecorderProc;
         wc.lpszClassName = u"Recorder";
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

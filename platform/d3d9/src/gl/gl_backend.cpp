@@ -899,7 +899,7 @@ private:
 // freed memory goes back to the system and comes back as fresh, zeroed pages the next frame. Up to
 // 64 MB of it is kept: no more than a frame's peak, and it saves those page faults. An explicit malloc
 // tuning in GLIBC_TUNABLES is left alone.
-void KeepFreedFrameMemory() {
+static void KeepFreedFrameMemory() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* tunables = std::getenv("GLIBC_TUNABLES");

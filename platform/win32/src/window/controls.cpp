@@ -348,8 +348,6 @@ void Register(LPCWSTR name, WNDPROC proc, int extra) {
 
 }  // namespace
 
-ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system);
-
 void RegisterControlClasses() {
     Register(u"Button", CALLBACK_Button, 0);
     Register(u"ComboBox", CALLBACK_Combo, 0);

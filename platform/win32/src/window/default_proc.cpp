@@ -8,10 +8,6 @@
 
 using namespace win32::detail;
 
-namespace win32::detail {
-void SetShowState(HWND hwnd, int command, bool fromDesktop);
-}
-
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = FindQuiet(hwnd);
     if (!w) return 0;

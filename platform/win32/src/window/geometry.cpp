@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "win32/monitor.h"
+#include "win32/sdl_window.h"
 #include "window_internal.h"
 
 namespace win32 {
@@ -119,7 +120,7 @@ void DeactivateIfActive(HWND hwnd) {
 }
 
 // The maximised rectangle: the work area of the window's monitor, frame outside it.
-RECT MaximizedRect(const Window& w) {
+static RECT MaximizedRect(const Window& w) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     HMONITOR m = MonitorFromRect(&w.normalRect, MONITOR_DEFAULTTONEAREST);

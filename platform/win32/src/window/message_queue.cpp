@@ -419,9 +419,4 @@ void WaitOnQueue(DWORD timeoutMs) {
     Q().woken = false;
 }
 
-void ClearWake() {
-    std::lock_guard<std::mutex> g(Q().lock);
-    Q().woken = false;
-}
-
 }  // namespace win32::detail

@@ -111,6 +111,10 @@ void EndSizeMoveIfQuiet(DWORD now, bool force);
 void LearnSizingMinimum(HWND hwnd);
 DWORD SizeMoveQuietTime();
 DWORD NextSizeMoveDeadline(DWORD now);  // INFINITE when no bracket is open and no window settles
+// Show state, the size and move messages after a change, and the loss of focus and activation (geometry.cpp).
+void SetShowState(HWND hwnd, int command, bool fromDesktop);
+void SendSizeAndMove(HWND hwnd);
+void DeactivateIfActive(HWND hwnd);
 
 // Activation and focus from the desktop.
 void DesktopFocusChanged(HWND gained, HWND lost);

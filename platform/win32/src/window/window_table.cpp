@@ -152,7 +152,7 @@ POINT ClientOriginOnScreen(const Window& w) {
     return p;
 }
 
-void UnlinkAndErase(HWND hwnd) {
+static void UnlinkAndErase(HWND hwnd) {
     Window* w = FindQuiet(hwnd);
     if (!w) return;
     if (w->parent) {
@@ -166,7 +166,7 @@ void UnlinkAndErase(HWND hwnd) {
     T().windows.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 
-HWND NewHandle() {
+static HWND NewHandle() {
     HWND h = reinterpret_cast<HWND>(T().nextHandle);
     T().nextHandle += 4;
     return h;
@@ -182,7 +182,7 @@ void ResetTables() {
     T().systemClassesRegistered = false;
 }
 
-Window* InsertWindow(std::unique_ptr<Window> w) {
+static Window* InsertWindow(std::unique_ptr<Window> w) {
     Window* raw = w.get();
     T().windows[reinterpret_cast<uintptr_t>(w->handle)] = std::move(w);
     return raw;
@@ -191,17 +191,6 @@ Window* InsertWindow(std::unique_ptr<Window> w) {
 }  // namespace win32::detail
 
 using namespace win32::detail;
-
-namespace win32::detail {
-Window* InsertWindow(std::unique_ptr<Window> w);
-HWND NewHandle();
-void UnlinkAndErase(HWND hwnd);
-ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system);
-void ResetTables();
-void ShowInitially(HWND hwnd);
-void SendSizeAndMove(HWND hwnd);
-void DeactivateIfActive(HWND hwnd);
-}  // namespace win32::detail
 
 ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
     if (!wc || wc->cbSize != sizeof(WNDCLASSEXW)) {
