@@ -256,9 +256,9 @@ TEST_F(SaverRun, FullScreenDrawsIntoTheWindowTheHostNamesAndEndsOnSigterm) {
     const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1024, 768, 0, 0, 0);
     XMapWindow(display, host);
     XSync(display, False);
-    Window root, parent, *children = nullptr;
+    Window treeRoot, parent, *children = nullptr;
     unsigned int before = 0, during = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &before);
+    XQueryTree(display, DefaultRootWindow(display), &treeRoot, &parent, &children, &before);
     if (children) XFree(children);
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(host));
@@ -268,7 +268,7 @@ TEST_F(SaverRun, FullScreenDrawsIntoTheWindowTheHostNamesAndEndsOnSigterm) {
     WaitForTheChase();
     EXPECT_GT(Colours(host, 256, 192, 512, 384), 50u);
     // Into the host's window only: no window of its own on the screen.
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &during);
+    XQueryTree(display, DefaultRootWindow(display), &treeRoot, &parent, &children, &during);
     if (children) XFree(children);
     EXPECT_EQ(during, before);
     kill(saver, SIGTERM);

@@ -546,21 +546,21 @@ protected:
 
     // Screenshots `count` times, `gap` apart.
     std::vector<Picture> Shots(int count, std::chrono::milliseconds gap) {
-        std::vector<Picture> shots;
+        std::vector<Picture> taken;
         for (int i = 0; i < count; ++i) {
-            shots.push_back(Screenshot());
+            taken.push_back(Screenshot());
             std::this_thread::sleep_for(gap);
         }
-        return shots;
+        return taken;
     }
-    // The pixel-wise median of the shots: the still tank, without what swims through it.
-    static Picture Still(const std::vector<Picture>& shots) {
-        Picture still = shots.front();
-        std::vector<int> values(shots.size());
+    // The pixel-wise median of the pictures: the still tank, without what swims through it.
+    static Picture Still(const std::vector<Picture>& taken) {
+        Picture still = taken.front();
+        std::vector<int> values(taken.size());
         for (size_t i = 0; i < still.pixels.size(); ++i) {
             uint32_t colour = 0xFF000000u;
             for (int shift : {0, 8, 16}) {
-                for (size_t k = 0; k < shots.size(); ++k) values[k] = Channel(shots[k].pixels[i], shift);
+                for (size_t k = 0; k < taken.size(); ++k) values[k] = Channel(taken[k].pixels[i], shift);
                 std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
                 colour |= static_cast<uint32_t>(values[values.size() / 2]) << shift;
             }
@@ -568,11 +568,11 @@ protected:
         }
         return still;
     }
-    // The mean share of the box's pixels that the shots show unlike the still tank.
-    static double Busy(const std::vector<Picture>& shots, const Picture& still, Box box) {
+    // The mean share of the box's pixels that the pictures show unlike the still tank.
+    static double Busy(const std::vector<Picture>& taken, const Picture& still, Box box) {
         double sum = 0.0;
-        for (const Picture& shot : shots) sum += 1.0 - Alike(still, box, shot, box);
-        return shots.empty() ? 0.0 : sum / static_cast<double>(shots.size());
+        for (const Picture& shot : taken) sum += 1.0 - Alike(still, box, shot, box);
+        return taken.empty() ? 0.0 : sum / static_cast<double>(taken.size());
     }
     // The mean brightness (0..255, all three channels) of the box.
     static double Brightness(const Picture& shot, Box box) {
