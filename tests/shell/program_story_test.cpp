@@ -1,11 +1,11 @@
 // A user's first session with the real program on a private X server under openbox, driven by synthetic
 // mouse and keyboard input: the logo and the title over a drawn tank, a new profile with a stocked medium
 // tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
-// quit; then a second start that opens the profile again and finds the photos in the album. Another session
-// sets the music volume in the options and follows a link of the manual; a second start finds the volume
-// kept. Further sessions: a user without a tank in the shop, eight days on a fake clock, the glass tapped,
-// food and the lights, a fish to storage and back, a display change undone and kept. Screenshots of each
-// step go to $AQUA_TEST_TMP/story/<test>/.
+// quit; then a second start that opens the profile again, finds the photos in the album and deletes one.
+// Another session sets the music volume in the options and follows a link of the manual; a second start
+// finds the volume kept. Further sessions: a user without a tank in the shop, eight days on a fake clock,
+// the glass tapped, food and the lights, a fish to storage and back, a display change undone and kept.
+// Screenshots of each step go to $AQUA_TEST_TMP/story/<test>/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -379,6 +379,8 @@ protected:
     Box AlbumSlot(int slot) const {
         return Control(Album(), 19 + 80 * ((slot - 1) % 4), 25 + 87 * ((slot - 1) / 4), 65, 57, 7, 12);
     }
+    // The photo dialog, centred at font 10, with its delete button under the picture.
+    Box PhotoDelete() const { return Control(Centred(300, 250), 120, 226, 60, 18); }
     Box BackButton() const {
         const int a = static_cast<int>(160.0f * MenuScale()), b = static_cast<int>(100.0f * MenuScale());
         return {kClientWidth - a, height - 3 * (b / 2), a, b};
@@ -888,11 +890,24 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_TRUE(ClickUntil(AlbumSlot(1), "(Album) sStage Change: 4"));
     std::this_thread::sleep_for(800ms);
     Keep("22-album-photo");
-    ASSERT_TRUE(ClickUntil(BackButton(), "(Album) sStage Change: 3"));
-    std::this_thread::sleep_for(800ms);
+
+    // The photo deleted, yes: its two files are gone, the other photo's stay, and the album shows
+    // only that one.
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(PhotoDelete(), "(Album) sStage Change: 5"));
+    ASSERT_TRUE(AnswerYes(from, "(Album) sStage Change: 3"));
+    EXPECT_EQ(PhotoFiles(), (std::set<std::string>{"screenshot_0002.bmp", "thumb_0002.bmp"}))
+        << "the files of the photo shown are not the ones deleted";
+    {
+        const Picture shot = SettledShot("23-album-after-delete", [&](const Picture& p) {
+            return ColoursIn(p, AlbumSlot(2)) < ColoursIn(p, AlbumSlot(1)) / 2;
+        });
+        EXPECT_GT(ColoursIn(shot, AlbumSlot(1)), 30u) << "the photo left is not shown";
+        EXPECT_LT(ColoursIn(shot, AlbumSlot(2)), ColoursIn(shot, AlbumSlot(1)) / 2) << "a second thumbnail is shown";
+    }
     ASSERT_TRUE(ClickUntil(BackButton(), "(Album) ReturnGameState(0)"));
     MoveTo(300, 300);
-    EXPECT_TRUE(mainScreen(SettledShot("23-main-after-album", mainScreen))) << "no main screen after the album";
+    EXPECT_TRUE(mainScreen(SettledShot("24-main-after-album", mainScreen))) << "no main screen after the album";
 
     SendCloseRequest(display, Client());
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
