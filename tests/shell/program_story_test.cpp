@@ -1,11 +1,11 @@
 // A user's first session with the real program on a private X server under openbox, driven by synthetic
 // mouse and keyboard input: the logo and the title over a drawn tank, a new profile with a stocked medium
 // tank, a storage plant dragged onto the floor, the main screen with its side menu, two photos, finish and
-// quit; then a second start that opens the profile again and finds the photos in the album. Another session
-// sets the music volume in the options and follows a link of the manual; a second start finds the volume
-// kept. Further sessions: a user without a tank in the shop, eight days on a fake clock, the glass tapped,
-// food and the lights, a fish to storage and back, a display change undone and kept. Screenshots of each
-// step go to $AQUA_TEST_TMP/story/<test>/.
+// quit; then a second start that opens the profile again, finds the photos in the album and deletes one.
+// Another session sets the music volume in the options and follows a link of the manual; a second start
+// finds the volume kept. Further sessions: a user without a tank in the shop, eight days on a fake clock,
+// the glass tapped, food and the lights, a fish to storage and back, a display change undone and kept.
+// Screenshots of each step go to $AQUA_TEST_TMP/story/<test>/.
 //
 // Places on the screen, for a client area of 800 x 600 asked for (the back buffer is one menu bar taller,
 // H = 600 + SM_CYMENU, and maps one to one onto the client window):
@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -379,6 +380,8 @@ protected:
     Box AlbumSlot(int slot) const {
         return Control(Album(), 19 + 80 * ((slot - 1) % 4), 25 + 87 * ((slot - 1) / 4), 65, 57, 7, 12);
     }
+    // The photo dialog, centred at font 10, with its delete button under the picture.
+    Box PhotoDelete() const { return Control(Centred(300, 250), 120, 226, 60, 18); }
     Box BackButton() const {
         const int a = static_cast<int>(160.0f * MenuScale()), b = static_cast<int>(100.0f * MenuScale());
         return {kClientWidth - a, height - 3 * (b / 2), a, b};
@@ -466,11 +469,38 @@ protected:
         if (sound) std::this_thread::sleep_for(800ms);
         return sound;
     }
+    fs::path SettingsPath() const { return GameFolder() / "Settings.dat"; }
+    // Read once the program has ended; all zero when the file is missing or not one whole record.
     SettingsRecord ReadSettings() const {
         SettingsRecord r{};
-        const std::vector<uint8_t> bytes = ReadBytes(GameFolder() / "Settings.dat");
+        const std::vector<uint8_t> bytes = ReadBytes(SettingsPath());
         if (bytes.size() == sizeof r) memcpy(&r, bytes.data(), sizeof r);
         return r;
+    }
+    // The settings file's inode, 0 without one: every save renames a new file over it.
+    ino_t SettingsInode() const {
+        struct stat st;
+        return stat(SettingsPath().c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    // Waits until a save has put a new settings file in place of the one whose inode was `before`, and
+    // reads it. The journal's "SaveSettings" comes before the file is written and flushed, so the line
+    // alone does not show the save done.
+    ::testing::AssertionResult SavedSettings(ino_t before, SettingsRecord& into, std::chrono::seconds limit = 15s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        do {
+            const ino_t now = SettingsInode();
+            if (now != 0 && now != before) {
+                const std::vector<uint8_t> bytes = ReadBytes(SettingsPath());
+                if (bytes.size() != sizeof into)
+                    return ::testing::AssertionFailure()
+                           << "the saved settings file holds " << bytes.size() << " bytes, not " << sizeof into;
+                memcpy(&into, bytes.data(), sizeof into);
+                return ::testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(50ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return ::testing::AssertionFailure() << (before ? "no save replaced the settings file"
+                                                        : "no settings file was saved");
     }
     // The share of the pixels of `a` in box `at` that `b` shows alike in box `bt` (boxes of one size).
     static double Alike(const Picture& a, Box at, const Picture& b, Box bt) {
@@ -888,11 +918,24 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_TRUE(ClickUntil(AlbumSlot(1), "(Album) sStage Change: 4"));
     std::this_thread::sleep_for(800ms);
     Keep("22-album-photo");
-    ASSERT_TRUE(ClickUntil(BackButton(), "(Album) sStage Change: 3"));
-    std::this_thread::sleep_for(800ms);
+
+    // The photo deleted, yes: its two files are gone, the other photo's stay, and the album shows
+    // only that one.
+    from = Mark();
+    ASSERT_TRUE(ClickUntil(PhotoDelete(), "(Album) sStage Change: 5"));
+    ASSERT_TRUE(AnswerYes(from, "(Album) sStage Change: 3"));
+    EXPECT_EQ(PhotoFiles(), (std::set<std::string>{"screenshot_0002.bmp", "thumb_0002.bmp"}))
+        << "the files of the photo shown are not the ones deleted";
+    {
+        const Picture shot = SettledShot("23-album-after-delete", [&](const Picture& p) {
+            return ColoursIn(p, AlbumSlot(2)) < ColoursIn(p, AlbumSlot(1)) / 2;
+        });
+        EXPECT_GT(ColoursIn(shot, AlbumSlot(1)), 30u) << "the photo left is not shown";
+        EXPECT_LT(ColoursIn(shot, AlbumSlot(2)), ColoursIn(shot, AlbumSlot(1)) / 2) << "a second thumbnail is shown";
+    }
     ASSERT_TRUE(ClickUntil(BackButton(), "(Album) ReturnGameState(0)"));
     MoveTo(300, 300);
-    EXPECT_TRUE(mainScreen(SettledShot("23-main-after-album", mainScreen))) << "no main screen after the album";
+    EXPECT_TRUE(mainScreen(SettledShot("24-main-after-album", mainScreen))) << "no main screen after the album";
 
     SendCloseRequest(display, Client());
     EXPECT_EQ(program->Wait(30s), 0) << Errors();
@@ -931,9 +974,12 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     const Picture dragged = Keep("22-sound-lowered");
     EXPECT_GT(Alike(before, thumb, dragged, MusicThumb(lowered)), 0.8) << "the thumb is not where it was dragged";
     size_t from = Mark();
+    ino_t file = SettingsInode();
+    SettingsRecord saved{};
     ASSERT_TRUE(ClickUntil(Control(Sound(), 70, 144, 60, 18), "SaveSettings"));
-    EXPECT_NEAR(ReadSettings().musicVolume, lowered / 100.0f, 0.011f);
-    EXPECT_NEAR(ReadSettings().effectsVolume, DefaultSettingsRecord().effectsVolume, 0.011f) << "the effects moved too";
+    ASSERT_TRUE(SavedSettings(file, saved));
+    EXPECT_NEAR(saved.musicVolume, lowered / 100.0f, 0.011f);
+    EXPECT_NEAR(saved.effectsVolume, DefaultSettingsRecord().effectsVolume, 0.011f) << "the effects moved too";
     ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
     std::this_thread::sleep_for(700ms);
     Keep("23-options");
@@ -973,8 +1019,10 @@ TEST_F(ProgramStoryTest, TheMusicVolumeSetInTheOptionsStaysAndTheManualFollowsAL
     EXPECT_GT(Alike(before, thumb, again, MusicThumb(lowered)), 0.8) << "the thumb is not at the saved level";
     EXPECT_LT(Alike(before, thumb, again, thumb), Alike(before, thumb, again, MusicThumb(lowered)));
     from = Mark();
+    file = SettingsInode();
     ASSERT_TRUE(ClickUntil(Control(Sound(), 70, 144, 60, 18), "SaveSettings"));
-    EXPECT_NEAR(ReadSettings().musicVolume, lowered / 100.0f, 0.011f) << "opening and closing moved the level";
+    ASSERT_TRUE(SavedSettings(file, saved));
+    EXPECT_NEAR(saved.musicVolume, lowered / 100.0f, 0.011f) << "opening and closing moved the level";
     ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
     std::this_thread::sleep_for(700ms);
     from = Mark();
@@ -1198,10 +1246,13 @@ TEST_F(ProgramStoryTest, ADisplayChangeLeftUnansweredIsUndoneAndAKeptOneStays) {
     ASSERT_TRUE(ClickUntil(Control(dialog, 164, 200, 60, 16), "(DisplaySettings) sStage Change: 5"));
     std::this_thread::sleep_for(1500ms);
     Keep("56-display-keep-question-again");
+    const ino_t file = SettingsInode();
     ASSERT_TRUE(ClickUntil(Control(Centred(220, 120), 44, 94, 60, 18), "(DisplaySettings) ReturnGameState(0)"));
     ASSERT_TRUE(Reached("SaveSettings", from));
-    EXPECT_EQ(ReadSettings().quality, quality);
-    EXPECT_EQ(ReadSettings().ripples, defaults.ripples ? 0 : 1);
+    SettingsRecord saved{};
+    ASSERT_TRUE(SavedSettings(file, saved));
+    EXPECT_EQ(saved.quality, quality);
+    EXPECT_EQ(saved.ripples, defaults.ripples ? 0 : 1);
     ASSERT_TRUE(Reached("(Settings) sStage Change: 1", from));
     std::this_thread::sleep_for(900ms);
     Keep("57-options-after-display");
