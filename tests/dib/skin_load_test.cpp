@@ -1,7 +1,10 @@
 // Reading a skin archive: skin.ini, the rect styles' parts, the slot table and the ticks.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "JournalCapture.h"
 #include "skin_fixture.h"
@@ -25,6 +28,36 @@ std::vector<std::pair<std::string, skins::RgbaImage>> FixturePictures() {
         if (i != 5) pictures.emplace_back(std::string("dot") + kTickSuffixes[i], CodedPicture(40 + i, 8, 10));
     }
     return pictures;
+}
+
+// A 1-bit grey PNG of zeros: a large picture from a few kilobytes.
+std::vector<uint8_t> LargeGreyPng(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
+        const uint32_t n = static_cast<uint32_t>(data.size());
+        png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        const size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, png.data() + start, static_cast<uInt>(png.size() - start));
+        png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    };
+    auto be32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    };
+    std::vector<uint8_t> header = be32(width);
+    const std::vector<uint8_t> h = be32(height);
+    header.insert(header.end(), h.begin(), h.end());
+    header.insert(header.end(), {1, 0, 0, 0, 0});  // depth 1, grey
+    chunk("IHDR", header);
+    const std::vector<uint8_t> raw(static_cast<size_t>(height) * (1 + (width + 7) / 8), 0);
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
 }
 
 class SkinLoad : public ::testing::Test {
@@ -117,6 +150,43 @@ TEST_F(SkinLoad, StyleCountMustBeUsable) {
     }
     EXPECT_NE(journal.Text().find("Missing/problem with skin archive '" + (tmp.path() / "fixture.skin").string() + "'"),
               std::string::npos);
+}
+
+TEST_F(SkinLoad, PicturesOfOneSkinStayWithinAPixelTotal) {
+    // A small archive that names one 4096 x 2048 picture in every style: two copies fill the skin's
+    // 4096 x 4096 pixels, the others stay empty; the ticks are then refused too, and a reload starts afresh.
+    const char ini[] =
+        "NumRectStyles=4\r\nRectStyle001=big\r\nRectStyle002=big\r\nRectStyle003=big\r\n"
+        "RectStyle004=small\r\nTickBox=small\r\n";
+    const std::vector<uint8_t> small = skins::EncodePng(SolidPicture(2, 2, 1, 2, 3, 255));
+    std::vector<skins::ArchiveEntry> entries = {{"skin.ini", std::vector<uint8_t>(ini, ini + std::strlen(ini))},
+                                                {"big_x.png", LargeGreyPng(4096, 2048)},
+                                                {"small_x.png", small},
+                                                {"small_on_i.png", small}};
+    const std::filesystem::path path = tmp.path() / "repeats.skin";
+    std::string error;
+    ASSERT_TRUE(skins::WriteFileAtomically(path, skins::BuildStoredZip(entries), error)) << error;
+    ASSERT_LT(std::filesystem::file_size(path), 64u * 1024);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(skin.Load(Wide(path).c_str(), false, &libs.images, &libs.coffer));
+        ASSERT_EQ(skin.GetRectStyleCount(), 4);
+        for (int s = 0; s < 2; ++s) {
+            const PNGImageRecord& centre = skin.GetRectStyle(s)->parts[DIBPART_CENTER];
+            EXPECT_EQ(centre.width, 4096u) << s;
+            EXPECT_EQ(centre.height, 2048u) << s;
+            EXPECT_NE(centre.bits, nullptr) << s;
+        }
+        const PNGImageRecord& refused = skin.GetRectStyle(2)->parts[DIBPART_CENTER];
+        EXPECT_EQ(refused.bitmap, nullptr);
+        EXPECT_EQ(refused.bits, nullptr);
+        EXPECT_EQ(refused.width, 0u);
+        EXPECT_EQ(skin.GetRectStyle(3)->parts[DIBPART_CENTER].bitmap, nullptr);
+        EXPECT_EQ(skin.GetTick(false, 0).bitmap, nullptr);
+    }
+    const std::string text = journal.Text();
+    EXPECT_NE(text.find("Missing/problem with skin archive 'big_x.png'"), std::string::npos);
+    EXPECT_NE(text.find("Missing/problem with skin archive 'small_on_i.png'"), std::string::npos)
+        << "a refused tick is told, since the image loader loaded it";
 }
 
 TEST_F(SkinLoad, KeysAreFoundWhereverTheyFirstOccur) {
