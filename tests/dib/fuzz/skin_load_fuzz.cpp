@@ -1,7 +1,7 @@
 // A skin archive loaded the way the program loads one: the archive library from the "dlls" folder beside
 // the program finds skin.ini and every picture, the image library decodes each into the program's own
-// bitmaps. Then what a dialog uses: every style's pictures (sizes and every pixel), the slot table, the
-// ticks, and a few draws.
+// bitmaps. Then what a dialog uses: every style's pictures (sizes and every pixel, within the skin's pixel
+// total), the slot table, the ticks, and a few draws.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,8 +19,11 @@ namespace {
 CPNGFileManager* g_images = nullptr;
 CCofferManager* g_archives = nullptr;
 
-// Every pixel of a loaded picture is read; an empty one has no bits.
-uint32_t TouchPicture(const PNGImageRecord& picture) {
+// The pixels a skin may hold in all its pictures.
+const uint64_t kSkinPixels = uint64_t(4096) * 4096;
+
+// Every pixel of a loaded picture is read; an empty one has no bits. Returns its pixel count.
+uint64_t TouchPicture(const PNGImageRecord& picture) {
     if (!picture.bitmap) {
         if (picture.bits || picture.width || picture.height) abort();
         return 0;
@@ -28,14 +31,13 @@ uint32_t TouchPicture(const PNGImageRecord& picture) {
     if (!picture.bits || picture.width < 1 || picture.height < 1 || picture.width > PICTAVO_MAX_DIMENSION ||
         picture.height > PICTAVO_MAX_DIMENSION)
         abort();
-    uint32_t sum = 0;
     const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 4;
     for (size_t i = 0; i < bytes; i += 4) {
-        sum += picture.bits[i] + picture.bits[i + 3];
-        if (picture.bits[i] > picture.bits[i + 3] || picture.bits[i + 2] > picture.bits[i + 3])
+        const BYTE alpha = picture.bits[i + 3];
+        if (picture.bits[i] > alpha || picture.bits[i + 1] > alpha || picture.bits[i + 2] > alpha)
             abort();  // colours are premultiplied
     }
-    return sum;
+    return uint64_t(picture.width) * picture.height;
 }
 
 void Draw(CDIBSkin& skin) {
@@ -90,20 +92,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (skin.Load(widePath.c_str(), (size & 1) != 0, g_images, g_archives)) {
         const int32_t count = skin.GetRectStyleCount();
         if (count < 1) abort();
+        uint64_t pixels = 0;
         for (int32_t s = 0; s < count; ++s) {
             const DIBRectStyle* style = skin.GetRectStyle(s);
             if (!style) abort();
-            for (const PNGImageRecord& part : style->parts) TouchPicture(part);
+            for (const PNGImageRecord& part : style->parts) pixels += TouchPicture(part);
         }
         for (int32_t slot = 0; slot < DIBSLOT_COUNT; ++slot) {
             const int32_t style = skin.GetSlotStyle(slot);
             if (style < -1 || style >= count) abort();
             if (skin.GetLeftEdgeWidth(slot) < 0 || skin.GetTopEdgeHeight(slot) < 0) abort();
         }
-        for (int32_t i = 0; i < DIB_TICK_COUNT; ++i) {
-            TouchPicture(skin.GetTick(false, i));
-            TouchPicture(skin.GetTick(true, i));
-        }
+        for (int32_t i = 0; i < DIB_TICK_COUNT; ++i)
+            pixels += TouchPicture(skin.GetTick(false, i)) + TouchPicture(skin.GetTick(true, i));
+        if (pixels > kSkinPixels) abort();
         Draw(skin);
     }
     std::remove(path.c_str());
