@@ -65,7 +65,9 @@ public:
     CDIBSkin& operator=(const CDIBSkin&) = delete;
 
     // Reads skin.ini and every picture it names from the archive. Null managers: the skin binds its own
-    // on the folder "dlls" for the duration of the load. A picture that does not load stays empty.
+    // on the folder "dlls" for the duration of the load. A picture that does not load stays empty, and an
+    // entry that failed is not tried again. The first picture that would take the skin's pictures past
+    // 4096 * 4096 pixels in all, and every picture after it, stay empty.
     bool Load(const WCHAR* archivePath, bool tile, CPNGFileManager* imageManager, CCofferManager* archiveManager);
 
     // Draws the slot's rect style into (x, y, width, height) of dest, every part selected into scratch
@@ -107,10 +109,11 @@ public:
     static int32_t TickIndex(bool pressed, bool checked, bool focused);
 
 private:
+    struct PictureBudget;
     void Clear();
     bool LoadText(const WCHAR* archivePath, CCofferManager* archiveManager, char** text);
     void LoadPicture(CPNGFileManager* imageManager, CCofferManager* archiveManager, const WCHAR* archivePath,
-                     const char* entryName, PNGImageRecord* picture, bool logMissing);
+                     const char* entryName, PNGImageRecord* picture, bool logMissing, PictureBudget* budget);
     const DIBRectStyle* StyleForSlot(int32_t slot) const;
     bool DrawPart(HDC scratch, HDC dest, const PNGImageRecord& picture, RECT area, int32_t srcX, int32_t srcY,
                   int32_t srcWidth, int32_t srcHeight, bool tileX, bool tileY, bool useAlpha, BLENDFUNCTION blend,

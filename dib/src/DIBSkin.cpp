@@ -1,9 +1,11 @@
 // Loading a skin from its archive, and the skin's tables.
 #include "DIBSkin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Journal.h"
 #include "SkinIni.h"
@@ -28,6 +30,9 @@ const char* const kSlotKeys[DIBSLOT_COUNT] = {
 const int32_t kMaxRectStyles = 999;
 // Room for a base name and the longest suffix.
 const size_t kEntryNameSize = SKIN_INI_MAX_NAME + 1 + 16;
+// All pictures of one skin together: a small archive may name one large picture in every style, and each
+// copy would be loaded. The first picture past the total and all after it stay empty, undecoded.
+const uint64_t kMaxSkinPixels = uint64_t(4096) * 4096;
 
 void DeletePicture(PNGImageRecord& picture) {
     if (picture.bitmap) DeleteObject(picture.bitmap);
@@ -61,6 +66,12 @@ void SoundFallingBeeps() {
 }
 
 }  // namespace
+
+// What one load may still decode: the pixels left, and the entries that did not decode (each is tried once).
+struct CDIBSkin::PictureBudget {
+    uint64_t pixelsLeft;
+    std::vector<DWORD> failedOffsets;
+};
 
 CDIBSkin::~CDIBSkin() { Clear(); }
 
@@ -113,12 +124,14 @@ bool CDIBSkin::Load(const WCHAR* archivePath, bool tile, CPNGFileManager* imageM
     char key[32];
     char baseName[SKIN_INI_MAX_NAME + 1];
     char entryName[kEntryNameSize];
+    PictureBudget budget{kMaxSkinPixels, {}};
     for (int32_t n = 1; n <= count; ++n) {
         std::snprintf(key, sizeof key, "%s%03d=", "RectStyle", n);
         ReadSkinIniWord(text, key, baseName, sizeof baseName);
         for (int32_t p = 0; p < DIBPART_COUNT; ++p) {
             std::snprintf(entryName, sizeof entryName, "%s%s", baseName, kPartSuffixes[p]);
-            LoadPicture(imageManager, archiveManager, archivePath, entryName, &m_pRectStyles[n - 1].parts[p], true);
+            LoadPicture(imageManager, archiveManager, archivePath, entryName, &m_pRectStyles[n - 1].parts[p], true,
+                        &budget);
         }
     }
 
@@ -133,12 +146,12 @@ bool CDIBSkin::Load(const WCHAR* archivePath, bool tile, CPNGFileManager* imageM
     ReadSkinIniWord(text, "TickBox=", baseName, sizeof baseName);
     for (int32_t i = 0; i < DIB_TICK_COUNT; ++i) {
         std::snprintf(entryName, sizeof entryName, "%s%s", baseName, kTickSuffixes[i]);
-        LoadPicture(imageManager, archiveManager, archivePath, entryName, &m_CheckBox[i], false);
+        LoadPicture(imageManager, archiveManager, archivePath, entryName, &m_CheckBox[i], false, &budget);
     }
     ReadSkinIniWord(text, "RadioButton=", baseName, sizeof baseName);
     for (int32_t i = 0; i < DIB_TICK_COUNT; ++i) {
         std::snprintf(entryName, sizeof entryName, "%s%s", baseName, kTickSuffixes[i]);
-        LoadPicture(imageManager, archiveManager, archivePath, entryName, &m_Radio[i], false);
+        LoadPicture(imageManager, archiveManager, archivePath, entryName, &m_Radio[i], false, &budget);
     }
     return true;
 }
@@ -171,15 +184,28 @@ bool CDIBSkin::LoadText(const WCHAR* archivePath, CCofferManager* archiveManager
 }
 
 void CDIBSkin::LoadPicture(CPNGFileManager* imageManager, CCofferManager* archiveManager, const WCHAR* archivePath,
-                           const char* entryName, PNGImageRecord* picture, bool logMissing) {
+                           const char* entryName, PNGImageRecord* picture, bool logMissing, PictureBudget* budget) {
     const DWORD offset = archiveManager->GetFileOffset(entryName, archivePath, nullptr);
     PNGImageRecord loaded{};
-    if (imageManager->Load(archivePath, &loaded, offset)) {
-        Premultiply(loaded);
-        *picture = loaded;
-        return;
-    }
     *picture = PNGImageRecord{};
+    const bool failedBefore =
+        std::find(budget->failedOffsets.begin(), budget->failedOffsets.end(), offset) != budget->failedOffsets.end();
+    if (budget->pixelsLeft == 0) {
+        logMissing = true;  // refused without decoding: nothing else tells
+    } else if (!failedBefore && imageManager->Load(archivePath, &loaded, offset)) {
+        const uint64_t pixels = uint64_t(loaded.width) * loaded.height;
+        if (pixels <= budget->pixelsLeft) {
+            budget->pixelsLeft -= pixels;
+            Premultiply(loaded);
+            *picture = loaded;
+            return;
+        }
+        DeletePicture(loaded);
+        budget->pixelsLeft = 0;  // no more decoding for this skin
+        logMissing = true;
+    } else if (!failedBefore) {
+        budget->failedOffsets.push_back(offset);
+    }
     if (logMissing) {
         g_Journal.Writef(JL_ERROR, u"Missing/problem with skin archive '%s'", Widen(entryName));
         g_Journal.Flush();

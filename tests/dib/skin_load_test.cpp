@@ -1,7 +1,10 @@
 // Reading a skin archive: skin.ini, the rect styles' parts, the slot table and the ticks.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "JournalCapture.h"
 #include "skin_fixture.h"
@@ -25,6 +28,36 @@ std::vector<std::pair<std::string, skins::RgbaImage>> FixturePictures() {
         if (i != 5) pictures.emplace_back(std::string("dot") + kTickSuffixes[i], CodedPicture(40 + i, 8, 10));
     }
     return pictures;
+}
+
+// A 1-bit grey PNG of zeros: a large picture from a few kilobytes.
+std::vector<uint8_t> LargeGreyPng(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& data) {
+        const uint32_t n = static_cast<uint32_t>(data.size());
+        png.insert(png.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        const size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, png.data() + start, static_cast<uInt>(png.size() - start));
+        png.insert(png.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    };
+    auto be32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    };
+    std::vector<uint8_t> header = be32(width);
+    const std::vector<uint8_t> h = be32(height);
+    header.insert(header.end(), h.begin(), h.end());
+    header.insert(header.end(), {1, 0, 0, 0, 0});  // depth 1, grey
+    chunk("IHDR", header);
+    const std::vector<uint8_t> raw(static_cast<size_t>(height) * (1 + (width + 7) / 8), 0);
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
 }
 
 class SkinLoad : public ::testing::Test {
@@ -117,6 +150,78 @@ TEST_F(SkinLoad, StyleCountMustBeUsable) {
     }
     EXPECT_NE(journal.Text().find("Missing/problem with skin archive '" + (tmp.path() / "fixture.skin").string() + "'"),
               std::string::npos);
+}
+
+TEST_F(SkinLoad, PicturesOfOneSkinStayWithinAPixelTotal) {
+    // Small archives that name large pictures in many styles. The skin holds 4096 x 4096 pixels in all: the
+    // first picture past that and every one after it stay empty (and are told), even those that would fit.
+    const std::vector<uint8_t> small = skins::EncodePng(SolidPicture(2, 2, 1, 2, 3, 255));
+    const std::vector<uint8_t> half = LargeGreyPng(4096, 2048);
+    const struct {
+        const char* ini;
+        std::vector<uint32_t> centreWidths;  // of each style; 0: empty
+        bool tick;
+    } cases[] = {
+        {"NumRectStyles=4\r\nRectStyle001=half\r\nRectStyle002=half\r\nRectStyle003=half\r\n"
+         "RectStyle004=small\r\nTickBox=small\r\n",
+         {4096, 4096, 0, 0}, false},
+        {"NumRectStyles=3\r\nRectStyle001=half\r\nRectStyle002=tall\r\nRectStyle003=small\r\n",
+         {4096, 0, 0}, false},
+        {"NumRectStyles=2\r\nRectStyle001=small\r\nRectStyle002=half\r\nTickBox=small\r\n",
+         {2, 4096}, true},
+    };
+    std::vector<skins::ArchiveEntry> pictures = {{"half_x.png", half},
+                                                 {"tall_x.png", LargeGreyPng(4096, 2049)},
+                                                 {"small_x.png", small},
+                                                 {"small_on_i.png", small}};
+    for (const auto& c : cases) {
+        std::vector<skins::ArchiveEntry> entries = pictures;
+        entries.insert(entries.begin(), {"skin.ini", std::vector<uint8_t>(c.ini, c.ini + std::strlen(c.ini))});
+        const std::filesystem::path path = tmp.path() / "repeats.skin";
+        std::string error;
+        ASSERT_TRUE(skins::WriteFileAtomically(path, skins::BuildStoredZip(entries), error)) << error;
+        ASSERT_LT(std::filesystem::file_size(path), 64u * 1024);
+        ASSERT_TRUE(skin.Load(Wide(path).c_str(), false, &libs.images, &libs.coffer)) << c.ini;
+        ASSERT_EQ(skin.GetRectStyleCount(), int32_t(c.centreWidths.size())) << c.ini;
+        for (size_t s = 0; s < c.centreWidths.size(); ++s) {
+            const PNGImageRecord& centre = skin.GetRectStyle(int32_t(s))->parts[DIBPART_CENTER];
+            EXPECT_EQ(centre.width, c.centreWidths[s]) << c.ini << s;
+            EXPECT_EQ(centre.bitmap != nullptr, c.centreWidths[s] != 0) << c.ini << s;
+            EXPECT_EQ(centre.bits != nullptr, c.centreWidths[s] != 0) << c.ini << s;
+        }
+        EXPECT_EQ(skin.GetTick(false, 0).bitmap != nullptr, c.tick) << c.ini;
+    }
+    const std::string text = journal.Text();
+    EXPECT_NE(text.find("Missing/problem with skin archive 'half_x.png'"), std::string::npos);
+    EXPECT_NE(text.find("Missing/problem with skin archive 'tall_x.png'"), std::string::npos);
+    EXPECT_NE(text.find("Missing/problem with skin archive 'small_on_i.png'"), std::string::npos)
+        << "a refused tick is told, since the image loader does not tell";
+}
+
+TEST_F(SkinLoad, AnEntryThatDoesNotDecodeIsTriedOnce) {
+    // Two styles name the same broken picture: each part is reported, the image loader runs once an entry.
+    const char ini[] = "NumRectStyles=3\r\nRectStyle001=bad\r\nRectStyle002=bad\r\nRectStyle003=a\r\n";
+    std::vector<uint8_t> broken = LargeGreyPng(64, 64);
+    broken.resize(broken.size() - 20);  // cut inside the pixel data
+    std::vector<skins::ArchiveEntry> entries = {{"skin.ini", std::vector<uint8_t>(ini, ini + std::strlen(ini))},
+                                                {"bad_x.png", broken}};
+    for (const auto& [name, image] : FixturePictures()) entries.push_back({name, skins::EncodePng(image)});
+    const std::filesystem::path path = tmp.path() / "broken.skin";
+    std::string error;
+    ASSERT_TRUE(skins::WriteFileAtomically(path, skins::BuildStoredZip(entries), error)) << error;
+    ASSERT_TRUE(skin.Load(Wide(path).c_str(), false, &libs.images, &libs.coffer));
+    EXPECT_EQ(skin.GetRectStyle(0)->parts[DIBPART_CENTER].bitmap, nullptr);
+    EXPECT_EQ(skin.GetRectStyle(1)->parts[DIBPART_CENTER].bitmap, nullptr);
+    EXPECT_NE(skin.GetRectStyle(2)->parts[DIBPART_CENTER].bitmap, nullptr) << "other entries still load";
+    const std::string text = journal.Text();
+    auto count = [&text](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Missing/problem with skin archive 'bad_x.png'"), 2u);
+    // Two entries fail: the broken picture and the parts the archive lacks (all at the not-found offset).
+    EXPECT_EQ(count("CPNGFileManager::Load: "), 2u);
 }
 
 TEST_F(SkinLoad, KeysAreFoundWhereverTheyFirstOccur) {
