@@ -64,7 +64,8 @@ void FullTables(int32_t seed, int ticks) {
     for (int i = 0; i < kMaxFish; ++i) simtest::PlaceFish(*e, i & 1);
     for (int i = 0; i < kMaxPlants; ++i)
         e->AddPlant(20000 * i + 10000, 0, 100000 + 5000 * (i % 20), 16384, 2, 0, 5, 4, 12, 0, 0);
-    for (int i = 0; i < kMaxBubbleSources; ++i) e->AddBubbleSource(6000 * i + 50000, 0, 400000, 16384, 5 + i % 20, 0, 0);
+    for (int i = 0; i < kMaxBubbleSources; ++i)
+        e->AddBubbleSource(6000 * i + 50000, 0, 400000, 16384, 5 + i % 20, 0, 0);
     for (int t = 0; t < ticks; ++t) {
         if (t % 150 == 0) e->DropFood(100000 + (t * 997) % 800000, s.box[1], 100000 + (t * 331) % 300000, 10, 20, 0);
         if (t % 1000 == 500) e->TapGlass(-1, s.box[0] / 2, s.box[1] / 2, 0, 800);
@@ -83,7 +84,8 @@ void Mixed(int32_t seed, int ticks) {
         if (i == 20) s.lastSpeciesIndex = smallRow;
         simtest::PlaceFish(*e, i & 1, 40 + i);
     }
-    for (int i = 0; i < 12; ++i) e->AddObstacleSphere(80000 * i + 60000, 30000 + 20000 * (i % 3), 250000, 20000 + 3000 * i);
+    for (int i = 0; i < 12; ++i)
+        e->AddObstacleSphere(80000 * i + 60000, 30000 + 20000 * (i % 3), 250000, 20000 + 3000 * i);
     for (int i = 0; i < 6; ++i) e->AddInterestPoint(150000 * i + 100000, 100000 + 50000 * (i % 4), 200000, i & 3);
     for (int i = 0; i < 10; ++i) e->AddPlant(90000 * i + 40000, 0, 300000, 16384, 3, 0, 6, 5, 8, 0, 0);
     for (int i = 0; i < 8; ++i) e->AddBubbleSource(110000 * i + 70000, 0, 150000, 20000, 3 + i, 0, 0);

@@ -37,8 +37,8 @@ struct Options {
     int frames = 300;
     std::string png, secondPng;
     bool draws = false;
-    bool window = false;  // present into a desktop window (needs an X display) instead of headless
-    bool paced = false;   // the program's present interval in that window
+    bool window = false;         // present into a desktop window (needs an X display) instead of headless
+    bool paced = false;          // the program's present interval in that window
     UINT width = 0, height = 0;  // --size: this size only
 };
 
@@ -152,9 +152,9 @@ public:
 
     // The scene the tank-scene bridge would build for a well-stocked tank.
     bool BuildScene(const fs::path& root) {
-        bool ok = Load(root / "caustholder.b3dx", 0, MODEL_CAUSTICS_HOLDER) && Load(root / "bubble.b3dx", 0, MODEL_BUBBLE_SOURCE) &&
-                  Load(root / "beam.b3dx", 0, MODEL_LIGHT_BEAM) && Load(root / "food.b3dx", 0, MODEL_FOOD) &&
-                  Surface(root / "surface.flrx");
+        bool ok = Load(root / "caustholder.b3dx", 0, MODEL_CAUSTICS_HOLDER) &&
+                  Load(root / "bubble.b3dx", 0, MODEL_BUBBLE_SOURCE) && Load(root / "beam.b3dx", 0, MODEL_LIGHT_BEAM) &&
+                  Load(root / "food.b3dx", 0, MODEL_FOOD) && Surface(root / "surface.flrx");
         if (!ok) return false;
         m_Controller.ResetScene();
         ok = Load(root / "tanks/tank_120.tnkx", 0, MODEL_TANK) && Backdrop(root / "floors/floor_01.bckx", 0) &&
@@ -316,14 +316,15 @@ bool Measure(const Options& o, UINT width, UINT height, bool pictures) {
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     const double median = ms[ms.size() / 2];
-    printf("tank_frame %4ux%u%s: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
-           "%d fish; main thread %.2f ms CPU per frame (median)\n"
-           "tank_frame %4ux%u%s: CPU per frame %.2f ms for the whole process (all threads), %.2f ms for the main "
-           "thread (mean over the measured frames)\n",
-           width, height, o.window ? (o.paced ? " in a window, paced" : " in a window") : "", median, ms.front(),
-           ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()),
-           int(ms.size()), bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2], width, height,
-           o.window ? (o.paced ? " in a window, paced" : " in a window") : "", processMs, threadMs);
+    printf(
+        "tank_frame %4ux%u%s: median %.2f ms per frame (min %.2f, 90th %.2f), %.2f ticks per frame, %d frames, "
+        "%d fish; main thread %.2f ms CPU per frame (median)\n"
+        "tank_frame %4ux%u%s: CPU per frame %.2f ms for the whole process (all threads), %.2f ms for the main "
+        "thread (mean over the measured frames)\n",
+        width, height, o.window ? (o.paced ? " in a window, paced" : " in a window") : "", median, ms.front(),
+        ms[ms.size() * 9 / 10], double(ticks) / double(ms.size()), int(ms.size()),
+        bench.m_Controller.GetInstanceCount(MODEL_FISH), cpu[cpu.size() / 2], width, height,
+        o.window ? (o.paced ? " in a window, paced" : " in a window") : "", processMs, threadMs);
     if (pictures && !o.png.empty()) {
         if (!bench.Picture(o.png, 1.0f / 30.0f)) return false;
         printf("tank_frame: wrote %s\n", o.png.c_str());
@@ -356,9 +357,10 @@ bool CountDraws(const Options& o) {
             clippedPrimitives += d.primitiveCount;
         }
     }
-    printf("tank_frame: one frame: %zu draws (%zu with clip planes), %zu primitives (%zu clipped), %zu vertices, "
-           "%zu state calls\n",
-           draws, clipped, primitives, clippedPrimitives, vertices, rec->calls.size());
+    printf(
+        "tank_frame: one frame: %zu draws (%zu with clip planes), %zu primitives (%zu clipped), %zu vertices, "
+        "%zu state calls\n",
+        draws, clipped, primitives, clippedPrimitives, vertices, rec->calls.size());
     return true;
 }
 
@@ -370,17 +372,27 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) o.frames = std::max(1, atoi(argv[++i]));
-        else if (a == "--png" && i + 1 < argc) o.png = argv[++i];
-        else if (a == "--second-png" && i + 1 < argc) o.secondPng = argv[++i];
-        else if (a == "--draws") o.draws = true;
-        else if (a == "--window") o.window = true;
-        else if (a == "--paced") o.paced = true;
+        if (a == "--frames" && i + 1 < argc)
+            o.frames = std::max(1, atoi(argv[++i]));
+        else if (a == "--png" && i + 1 < argc)
+            o.png = argv[++i];
+        else if (a == "--second-png" && i + 1 < argc)
+            o.secondPng = argv[++i];
+        else if (a == "--draws")
+            o.draws = true;
+        else if (a == "--window")
+            o.window = true;
+        else if (a == "--paced")
+            o.paced = true;
         else if (a == "--size" && i + 1 < argc && sscanf(argv[i + 1], "%ux%u", &o.width, &o.height) == 2 &&
-                 o.width >= 16 && o.height >= 16 && o.width <= 8192 && o.height <= 8192) ++i;
-        else if (a[0] != '-') o.root = a;
+                 o.width >= 16 && o.height >= 16 && o.width <= 8192 && o.height <= 8192)
+            ++i;
+        else if (a[0] != '-')
+            o.root = a;
         else {
-            fprintf(stderr, "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]] [--size WxH]\n");
+            fprintf(
+                stderr,
+                "usage: tank_frame [program folder] [--frames N] [--png file] [--second-png file] [--draws] [--window [--paced]] [--size WxH]\n");
             return 2;
         }
     }

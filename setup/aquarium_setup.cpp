@@ -144,8 +144,8 @@ public:
         HKEY h = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return;
         DWORD subkeys = 1, values = 1;
-        LONG r = RegQueryInfoKeyW(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                                  nullptr, nullptr, nullptr);
+        LONG r = RegQueryInfoKeyW(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                                  nullptr, nullptr);
         RegCloseKey(h);
         if (r != ERROR_SUCCESS || subkeys != 0 || values != 0) return;
         r = RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
@@ -155,8 +155,8 @@ public:
 private:
     void Set(const char16_t* key, const char16_t* name, DWORD type, const BYTE* data, DWORD size) {
         HKEY h = nullptr;
-        LONG r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                 nullptr, &h, nullptr);
+        LONG r = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                 &h, nullptr);
         if (r != ERROR_SUCCESS) return Fail("create", key, r);
         r = RegSetValueExW(h, name, 0, type, data, size);
         RegCloseKey(h);
@@ -327,8 +327,8 @@ bool EditHackList(bool add, const std::string& program) {
         if (!in && !add) return true;
         if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string edited =
-        add ? saverhack::AddEntry(text, saverhack::EntryFor(program)) : saverhack::RemoveEntry(text);
+    const std::string edited = add ? saverhack::AddEntry(text, saverhack::EntryFor(program))
+                                   : saverhack::RemoveEntry(text);
     if (edited == text) return true;
     const std::string temp = path + ".nereodesk.tmp";
     std::error_code ec;
@@ -369,16 +369,19 @@ int Install(const std::string& folder, const std::string& self) {
         return kExitUsage;
     }
     if (!EntryText(folder)) {
-        std::fprintf(stderr, "setup: the folder name %s cannot stand in a desktop entry (control characters or "
-                             "not UTF-8)\n", folder.c_str());
+        std::fprintf(stderr,
+                     "setup: the folder name %s cannot stand in a desktop entry (control characters or "
+                     "not UTF-8)\n",
+                     folder.c_str());
         return kExitUsage;
     }
     if (!fs::is_regular_file(folder + "/" + kIconName, ec))
         std::fprintf(stderr, "setup: warning: %s/%s is missing, so the menu shows no icon\n", folder.c_str(),
                      kIconName);
     if (self.find(' ') != std::string::npos)
-        std::fprintf(stderr, "setup: warning: the path of this tool contains a blank, so the launcher cannot start "
-                             "its uninstall\n");
+        std::fprintf(stderr,
+                     "setup: warning: the path of this tool contains a blank, so the launcher cannot start "
+                     "its uninstall\n");
     const std::string log = folder + "/" + kLogName;
     const std::string uninstall = self + " --uninstall --log \"" + log + "\"";
 

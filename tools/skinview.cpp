@@ -17,10 +17,24 @@
 namespace {
 
 const char* const kSlotNames[DIBSLOT_COUNT] = {
-    "DialogStyle",    "ButtonStyleIdle", "ButtonStyleFocus",   "ButtonStylePressed", "EditStyle",
-    "ListBoxStyle",   "ListBoxStyleSelectionIdle", "ListBoxStyleSelectionFocus", "ScrollBarBack",
-    "ScrollBarThumb", "ScrollBarThumbDrag", "ProgressBack", "ProgressBar", "SliderBack", "SliderThumb",
-    "SliderThumbFocus", "SliderThumbDrag", "GroupBox",
+    "DialogStyle",
+    "ButtonStyleIdle",
+    "ButtonStyleFocus",
+    "ButtonStylePressed",
+    "EditStyle",
+    "ListBoxStyle",
+    "ListBoxStyleSelectionIdle",
+    "ListBoxStyleSelectionFocus",
+    "ScrollBarBack",
+    "ScrollBarThumb",
+    "ScrollBarThumbDrag",
+    "ProgressBack",
+    "ProgressBar",
+    "SliderBack",
+    "SliderThumb",
+    "SliderThumbFocus",
+    "SliderThumbDrag",
+    "GroupBox",
 };
 
 // A 32-bit top-down DIB section in a memory DC, as a toolkit dialog surface.
@@ -185,7 +199,7 @@ void DrawSampleDialog(CDIBSkin& skin, Surface& s, const std::string& title, Coun
         bool radio, pressed, checked, focused;
         const char* text;
     } ticks[] = {
-        {false, false, true, false, "Lights on"},  {false, false, false, true, "Bubbles (focused)"},
+        {false, false, true, false, "Lights on"},        {false, false, false, true, "Bubbles (focused)"},
         {false, true, false, false, "Filter (pressed)"}, {true, false, true, false, "Small tank"},
         {true, false, false, false, "Large tank"},
     };
@@ -273,8 +287,8 @@ void DrawUnusedStyle(CDIBSkin& skin, Surface& s, int index, Counts& counts) {
     std::snprintf(label, sizeof label, "style %d: no slot uses it", index + 1);
     s.Text(label, 12, 6, s.width() - 24, 20);
     const DIBRectStyle* style = skin.GetRectStyle(index);
-    const int order[9] = {DIBPART_TOP_LEFT, DIBPART_TOP, DIBPART_TOP_RIGHT, DIBPART_LEFT, DIBPART_CENTER,
-                          DIBPART_RIGHT, DIBPART_BOTTOM_LEFT, DIBPART_BOTTOM, DIBPART_BOTTOM_RIGHT};
+    const int order[9] = {DIBPART_TOP_LEFT, DIBPART_TOP,         DIBPART_TOP_RIGHT, DIBPART_LEFT,        DIBPART_CENTER,
+                          DIBPART_RIGHT,    DIBPART_BOTTOM_LEFT, DIBPART_BOTTOM,    DIBPART_BOTTOM_RIGHT};
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (int i = 0; i < 9; ++i) {
         const PNGImageRecord& part = style->parts[order[i]];
@@ -316,7 +330,8 @@ int main(int argc, char** argv) {
     std::vector<bool> used(skin.GetRectStyleCount(), false);
     for (int i = 0; i < skin.GetRectStyleCount(); ++i)
         for (const PNGImageRecord& part : skin.GetRectStyle(i)->parts) parts += part.bitmap ? 1 : 0;
-    for (int i = 0; i < DIB_TICK_COUNT; ++i) ticks += (skin.GetTick(false, i).bitmap ? 1 : 0) + (skin.GetTick(true, i).bitmap ? 1 : 0);
+    for (int i = 0; i < DIB_TICK_COUNT; ++i)
+        ticks += (skin.GetTick(false, i).bitmap ? 1 : 0) + (skin.GetTick(true, i).bitmap ? 1 : 0);
     for (int slot = 0; slot < DIBSLOT_COUNT; ++slot)
         if (skin.GetSlotStyle(slot) >= 0) {
             ++slots;

@@ -44,10 +44,14 @@ public:
         auto object = std::make_unique<T>();
         reader.m_pFile = f;
         bool ok;
-        if constexpr (std::is_same_v<T, CFishObject_DX>) ok = reader.ReadFishModel(object.get(), false);
-        else if constexpr (std::is_same_v<T, CPlantObject_DX>) ok = reader.ReadPlantModel(object.get(), false);
-        else if constexpr (std::is_same_v<T, CTankObject_DX>) ok = reader.ReadTankModel(object.get());
-        else ok = reader.ReadBasicModel(object.get(), false);
+        if constexpr (std::is_same_v<T, CFishObject_DX>)
+            ok = reader.ReadFishModel(object.get(), false);
+        else if constexpr (std::is_same_v<T, CPlantObject_DX>)
+            ok = reader.ReadPlantModel(object.get(), false);
+        else if constexpr (std::is_same_v<T, CTankObject_DX>)
+            ok = reader.ReadTankModel(object.get());
+        else
+            ok = reader.ReadBasicModel(object.get(), false);
         fclose(f);
         if (!ok) {
             fprintf(stderr, "tankview: cannot read %s (error %d)\n", path.c_str(), reader.m_nLastError);
@@ -213,10 +217,14 @@ bool RenderTank(Viewer& v, const fs::path& root, const fs::path& out) {
 bool RenderModel(Viewer& v, const fs::path& root, const fs::path& file, const fs::path& out) {
     const std::string ext = file.extension().string();
     CBaseTankObject_DX* m = nullptr;
-    if (ext == ".fshx") m = v.Load<CFishObject_DX>(file);
-    else if (ext == ".plnx") m = v.Load<CPlantObject_DX>(file);
-    else if (ext == ".b3dx") m = v.Load<CBasic3DObject_DX>(file);
-    else if (ext == ".tnkx") m = v.Load<CTankObject_DX>(file);
+    if (ext == ".fshx")
+        m = v.Load<CFishObject_DX>(file);
+    else if (ext == ".plnx")
+        m = v.Load<CPlantObject_DX>(file);
+    else if (ext == ".b3dx")
+        m = v.Load<CBasic3DObject_DX>(file);
+    else if (ext == ".tnkx")
+        m = v.Load<CTankObject_DX>(file);
     if (!m) return false;
     std::vector<Posed> items;
     const bool fish = ext == ".fshx";
@@ -277,8 +285,10 @@ int main(int argc, char** argv) {
             }
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
-            if (RenderModel(v, root, f, out)) ++pictures;
-            else ++failures;
+            if (RenderModel(v, root, f, out))
+                ++pictures;
+            else
+                ++failures;
         }
     }
     printf("tankview: %d pictures, %d failures\n", pictures, failures);

@@ -91,8 +91,8 @@ std::vector<Style> MakeStyles(const Palette& pal) {
         b.bottomBand = 4;
         return b;
     };
-    add("button", button(pal.buttonFill, pal.buttonTop, pal.buttonBottom, pal.buttonBorder, 1.5f));  // 2
-    add("button_focus", button(pal.focusFill, pal.focusTop, pal.focusBottom, pal.focusBorder, 2.0f));  // 3
+    add("button", button(pal.buttonFill, pal.buttonTop, pal.buttonBottom, pal.buttonBorder, 1.5f));              // 2
+    add("button_focus", button(pal.focusFill, pal.focusTop, pal.focusBottom, pal.focusBorder, 2.0f));            // 3
     add("button_pressed", button(pal.pressedFill, pal.pressedTop, pal.pressedBottom, pal.pressedBorder, 1.5f));  // 4
 
     Look edit;
@@ -211,13 +211,27 @@ std::vector<Style> MakeStyles(const Palette& pal) {
 }
 
 const char* const kSlotKeys[18] = {
-    "DialogStyle",   "ButtonStyleIdle", "ButtonStyleFocus", "ButtonStylePressed", "EditStyle",
-    "ListBoxStyle",  "ListBoxStyleSelectionIdle", "ListBoxStyleSelectionFocus", "ScrollBarBack",
-    "ScrollBarThumb", "ScrollBarThumbDrag", "ProgressBack", "ProgressBar", "SliderBack", "SliderThumb",
-    "SliderThumbFocus", "SliderThumbDrag", "GroupBox",
+    "DialogStyle",
+    "ButtonStyleIdle",
+    "ButtonStyleFocus",
+    "ButtonStylePressed",
+    "EditStyle",
+    "ListBoxStyle",
+    "ListBoxStyleSelectionIdle",
+    "ListBoxStyleSelectionFocus",
+    "ScrollBarBack",
+    "ScrollBarThumb",
+    "ScrollBarThumbDrag",
+    "ProgressBack",
+    "ProgressBar",
+    "SliderBack",
+    "SliderThumb",
+    "SliderThumbFocus",
+    "SliderThumbDrag",
+    "GroupBox",
 };
-const char* const kPartSuffixes[9] = {"_x.png", "_t.png", "_rt.png", "_r.png", "_rb.png",
-                                      "_b.png", "_lb.png", "_l.png", "_lt.png"};
+const char* const kPartSuffixes[9] = {"_x.png", "_t.png",  "_rt.png", "_r.png", "_rb.png",
+                                      "_b.png", "_lb.png", "_l.png",  "_lt.png"};
 const char* const kTickSuffixes[6] = {"_on_i.png", "_off_i.png", "_on_f.png", "_off_f.png", "_on_p.png", "_off_p.png"};
 
 bool BuildSkin(const std::string& title, const Palette& pal, std::vector<ArchiveEntry>& entries, std::string& error) {

@@ -55,7 +55,8 @@ public:
         img.height = m_h;
         img.rgb.reserve(m_px.size() * 3);
         for (const Colour& c : m_px) {
-            for (double v : {c.r, c.g, c.b}) img.rgb.push_back(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))));
+            for (double v : {c.r, c.g, c.b})
+                img.rgb.push_back(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))));
         }
         return img;
     }
@@ -97,12 +98,13 @@ void PaintWater(Canvas& c) {
 
 void PaintSand(Canvas& c) {
     const Colour light{228, 205, 150}, dark{170, 140, 95};
-    c.Paint(0, 395, c.Width(), c.Height(), 1.0, [](double x, double y) { return y >= FloorLine(x); },
-            [&](double x, double y) {
-                const double depth = (y - FloorLine(x)) / 60.0;
-                const Colour sand = Mix(light, dark, depth);
-                return Mix(sand, dark, Hash01(static_cast<int>(x), static_cast<int>(y)) > 0.93 ? 0.5 : 0.0);
-            });
+    c.Paint(
+        0, 395, c.Width(), c.Height(), 1.0, [](double x, double y) { return y >= FloorLine(x); },
+        [&](double x, double y) {
+            const double depth = (y - FloorLine(x)) / 60.0;
+            const Colour sand = Mix(light, dark, depth);
+            return Mix(sand, dark, Hash01(static_cast<int>(x), static_cast<int>(y)) > 0.93 ? 0.5 : 0.0);
+        });
 }
 
 void PaintSeaweed(Canvas& c) {
@@ -111,23 +113,24 @@ void PaintSeaweed(Canvas& c) {
         Colour colour;
     };
     const Strand strands[] = {
-        {58, 190, 12, 38, 0.0, 9, {40, 150, 70}},   {92, 140, 10, 30, 1.3, 8, {60, 175, 80}},
-        {128, 105, 8, 26, 2.1, 7, {30, 130, 60}},   {520, 120, 9, 28, 0.7, 7, {50, 165, 75}},
-        {560, 200, 13, 40, 2.6, 9, {35, 140, 65}},  {600, 150, 11, 33, 1.9, 8, {65, 180, 85}},
+        {58, 190, 12, 38, 0.0, 9, {40, 150, 70}},  {92, 140, 10, 30, 1.3, 8, {60, 175, 80}},
+        {128, 105, 8, 26, 2.1, 7, {30, 130, 60}},  {520, 120, 9, 28, 0.7, 7, {50, 165, 75}},
+        {560, 200, 13, 40, 2.6, 9, {35, 140, 65}}, {600, 150, 11, 33, 1.9, 8, {65, 180, 85}},
     };
     for (const Strand& s : strands) {
         const double baseY = FloorLine(s.baseX) + 8.0;
         const double topY = baseY - s.height;
-        auto centre = [&](double y) { return s.baseX + s.amp * std::sin((baseY - y) / s.period + s.phase) * (baseY - y) / s.height; };
+        auto centre = [&](double y) {
+            return s.baseX + s.amp * std::sin((baseY - y) / s.period + s.phase) * (baseY - y) / s.height;
+        };
         auto halfWidth = [&](double y) { return s.halfWidth * (0.35 + 0.65 * (y - topY) / s.height); };
         auto inside = [&](double x, double y) {
             if (y < topY || y > baseY) return false;
             return std::fabs(x - centre(y)) < halfWidth(y);
         };
         const Colour edge = Mix(s.colour, Colour{10, 60, 30}, 0.5);
-        c.Paint(s.baseX - 40, topY, s.baseX + 40, baseY, 1.0, inside, [&](double x, double y) {
-            return Mix(s.colour, edge, std::fabs(x - centre(y)) / halfWidth(y));
-        });
+        c.Paint(s.baseX - 40, topY, s.baseX + 40, baseY, 1.0, inside,
+                [&](double x, double y) { return Mix(s.colour, edge, std::fabs(x - centre(y)) / halfWidth(y)); });
     }
 }
 
@@ -152,20 +155,30 @@ void PaintFish(Canvas& c, double cx, double cy) {
     };
     auto bodyColour = [&](double, double y) { return Mix(orange, lightOrange, (cy - y) / ry * 0.7); };
 
-    c.PaintSolid(tx1 - 6, cy - spread - 6, tx0 + 6, cy + spread + 6, 1.0, outline, [&](double x, double y) { return inTail(x, y, 4); });
-    c.Paint(tx1, cy - spread, tx0, cy + spread, 1.0, [&](double x, double y) { return inTail(x, y, 0); }, bodyColour);
+    c.PaintSolid(tx1 - 6, cy - spread - 6, tx0 + 6, cy + spread + 6, 1.0, outline,
+                 [&](double x, double y) { return inTail(x, y, 4); });
+    c.Paint(
+        tx1, cy - spread, tx0, cy + spread, 1.0, [&](double x, double y) { return inTail(x, y, 0); }, bodyColour);
 
     // Dorsal fin behind the body.
-    c.PaintSolid(cx - 75, cy - 100, cx + 55, cy, 1.0, outline, [&](double x, double y) { return inEllipse(x, y, cx - 10, cy - 52, 62, 36); });
-    c.Paint(cx - 75, cy - 100, cx + 55, cy, 1.0, [&](double x, double y) { return inEllipse(x, y, cx - 10, cy - 52, 58, 32); }, bodyColour);
+    c.PaintSolid(cx - 75, cy - 100, cx + 55, cy, 1.0, outline,
+                 [&](double x, double y) { return inEllipse(x, y, cx - 10, cy - 52, 62, 36); });
+    c.Paint(
+        cx - 75, cy - 100, cx + 55, cy, 1.0,
+        [&](double x, double y) { return inEllipse(x, y, cx - 10, cy - 52, 58, 32); }, bodyColour);
 
-    c.PaintSolid(cx - rx - 5, cy - ry - 5, cx + rx + 5, cy + ry + 5, 1.0, outline, [&](double x, double y) { return inBody(x, y, 4); });
-    c.Paint(cx - rx, cy - ry, cx + rx, cy + ry, 1.0, [&](double x, double y) { return inBody(x, y, 0); }, bodyColour);
+    c.PaintSolid(cx - rx - 5, cy - ry - 5, cx + rx + 5, cy + ry + 5, 1.0, outline,
+                 [&](double x, double y) { return inBody(x, y, 4); });
+    c.Paint(
+        cx - rx, cy - ry, cx + rx, cy + ry, 1.0, [&](double x, double y) { return inBody(x, y, 0); }, bodyColour);
 
     // Two bowed white stripes with dark edges, kept inside the body.
     const double stripes[] = {cx + 38, cx - 38};
     for (double sx : stripes) {
-        auto stripeCentre = [&](double y) { const double v = (y - cy) / ry; return sx - 10 * (1 - v * v); };
+        auto stripeCentre = [&](double y) {
+            const double v = (y - cy) / ry;
+            return sx - 10 * (1 - v * v);
+        };
         c.PaintSolid(sx - 30, cy - ry, sx + 30, cy + ry, 1.0, outline,
                      [&](double x, double y) { return inBody(x, y, 0) && std::fabs(x - stripeCentre(y)) < 14; });
         c.PaintSolid(sx - 30, cy - ry, sx + 30, cy + ry, 1.0, white,
@@ -173,16 +186,21 @@ void PaintFish(Canvas& c, double cx, double cy) {
     }
 
     // Pectoral fin.
-    c.PaintSolid(cx - 20, cy + 2, cx + 40, cy + 42, 1.0, outline, [&](double x, double y) { return inEllipse(x, y, cx + 8, cy + 22, 30, 16); });
+    c.PaintSolid(cx - 20, cy + 2, cx + 40, cy + 42, 1.0, outline,
+                 [&](double x, double y) { return inEllipse(x, y, cx + 8, cy + 22, 30, 16); });
     c.PaintSolid(cx - 20, cy + 2, cx + 40, cy + 42, 1.0, Colour{255, 160, 60},
                  [&](double x, double y) { return inEllipse(x, y, cx + 8, cy + 22, 26, 12); });
 
     // Eye and smile.
     const double ex = cx + 66, ey = cy - 16;
-    c.PaintSolid(ex - 20, ey - 20, ex + 20, ey + 20, 1.0, outline, [&](double x, double y) { return inEllipse(x, y, ex, ey, 17, 17); });
-    c.PaintSolid(ex - 20, ey - 20, ex + 20, ey + 20, 1.0, white, [&](double x, double y) { return inEllipse(x, y, ex, ey, 14, 14); });
-    c.PaintSolid(ex - 12, ey - 12, ex + 12, ey + 12, 1.0, Colour{20, 20, 30}, [&](double x, double y) { return inEllipse(x, y, ex + 4, ey + 1, 8, 8); });
-    c.PaintSolid(ex - 6, ey - 8, ex + 6, ey + 2, 1.0, white, [&](double x, double y) { return inEllipse(x, y, ex + 1, ey - 3, 3, 3); });
+    c.PaintSolid(ex - 20, ey - 20, ex + 20, ey + 20, 1.0, outline,
+                 [&](double x, double y) { return inEllipse(x, y, ex, ey, 17, 17); });
+    c.PaintSolid(ex - 20, ey - 20, ex + 20, ey + 20, 1.0, white,
+                 [&](double x, double y) { return inEllipse(x, y, ex, ey, 14, 14); });
+    c.PaintSolid(ex - 12, ey - 12, ex + 12, ey + 12, 1.0, Colour{20, 20, 30},
+                 [&](double x, double y) { return inEllipse(x, y, ex + 4, ey + 1, 8, 8); });
+    c.PaintSolid(ex - 6, ey - 8, ex + 6, ey + 2, 1.0, white,
+                 [&](double x, double y) { return inEllipse(x, y, ex + 1, ey - 3, 3, 3); });
     const double mx = cx + 84, my = cy + 8;
     c.PaintSolid(mx - 18, my - 2, mx + 18, my + 18, 1.0, outline, [&](double x, double y) {
         const double d = std::hypot(x - mx, y - my);
@@ -195,8 +213,10 @@ void PaintBubble(Canvas& c, double bx, double by, double r) {
     c.PaintSolid(bx - r - 2, by - r - 2, bx + r + 2, by + r + 2, 0.25, Colour{210, 245, 255},
                  [&](double x, double y) { return dist(x, y) < r; });
     const double ring = std::max(1.5, r * 0.16);
-    c.PaintSolid(bx - r - 2, by - r - 2, bx + r + 2, by + r + 2, 0.85, Colour{230, 250, 255},
-                 [&](double x, double y) { const double d = dist(x, y); return d < r && d > r - ring; });
+    c.PaintSolid(bx - r - 2, by - r - 2, bx + r + 2, by + r + 2, 0.85, Colour{230, 250, 255}, [&](double x, double y) {
+        const double d = dist(x, y);
+        return d < r && d > r - ring;
+    });
     const double hr = r * 0.28, hx = bx - r * 0.38, hy = by - r * 0.38;
     c.PaintSolid(hx - hr - 1, hy - hr - 1, hx + hr + 1, hy + hr + 1, 0.9, Colour{255, 255, 255},
                  [&](double x, double y) { return std::hypot(x - hx, y - hy) < hr; });
@@ -264,8 +284,10 @@ void PaintText(Canvas& c, const char* text, double x0, double y0, double cell, C
                  [&](double x, double y) { return inside(x - shadow, y - shadow, cell * 0.4); });
     c.PaintSolid(x0 - pad, y0 - pad, x0 + width + pad, y0 + height + pad, 1.0, Colour{18, 40, 95},
                  [&](double x, double y) { return inside(x, y, cell * 0.4); });
-    c.Paint(x0 - pad, y0 - pad, x0 + width + pad, y0 + height + pad, 1.0, [&](double x, double y) { return inside(x, y, cell * 0.1); },
-            [&](double, double y) { return Mix(topColour, bottomColour, (y - y0) / height); });
+    c.Paint(
+        x0 - pad, y0 - pad, x0 + width + pad, y0 + height + pad, 1.0,
+        [&](double x, double y) { return inside(x, y, cell * 0.1); },
+        [&](double, double y) { return Mix(topColour, bottomColour, (y - y0) / height); });
 }
 
 void PaintCentredText(Canvas& c, const char* text, double y0, double cell, Colour top, Colour bottom) {
@@ -282,7 +304,7 @@ RgbImage PaintLogo() {
     PaintSand(c);
 
     // Small bubbles drifting up beside the plants.
-    const double drift[][3] = {{40, 330, 4}, {70, 250, 6}, {105, 190, 3}, {30, 160, 5},
+    const double drift[][3] = {{40, 330, 4},  {70, 250, 6},  {105, 190, 3}, {30, 160, 5},
                                {585, 320, 5}, {610, 240, 3}, {545, 200, 6}, {600, 165, 4}};
     for (const auto& b : drift) PaintBubble(c, b[0], b[1], b[2]);
 

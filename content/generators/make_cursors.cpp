@@ -99,7 +99,8 @@ Image Point() {
 Image Carry() {
     Image image(kSize * kSize, kClear);
     Fill(image, kWhite, [](float x, float y) {
-        bool bars = (std::fabs(x - 16) <= 1.5f && y >= 6 && y <= 26) || (std::fabs(y - 16) <= 1.5f && x >= 6 && x <= 26);
+        bool bars = (std::fabs(x - 16) <= 1.5f && y >= 6 && y <= 26) ||
+                    (std::fabs(y - 16) <= 1.5f && x >= 6 && x <= 26);
         bool heads = InPolygon(x, y, {{16, 1}, {21, 7}, {11, 7}}) || InPolygon(x, y, {{16, 31}, {11, 25}, {21, 25}}) ||
                      InPolygon(x, y, {{1, 16}, {7, 11}, {7, 21}}) || InPolygon(x, y, {{31, 16}, {25, 21}, {25, 11}});
         return bars || heads;
@@ -218,8 +219,8 @@ bool EncodePng(FILE* out, const std::vector<uint8_t>& rgba) {
         return false;
     }
     png_init_io(png, out);
-    png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kSize, kSize, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < kSize; ++y) png_write_row(png, rgba.data() + y * kSize * 4);
     png_write_end(png, nullptr);
@@ -260,8 +261,8 @@ int main(int argc, char** argv) {
         Image image;
         int hotX, hotY;
     } cursors[] = {
-        {147, Fish(), 2, 10}, {148, Arrow(), 1, 1},  {149, Point(), 16, 16},
-        {150, Carry(), 16, 16}, {151, Busy(), 1, 1}, {152, Glass(), 16, 16},
+        {147, Fish(), 2, 10},   {148, Arrow(), 1, 1}, {149, Point(), 16, 16},
+        {150, Carry(), 16, 16}, {151, Busy(), 1, 1},  {152, Glass(), 16, 16},
     };
     for (const Cursor& c : cursors) {
         std::string path = dir + "/cursor_" + std::to_string(c.id) + ".cur";

@@ -98,7 +98,8 @@ const struct Picture {
      [](Canvas& c) {
          c.FillRoundRect(0, 0, kW, kH, 0, Rgb(240, 235, 225));
          c.FillRoundRect(8, 6, 56, 42, 2, Rgb(255, 255, 255));
-         c.FillRoundRect(12, 10, 52, 34, 0, [](float, float y) { return Mix(Rgb(120, 190, 230), Rgb(30, 90, 150), y / kH); });
+         c.FillRoundRect(12, 10, 52, 34, 0,
+                         [](float, float y) { return Mix(Rgb(120, 190, 230), Rgb(30, 90, 150), y / kH); });
          Fish(c, 32, 22, 5, Rgb(250, 120, 40));
      }},
     {"help_options.png",
@@ -115,7 +116,8 @@ const struct Picture {
      [](Canvas& c) {
          c.FillRoundRect(0, 0, kW, kH, 0, Rgb(235, 235, 235));
          c.FillRoundRect(6, 4, 58, 38, 3, Rgb(40, 40, 50));
-         c.FillRoundRect(9, 7, 55, 35, 0, [](float, float y) { return Mix(Rgb(120, 190, 230), Rgb(30, 90, 150), y / 40.0f); });
+         c.FillRoundRect(9, 7, 55, 35, 0,
+                         [](float, float y) { return Mix(Rgb(120, 190, 230), Rgb(30, 90, 150), y / 40.0f); });
          Fish(c, 30, 20, 5, Rgb(250, 140, 30));
          c.FillRoundRect(26, 38, 38, 44, 0, Rgb(40, 40, 50));
          c.FillRoundRect(18, 43, 46, 46, 1, Rgb(40, 40, 50));

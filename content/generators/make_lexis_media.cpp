@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    if (!lexis_media::WriteFileAtomically(outDir / "logo.bmp", lexis_media::EncodeBmp(lexis_media::PaintLogo()), error)) {
+    if (!lexis_media::WriteFileAtomically(outDir / "logo.bmp", lexis_media::EncodeBmp(lexis_media::PaintLogo()),
+                                          error)) {
         std::fprintf(stderr, "make_lexis_media: %s\n", error.c_str());
         return 1;
     }
     for (const lexis_media::SoundEffectFile& effect : lexis_media::MakeSoundEffects()) {
-        if (!lexis_media::WriteFileAtomically(outDir / effect.fileName, lexis_media::EncodeWav(effect.samples), error)) {
+        if (!lexis_media::WriteFileAtomically(outDir / effect.fileName, lexis_media::EncodeWav(effect.samples),
+                                              error)) {
             std::fprintf(stderr, "make_lexis_media: %s\n", error.c_str());
             return 1;
         }

@@ -92,9 +92,8 @@ struct Content {
 Content LoadContent(const fs::path& root) {
     Content c;
     c.tanks = Scan(root / "tanks", ".tnkx");
-    std::sort(c.tanks.begin(), c.tanks.end(), [](const Model& a, const Model& b) {
-        return a.hi[0] - a.lo[0] < b.hi[0] - b.lo[0];
-    });
+    std::sort(c.tanks.begin(), c.tanks.end(),
+              [](const Model& a, const Model& b) { return a.hi[0] - a.lo[0] < b.hi[0] - b.lo[0]; });
     for (Model& m : Scan(root / "brine fish", ".fshx")) {
         // The juvenile and female models ("_j", "_f") are variants of a species.
         const std::string& f = m.file;
@@ -159,8 +158,8 @@ bool Fits(const Model& fish, const Model& tank) {
     return s <= tank.hi[0] - tank.lo[0] && s <= tank.water && s <= tank.hi[2] - tank.lo[2];
 }
 
-const char16_t* const kFishNames[] = {u"Skipper", u"Bubbles", u"Coral", u"Finn", u"Pearl", u"Dash",
-                                      u"Marlin", u"Luna", u"Sunny", u"Pip"};
+const char16_t* const kFishNames[] = {u"Skipper", u"Bubbles", u"Coral", u"Finn",  u"Pearl",
+                                      u"Dash",    u"Marlin",  u"Luna",  u"Sunny", u"Pip"};
 
 struct Stocking {
     int fish, plants, decorations, storagePlants, storageDecorations, storageFish;
@@ -206,8 +205,8 @@ std::unique_ptr<UserRecord> MakeUser(const std::string& stem, const Content& c, 
             SetName(fish->name, 14, kFishNames[(stock->fish + i) % std::size(kFishNames)]);
             user->storageFish.push_back(std::move(fish));
         }
-        const float spots[][2] = {{0.1f, 0.85f}, {0.9f, 0.8f}, {0.35f, 0.9f}, {0.7f, 0.6f}, {0.2f, 0.4f},
-                                  {0.55f, 0.85f}, {0.85f, 0.3f}};
+        const float spots[][2] = {{0.1f, 0.85f}, {0.9f, 0.8f},   {0.35f, 0.9f}, {0.7f, 0.6f},
+                                  {0.2f, 0.4f},  {0.55f, 0.85f}, {0.85f, 0.3f}};
         for (int i = 0; i < stock->plants && !c.plants.empty(); ++i)
             tank->plants.push_back(
                 Placed(c.plants[i % c.plants.size()], 3, tankModel, spots[i % 7][0], spots[i % 7][1]));
@@ -223,8 +222,7 @@ std::unique_ptr<UserRecord> MakeUser(const std::string& stem, const Content& c, 
         for (int i = 0; i < stock->storagePlants && !c.plants.empty(); ++i)
             user->storagePlants.push_back(Item(c.plants[(i + stock->plants) % c.plants.size()], 3));
         for (int i = 0; i < stock->storageDecorations && !c.decorations.empty(); ++i)
-            user->storageObjects.push_back(
-                Item(c.decorations[(i + stock->decorations) % c.decorations.size()], 1));
+            user->storageObjects.push_back(Item(c.decorations[(i + stock->decorations) % c.decorations.size()], 1));
     }
     user->currentTankId = tank->id;
     user->currentTank = tank.get();
@@ -263,9 +261,12 @@ int main(int argc, char** argv) {
         const char* stem;
         const Model* tank;
         const Stocking* stock;
-    } users[] = {{"start", &large, &title},          {"copy_small", &small, &sample},
-                 {"copy_medium", &medium, &sample},  {"copy_large", &large, &sample},
-                 {"copy_small_empty", &small, nullptr}, {"copy_medium_empty", &medium, nullptr},
+    } users[] = {{"start", &large, &title},
+                 {"copy_small", &small, &sample},
+                 {"copy_medium", &medium, &sample},
+                 {"copy_large", &large, &sample},
+                 {"copy_small_empty", &small, nullptr},
+                 {"copy_medium_empty", &medium, nullptr},
                  {"copy_large_empty", &large, nullptr}};
     for (const auto& u : users) {
         if (!Save(root, u.stem, *MakeUser(u.stem, c, *u.tank, u.stock))) {

@@ -52,7 +52,8 @@ public:
     RgbaImage ToImage(int minAlpha) const;
 
 private:
-    void Coverage(const std::function<float(float, float)>& distance, const std::function<Colour(float, float)>& colourAt);
+    void Coverage(const std::function<float(float, float)>& distance,
+                  const std::function<Colour(float, float)>& colourAt);
 
     int m_width;
     int m_height;

@@ -87,10 +87,10 @@ std::vector<uint8_t> BuildStoredZip(const std::vector<ArchiveEntry>& entries) {
         Put32(directory, size);
         Put32(directory, size);
         Put16(directory, nameLength);
-        Put16(directory, 0);  // extra field
-        Put16(directory, 0);  // comment
-        Put16(directory, 0);  // disk
-        Put16(directory, 0);  // internal attributes
+        Put16(directory, 0);               // extra field
+        Put16(directory, 0);               // comment
+        Put16(directory, 0);               // disk
+        Put16(directory, 0);               // internal attributes
         Put32(directory, 0100644u << 16);  // external attributes: a regular file, rw-r--r--
         Put32(directory, offset);
         directory.insert(directory.end(), e.name.begin(), e.name.end());

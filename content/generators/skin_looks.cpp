@@ -39,15 +39,15 @@ RgbaImage PaintLook(const Look& look) {
 namespace {
 
 bool SamePixel(const RgbaImage& image, int x0, int y0, int x1, int y1) {
-    return std::memcmp(&image.rgba[(size_t(y0) * image.width + x0) * 4], &image.rgba[(size_t(y1) * image.width + x1) * 4],
-                       4) == 0;
+    return std::memcmp(&image.rgba[(size_t(y0) * image.width + x0) * 4],
+                       &image.rgba[(size_t(y1) * image.width + x1) * 4], 4) == 0;
 }
 
 }  // namespace
 
 std::string CheckNineParts(const std::vector<RgbaImage>& parts) {
-    static const char* const kNames[9] = {"centre", "top", "top-right", "right", "bottom-right",
-                                          "bottom", "bottom-left", "left", "top-left"};
+    static const char* const kNames[9] = {"centre", "top",         "top-right", "right",   "bottom-right",
+                                          "bottom", "bottom-left", "left",      "top-left"};
     std::string faults;
     for (int p : {0, 1, 3, 5, 7}) {
         const RgbaImage& part = parts[p];

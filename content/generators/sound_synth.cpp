@@ -14,8 +14,8 @@ constexpr double kRate = kSampleRate;
 constexpr double kNyquist = kRate / 2.0;
 
 // Peak levels (fractions of full scale); all below -3 dBFS (0.708).
-constexpr double kPeakEffect = 0.5;    // -6 dBFS
-constexpr double kPeakAmbience = 0.35; // -9 dBFS
+constexpr double kPeakEffect = 0.5;     // -6 dBFS
+constexpr double kPeakAmbience = 0.35;  // -9 dBFS
 
 class Xorshift32 {
 public:
@@ -26,8 +26,8 @@ public:
         m_state ^= m_state << 5;
         return m_state;
     }
-    double Unit() { return (Next() >> 8) / 16777216.0; }          // [0, 1)
-    double Signed() { return Unit() * 2.0 - 1.0; }                 // [-1, 1)
+    double Unit() { return (Next() >> 8) / 16777216.0; }  // [0, 1)
+    double Signed() { return Unit() * 2.0 - 1.0; }        // [-1, 1)
     double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
 
 private:
@@ -256,19 +256,23 @@ std::vector<int16_t> MakeCasher() {
 // Cleaning: a brush swish forth and back (band-passed noise sweeping up, then down).
 std::vector<int16_t> MakeClean() {
     Track t(1.2);
-    auto hump = [](double u) { const double s = std::sin(kPi * u); return s * s; };
-    AddSweptNoise(t, 0.02, 0.58, 1.0, 1.5, 0x5EED0008u, [](double u) { return 600.0 * std::pow(3500.0 / 600.0, u); },
-                  hump);
-    AddSweptNoise(t, 0.55, 0.62, 0.8, 1.5, 0x5EED1008u, [](double u) { return 3000.0 * std::pow(900.0 / 3000.0, u); },
-                  hump);
+    auto hump = [](double u) {
+        const double s = std::sin(kPi * u);
+        return s * s;
+    };
+    AddSweptNoise(
+        t, 0.02, 0.58, 1.0, 1.5, 0x5EED0008u, [](double u) { return 600.0 * std::pow(3500.0 / 600.0, u); }, hump);
+    AddSweptNoise(
+        t, 0.55, 0.62, 0.8, 1.5, 0x5EED1008u, [](double u) { return 3000.0 * std::pow(900.0 / 3000.0, u); }, hump);
     return Finish(t, kPeakEffect, 0.005, 0.03);
 }
 
 // Diving into the tank: a rising whoosh that opens into a soft sparkle.
 std::vector<int16_t> MakeTitleGo() {
     Track t(1.3);
-    AddSweptNoise(t, 0.0, 0.8, 1.0, 2.0, 0x5EED0009u, [](double u) { return 250.0 * std::pow(10.0, u); },
-                  [](double u) { return std::pow(u, 0.6) * std::sin(kPi * u); });
+    AddSweptNoise(
+        t, 0.0, 0.8, 1.0, 2.0, 0x5EED0009u, [](double u) { return 250.0 * std::pow(10.0, u); },
+        [](double u) { return std::pow(u, 0.6) * std::sin(kPi * u); });
     const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
     for (int i = 0; i < 4; ++i) AddBell(t, 0.45 + 0.12 * i, notes[i], 0.3, 0.3, kGlockPartials);
     return Finish(t, kPeakEffect, 0.01, 0.1);
@@ -354,13 +358,20 @@ std::vector<int16_t> MakeAddFish() {
 
 std::vector<SoundEffectFile> MakeSoundEffects() {
     return {
-        {"sfx_cancel.wav", MakeCancel()},          {"sfx_go.wav", MakeGo()},
-        {"sfx_logo.wav", MakeLogo()},              {"sfx_time_to_go.wav", MakeTimeToGo()},
-        {"sfx_layout_hung.wav", MakeLayoutHung()}, {"sfx_layout_drop.wav", MakeLayoutDrop()},
-        {"sfx_medal.wav", MakeMedal()},            {"sfx_casher.wav", MakeCasher()},
-        {"sfx_clean.wav", MakeClean()},            {"sfx_title_go.wav", MakeTitleGo()},
-        {"sfx_water.wav", MakeWater()},            {"sfx_knock.wav", MakeKnock()},
-        {"sfx_shutter.wav", MakeShutter()},        {"sfx_addfish.wav", MakeAddFish()},
+        {"sfx_cancel.wav", MakeCancel()},
+        {"sfx_go.wav", MakeGo()},
+        {"sfx_logo.wav", MakeLogo()},
+        {"sfx_time_to_go.wav", MakeTimeToGo()},
+        {"sfx_layout_hung.wav", MakeLayoutHung()},
+        {"sfx_layout_drop.wav", MakeLayoutDrop()},
+        {"sfx_medal.wav", MakeMedal()},
+        {"sfx_casher.wav", MakeCasher()},
+        {"sfx_clean.wav", MakeClean()},
+        {"sfx_title_go.wav", MakeTitleGo()},
+        {"sfx_water.wav", MakeWater()},
+        {"sfx_knock.wav", MakeKnock()},
+        {"sfx_shutter.wav", MakeShutter()},
+        {"sfx_addfish.wav", MakeAddFish()},
     };
 }
 

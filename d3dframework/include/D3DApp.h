@@ -9,7 +9,7 @@
 
 // Kinds of ShowErrorMessage.
 enum EAppMsgType {
-    MSG_NONE = 0,         // a warning
+    MSG_NONE = 0,  // a warning
     MSGERR_APPMUSTEXIT = 1,
     MSGWARN_SWITCHEDTOREF = 2,
 };

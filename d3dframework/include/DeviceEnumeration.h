@@ -37,16 +37,16 @@ struct DeviceCombo {
     D3DFORMAT adapterFormat = D3DFMT_UNKNOWN;
     D3DFORMAT backBufferFormat = D3DFMT_UNKNOWN;
     bool isWindowed = false;
-    CGrowArray depthStencilFormats;      // D3DFORMAT
-    CGrowArray multisampleTypes;         // D3DMULTISAMPLE_TYPE
-    CGrowArray multisampleQualities;     // DWORD, parallel to the types
-    CGrowArray dsmsConflicts;            // DSMSConflict
-    CGrowArray vertexProcessingTypes;    // VertexProcessingType
-    CGrowArray presentIntervals;         // UINT
+    CGrowArray depthStencilFormats;    // D3DFORMAT
+    CGrowArray multisampleTypes;       // D3DMULTISAMPLE_TYPE
+    CGrowArray multisampleQualities;   // DWORD, parallel to the types
+    CGrowArray dsmsConflicts;          // DSMSConflict
+    CGrowArray vertexProcessingTypes;  // VertexProcessingType
+    CGrowArray presentIntervals;       // UINT
 };
 
-typedef bool (*PfnConfirmDevice)(D3DCAPS9* caps, VertexProcessingType vertexProcessing,
-                                      D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat);
+typedef bool (*PfnConfirmDevice)(D3DCAPS9* caps, VertexProcessingType vertexProcessing, D3DFORMAT adapterFormat,
+                                 D3DFORMAT backBufferFormat);
 
 UINT ColorChannelBits(D3DFORMAT format);
 UINT AlphaChannelBits(D3DFORMAT format);
@@ -89,8 +89,8 @@ private:
 
 // The start settings chosen from the enumeration, filled into one half of `settings`.
 // clientWidth/Height: the application window's current client-area size.
-bool PickWindowedSettings(CDeviceEnumeration& enumeration, DeviceSettings& settings, int clientWidth,
-                          int clientHeight, bool requireHAL, bool requireREF);
+bool PickWindowedSettings(CDeviceEnumeration& enumeration, DeviceSettings& settings, int clientWidth, int clientHeight,
+                          bool requireHAL, bool requireREF);
 bool PickFullScreenSettings(CDeviceEnumeration& enumeration, DeviceSettings& settings, bool requireHAL,
                             bool requireREF);
 // S_OK, or E_FW_NOCOMPATIBLEDEVICES (0x82000003) when neither half can be filled.

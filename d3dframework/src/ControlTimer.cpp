@@ -62,20 +62,15 @@ float ControlTimer(int command) {
                 t.stopped = true;
             }
             return 0.0f;
-        case TC_STEP:
-            t.stopTime += t.frequency / 10;
-            return 0.0f;
-        case TC_ABSOLUTE:
-            return static_cast<float>(now / frequency);
-        case TC_APPLICATION:
-            return static_cast<float>((now - t.baseTime) / frequency);
+        case TC_STEP: t.stopTime += t.frequency / 10; return 0.0f;
+        case TC_ABSOLUTE: return static_cast<float>(now / frequency);
+        case TC_APPLICATION: return static_cast<float>((now - t.baseTime) / frequency);
         case TC_ELAPSED: {
             double elapsed = (now - t.lastElapsedTime) / frequency;
             t.lastElapsedTime = now;
             return static_cast<float>(elapsed);
         }
-        default:
-            return -1.0f;
+        default: return -1.0f;
     }
 }
 

@@ -87,18 +87,10 @@ bool CheckDeviceCombo(D3DCAPS9* caps, VertexProcessingType vertexProcessing, D3D
                       D3DFORMAT backBufferFormat) {
     DWORD behavior = 0;
     switch (vertexProcessing) {
-        case SOFTWARE_VP:
-            behavior = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-            break;
-        case MIXED_VP:
-            behavior = D3DCREATE_MIXED_VERTEXPROCESSING;
-            break;
-        case HARDWARE_VP:
-            behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-            break;
-        case PURE_HARDWARE_VP:
-            behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
-            break;
+        case SOFTWARE_VP: behavior = D3DCREATE_SOFTWARE_VERTEXPROCESSING; break;
+        case MIXED_VP: behavior = D3DCREATE_MIXED_VERTEXPROCESSING; break;
+        case HARDWARE_VP: behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING; break;
+        case PURE_HARDWARE_VP: behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE; break;
     }
     if (!g_pD3DApp) return false;
     return g_pD3DApp->CheckDeviceCaps(caps, behavior, adapterFormat, backBufferFormat) >= 0;
@@ -107,8 +99,8 @@ bool CheckDeviceCombo(D3DCAPS9* caps, VertexProcessingType vertexProcessing, D3D
 bool CD3DApplication::PickWindowedSettings(bool requireHAL, bool requireREF) {
     RECT client = {};
     if (m_hWnd) GetClientRect(m_hWnd, &client);
-    return ::PickWindowedSettings(m_d3dEnumeration, m_ChosenDeviceSettings, ClientWidth(client),
-                                  ClientHeight(client), requireHAL, requireREF);
+    return ::PickWindowedSettings(m_d3dEnumeration, m_ChosenDeviceSettings, ClientWidth(client), ClientHeight(client),
+                                  requireHAL, requireREF);
 }
 
 bool CD3DApplication::PickFullScreenSettings(bool requireHAL, bool requireREF) {
@@ -225,7 +217,8 @@ HRESULT CD3DApplication::RenderOneFrame() {
             if (hr != D3DERR_DEVICENOTRESET) return hr;
             if (m_bWindowed) {
                 AdapterRecord* adapter = m_ChosenDeviceSettings.windowedAdapter;
-                if (adapter) m_pD3D->GetAdapterDisplayMode(adapter->adapterOrdinal, &m_ChosenDeviceSettings.windowedDisplayMode);
+                if (adapter)
+                    m_pD3D->GetAdapterDisplayMode(adapter->adapterOrdinal, &m_ChosenDeviceSettings.windowedDisplayMode);
                 m_d3dpp.BackBufferFormat = m_ChosenDeviceSettings.windowedDisplayMode.Format;
             }
             return ResetDevice();
@@ -301,8 +294,9 @@ HRESULT CD3DApplication::ShowErrorMessage(HRESULT code, DWORD kind) {
         text += u"\n\nThis sample will now exit.";
         icon = MB_ICONERROR;
     } else if (kind == MSGWARN_SWITCHEDTOREF) {
-        text += u"\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
-                u"Direct3D feature set, but runs very slowly.";
+        text +=
+            u"\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
+            u"Direct3D feature set, but runs very slowly.";
     }
     MessageBoxW(m_hWnd, text.c_str(), m_strWindowTitle, icon | MB_OK);
     if (kind == MSGERR_APPMUSTEXIT && m_hWnd) SendMessageW(m_hWnd, WM_CLOSE, 0, 0);

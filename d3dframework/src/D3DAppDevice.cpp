@@ -95,14 +95,13 @@ HRESULT CD3DApplication::OpenDevice() {
     AdjustWindowForMode();
     FillPresentParameters();
 
-    if (device->caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE)
-        ShowErrorMessage(E_FW_NULLREFDEVICE, MSG_NONE);
+    if (device->caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE) ShowErrorMessage(E_FW_NULLREFDEVICE, MSG_NONE);
 
     VertexProcessingType vp = s.windowed ? s.windowedVertexProcessingType : s.fullscreenVertexProcessingType;
-    DWORD behavior = vp == SOFTWARE_VP  ? D3DCREATE_SOFTWARE_VERTEXPROCESSING
-                     : vp == MIXED_VP   ? D3DCREATE_MIXED_VERTEXPROCESSING
+    DWORD behavior = vp == SOFTWARE_VP   ? D3DCREATE_SOFTWARE_VERTEXPROCESSING
+                     : vp == MIXED_VP    ? D3DCREATE_MIXED_VERTEXPROCESSING
                      : vp == HARDWARE_VP ? D3DCREATE_HARDWARE_VERTEXPROCESSING
-                                        : D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
+                                         : D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE;
 
     HRESULT hr = m_pD3D->CreateDevice(adapter->adapterOrdinal, device->devType, m_hWndFocus, behavior, &m_d3dpp,
                                       &m_pd3dDevice);
@@ -137,8 +136,7 @@ HRESULT CD3DApplication::OpenDevice() {
 
     // A failed hardware device falls back once to a windowed reference device; a refused file stays refused.
     if (hr != E_FW_NORETRY && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && hr != E_FW_CONTENTREFUSED &&
-        device->devType == D3DDEVTYPE_HAL &&
-        PickWindowedSettings(false, true)) {
+        device->devType == D3DDEVTYPE_HAL && PickWindowedSettings(false, true)) {
         m_bWindowed = true;
         AdjustWindowForMode();
         PlaceWindow();

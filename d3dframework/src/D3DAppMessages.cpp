@@ -9,13 +9,9 @@ LRESULT CD3DApplication::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
             }
             break;
 
-        case WM_GETMINMAXINFO:
-            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {100, 100};
-            break;
+        case WM_GETMINMAXINFO: reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {100, 100}; break;
 
-        case WM_ENTERSIZEMOVE:
-            SetPaused(true);
-            break;
+        case WM_ENTERSIZEMOVE: SetPaused(true); break;
 
         case WM_SIZE:
             if (m_bWindowed) m_dwWindowStyle = static_cast<DWORD>(GetWindowLongW(hWnd, GWL_STYLE));
@@ -64,13 +60,9 @@ LRESULT CD3DApplication::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
             }
             break;
 
-        case WM_ENTERMENULOOP:
-            SetPaused(true);
-            break;
+        case WM_ENTERMENULOOP: SetPaused(true); break;
 
-        case WM_EXITMENULOOP:
-            SetPaused(false);
-            break;
+        case WM_EXITMENULOOP: SetPaused(false); break;
 
         case WM_NCHITTEST:
             if (!m_bWindowed) return HTCLIENT;
@@ -104,9 +96,7 @@ LRESULT CD3DApplication::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
                     if (FAILED(SwitchWindowedFullScreen())) ShowErrorMessage(E_FW_RESETFAILED, MSGERR_APPMUSTEXIT);
                     SetPaused(false);
                     return 0;
-                case IDM_EXIT:
-                    SendMessageW(hWnd, WM_CLOSE, 0, 0);
-                    return 0;
+                case IDM_EXIT: SendMessageW(hWnd, WM_CLOSE, 0, 0); return 0;
             }
             break;
 

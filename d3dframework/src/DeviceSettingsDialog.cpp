@@ -21,17 +21,13 @@ std::u16string Number(long long value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-std::u16string ResolutionText(UINT width, UINT height) {
-    return Number(width) + u" by " + Number(height);
-}
+std::u16string ResolutionText(UINT width, UINT height) { return Number(width) + u" by " + Number(height); }
 
 std::u16string RefreshRateText(UINT rate) {
     return rate == 0 ? std::u16string(u"Default Rate") : Number(rate) + u" Hz";
 }
 
-LPARAM ResolutionValue(UINT width, UINT height) {
-    return LPARAM(DWORD(MAKELONG(width, height)));
-}
+LPARAM ResolutionValue(UINT width, UINT height) { return LPARAM(DWORD(MAKELONG(width, height))); }
 
 template <class T>
 T* RecordAt(const CGrowArray& list, UINT index) {
@@ -56,8 +52,8 @@ CDeviceSettingsDialog::~CDeviceSettingsDialog() {
 
 int CDeviceSettingsDialog::ShowDialog(HWND parent) {
     g_currentDialog = this;
-    return int(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SELECTDEVICE), parent,
-                               DialogProcStub, 0));
+    return int(
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SELECTDEVICE), parent, DialogProcStub, 0));
 }
 
 INT_PTR CDeviceSettingsDialog::DialogProcStub(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -80,17 +76,39 @@ INT_PTR CDeviceSettingsDialog::DialogProc(HWND dialog, UINT message, WPARAM wPar
         case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
         case IDC_WINDOW:
         case IDC_FULLSCREEN: WindowedFullscreenChanged(); break;
-        case IDC_ADAPTER_COMBO: if (selectionChanged) AdapterChanged(); break;
-        case IDC_DEVICE_COMBO: if (selectionChanged) DeviceChanged(); break;
-        case IDC_ADAPTERFORMAT_COMBO: if (selectionChanged) AdapterFormatChanged(); break;
-        case IDC_RESOLUTION_COMBO: if (selectionChanged) ResolutionChanged(); break;
-        case IDC_REFRESHRATE_COMBO: if (selectionChanged) RefreshRateChanged(); break;
-        case IDC_BACKBUFFERFORMAT_COMBO: if (selectionChanged) BackBufferFormatChanged(); break;
-        case IDC_DEPTHSTENCILBUFFERFORMAT_COMBO: if (selectionChanged) DepthStencilBufferFormatChanged(); break;
-        case IDC_MULTISAMPLE_COMBO: if (selectionChanged) MultisampleTypeChanged(); break;
-        case IDC_MULTISAMPLE_QUALITY_COMBO: if (selectionChanged) MultisampleQualityChanged(); break;
-        case IDC_VERTEXPROCESSING_COMBO: if (selectionChanged) VertexProcessingChanged(); break;
-        case IDC_PRESENTINTERVAL_COMBO: if (selectionChanged) PresentIntervalChanged(); break;
+        case IDC_ADAPTER_COMBO:
+            if (selectionChanged) AdapterChanged();
+            break;
+        case IDC_DEVICE_COMBO:
+            if (selectionChanged) DeviceChanged();
+            break;
+        case IDC_ADAPTERFORMAT_COMBO:
+            if (selectionChanged) AdapterFormatChanged();
+            break;
+        case IDC_RESOLUTION_COMBO:
+            if (selectionChanged) ResolutionChanged();
+            break;
+        case IDC_REFRESHRATE_COMBO:
+            if (selectionChanged) RefreshRateChanged();
+            break;
+        case IDC_BACKBUFFERFORMAT_COMBO:
+            if (selectionChanged) BackBufferFormatChanged();
+            break;
+        case IDC_DEPTHSTENCILBUFFERFORMAT_COMBO:
+            if (selectionChanged) DepthStencilBufferFormatChanged();
+            break;
+        case IDC_MULTISAMPLE_COMBO:
+            if (selectionChanged) MultisampleTypeChanged();
+            break;
+        case IDC_MULTISAMPLE_QUALITY_COMBO:
+            if (selectionChanged) MultisampleQualityChanged();
+            break;
+        case IDC_VERTEXPROCESSING_COMBO:
+            if (selectionChanged) VertexProcessingChanged();
+            break;
+        case IDC_PRESENTINTERVAL_COMBO:
+            if (selectionChanged) PresentIntervalChanged();
+            break;
         default: break;
     }
     return TRUE;
@@ -367,8 +385,7 @@ void CDeviceSettingsDialog::DepthStencilBufferFormatChanged() {
 
     DeviceCombo* combo = CurrentCombo();
     if (combo == nullptr) return;
-    const D3DFORMAT depthStencilFormat =
-        D3DFORMAT(UINT(ComboBoxSelectedValue(IDC_DEPTHSTENCILBUFFERFORMAT_COMBO)));
+    const D3DFORMAT depthStencilFormat = D3DFORMAT(UINT(ComboBoxSelectedValue(IDC_DEPTHSTENCILBUFFERFORMAT_COMBO)));
 
     ComboBoxClear(IDC_MULTISAMPLE_COMBO);
     for (UINT i = 0; i < combo->multisampleTypes.Count(); ++i) {
@@ -466,9 +483,7 @@ int CDeviceSettingsDialog::ComboBoxCount(int id) {
     return count > 0 ? int(count) : 0;
 }
 
-void CDeviceSettingsDialog::ComboBoxClear(int id) {
-    SendDlgItemMessageW(m_hDlg, id, CB_RESETCONTENT, 0, 0);
-}
+void CDeviceSettingsDialog::ComboBoxClear(int id) { SendDlgItemMessageW(m_hDlg, id, CB_RESETCONTENT, 0, 0); }
 
 bool CDeviceSettingsDialog::ComboBoxContainsText(int id, const WCHAR* text) {
     const int count = ComboBoxCount(id);

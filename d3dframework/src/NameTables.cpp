@@ -93,12 +93,12 @@ const WCHAR* DeviceTypeName(D3DDEVTYPE devType) {
 
 const WCHAR* MultisampleTypeName(D3DMULTISAMPLE_TYPE type) {
     static const WCHAR* const kNames[] = {
-        u"D3DMULTISAMPLE_NONE",        u"D3DMULTISAMPLE_NONMASKABLE", u"D3DMULTISAMPLE_2_SAMPLES",
-        u"D3DMULTISAMPLE_3_SAMPLES",   u"D3DMULTISAMPLE_4_SAMPLES",   u"D3DMULTISAMPLE_5_SAMPLES",
-        u"D3DMULTISAMPLE_6_SAMPLES",   u"D3DMULTISAMPLE_7_SAMPLES",   u"D3DMULTISAMPLE_8_SAMPLES",
-        u"D3DMULTISAMPLE_9_SAMPLES",   u"D3DMULTISAMPLE_10_SAMPLES",  u"D3DMULTISAMPLE_11_SAMPLES",
-        u"D3DMULTISAMPLE_12_SAMPLES",  u"D3DMULTISAMPLE_13_SAMPLES",  u"D3DMULTISAMPLE_14_SAMPLES",
-        u"D3DMULTISAMPLE_15_SAMPLES",  u"D3DMULTISAMPLE_16_SAMPLES",
+        u"D3DMULTISAMPLE_NONE",       u"D3DMULTISAMPLE_NONMASKABLE", u"D3DMULTISAMPLE_2_SAMPLES",
+        u"D3DMULTISAMPLE_3_SAMPLES",  u"D3DMULTISAMPLE_4_SAMPLES",   u"D3DMULTISAMPLE_5_SAMPLES",
+        u"D3DMULTISAMPLE_6_SAMPLES",  u"D3DMULTISAMPLE_7_SAMPLES",   u"D3DMULTISAMPLE_8_SAMPLES",
+        u"D3DMULTISAMPLE_9_SAMPLES",  u"D3DMULTISAMPLE_10_SAMPLES",  u"D3DMULTISAMPLE_11_SAMPLES",
+        u"D3DMULTISAMPLE_12_SAMPLES", u"D3DMULTISAMPLE_13_SAMPLES",  u"D3DMULTISAMPLE_14_SAMPLES",
+        u"D3DMULTISAMPLE_15_SAMPLES", u"D3DMULTISAMPLE_16_SAMPLES",
     };
     if (UINT(type) < sizeof kNames / sizeof kNames[0]) return kNames[UINT(type)];
     return u"Unknown Multisample Type";
@@ -128,13 +128,9 @@ const WCHAR* PresentIntervalName(UINT interval) {
 
 const WCHAR* VertexProcessingText(VertexProcessingType type, bool hal) {
     switch (type) {
-        case PURE_HARDWARE_VP:
-            return hal ? u" (pure hw vp)" : u" (simulated pure hw vp)";
-        case HARDWARE_VP:
-            return hal ? u" (hw vp)" : u" (simulated hw vp)";
-        case MIXED_VP:
-            return hal ? u" (mixed vp)" : u" (simulated mixed vp)";
-        default:
-            return u" (sw vp)";
+        case PURE_HARDWARE_VP: return hal ? u" (pure hw vp)" : u" (simulated pure hw vp)";
+        case HARDWARE_VP: return hal ? u" (hw vp)" : u" (simulated hw vp)";
+        case MIXED_VP: return hal ? u" (mixed vp)" : u" (simulated mixed vp)";
+        default: return u" (sw vp)";
     }
 }

@@ -35,12 +35,11 @@ HRESULT WriteRegistryString(HKEY key, const WCHAR* name, const WCHAR* text) {
     if (!text) return E_INVALIDARG;
     DWORD bytes = static_cast<DWORD>((lstrlenW(text) + 1) * sizeof(WCHAR));
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) == ERROR_SUCCESS ? S_OK
-                                                                                                            : E_FAIL;
+                                                                                                             : E_FAIL;
 }
 
 HRESULT WriteRegistryDword(HKEY key, const WCHAR* name, DWORD value) {
-    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-                   ERROR_SUCCESS
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS
                ? S_OK
                : E_FAIL;
 }

@@ -8,7 +8,9 @@ T FirstValue(const CGrowArray& list) {
     return *static_cast<T*>(list.GetAt(0));
 }
 
-AdapterRecord* AdapterAt(CDeviceEnumeration& e, UINT i) { return static_cast<AdapterRecord*>(e.m_pAdapterInfoList->GetAt(i)); }
+AdapterRecord* AdapterAt(CDeviceEnumeration& e, UINT i) {
+    return static_cast<AdapterRecord*>(e.m_pAdapterInfoList->GetAt(i));
+}
 
 bool TypeAllowed(const DeviceRecord* device, bool requireHAL, bool requireREF) {
     if (requireHAL && device->devType != D3DDEVTYPE_HAL) return false;
@@ -18,8 +20,8 @@ bool TypeAllowed(const DeviceRecord* device, bool requireHAL, bool requireREF) {
 
 }  // namespace
 
-bool PickWindowedSettings(CDeviceEnumeration& enumeration, DeviceSettings& settings, int clientWidth,
-                          int clientHeight, bool requireHAL, bool requireREF) {
+bool PickWindowedSettings(CDeviceEnumeration& enumeration, DeviceSettings& settings, int clientWidth, int clientHeight,
+                          bool requireHAL, bool requireREF) {
     if (!enumeration.m_pD3D || !enumeration.m_pAdapterInfoList) return false;
     D3DDISPLAYMODE primaryDesktop = {};
     enumeration.m_pD3D->GetAdapterDisplayMode(0, &primaryDesktop);
@@ -35,7 +37,8 @@ bool PickWindowedSettings(CDeviceEnumeration& enumeration, DeviceSettings& setti
             for (UINT c = 0; c < device->deviceCombos.Count(); ++c) {
                 DeviceCombo* combo = static_cast<DeviceCombo*>(device->deviceCombos.GetAt(c));
                 if (!combo->isWindowed || combo->adapterFormat != primaryDesktop.Format) continue;
-                bool halEqualFormats = combo->devType == D3DDEVTYPE_HAL && combo->adapterFormat == combo->backBufferFormat;
+                bool halEqualFormats = combo->devType == D3DDEVTYPE_HAL &&
+                                       combo->adapterFormat == combo->backBufferFormat;
                 if (!bestCombo || (bestCombo->devType != D3DDEVTYPE_HAL && combo->devType == D3DDEVTYPE_HAL) ||
                     halEqualFormats) {
                     bestAdapter = adapter;
@@ -160,14 +163,13 @@ void FillPresentParameters(const CDeviceEnumeration& enumeration, const DeviceSe
     params.SwapEffect = D3DSWAPEFFECT_DISCARD;
     params.hDeviceWindow = window;
     params.MultiSampleType = windowedHalf ? settings.windowedMultisampleType : settings.fullscreenMultisampleType;
-    params.MultiSampleQuality =
-        windowedHalf ? settings.windowedMultisampleQuality : settings.fullscreenMultisampleQuality;
-    params.PresentationInterval =
-        windowedHalf ? settings.windowedPresentInterval : settings.fullscreenPresentInterval;
+    params.MultiSampleQuality = windowedHalf ? settings.windowedMultisampleQuality
+                                             : settings.fullscreenMultisampleQuality;
+    params.PresentationInterval = windowedHalf ? settings.windowedPresentInterval : settings.fullscreenPresentInterval;
     params.EnableAutoDepthStencil = enumeration.AppUsesDepthBuffer;
     if (enumeration.AppUsesDepthBuffer) {
-        params.AutoDepthStencilFormat =
-            windowedHalf ? settings.windowedDepthStencilFormat : settings.fullscreenDepthStencilFormat;
+        params.AutoDepthStencilFormat = windowedHalf ? settings.windowedDepthStencilFormat
+                                                     : settings.fullscreenDepthStencilFormat;
         params.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
     }
     if (windowState) {

@@ -167,8 +167,8 @@ HRESULT CTextureFont::RestoreDeviceObjects() {
     if (m_pd3dDevice == nullptr) return E_FAIL;
     InvalidateDeviceObjects();
 
-    HRESULT hr = m_pd3dDevice->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                                  0, D3DPOOL_DEFAULT, &m_pVB, nullptr);
+    HRESULT hr = m_pd3dDevice->CreateVertexBuffer(kVertexBufferBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
+                                                  D3DPOOL_DEFAULT, &m_pVB, nullptr);
     if (FAILED(hr)) return hr;
 
     IDirect3DDevice9* d = m_pd3dDevice;

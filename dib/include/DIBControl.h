@@ -19,12 +19,12 @@ class CDIBDialog;
 // One piece of a rich text: a text run in one colour, a line break, or a picture.
 struct RichTextRun {
     int32_t reserved = 0;
-    int32_t imageId = 0;       // non-zero for an image run: the bitmap resource id
-    int32_t imageModule = 0;   // module handle of the image's resource
+    int32_t imageId = 0;             // non-zero for an image run: the bitmap resource id
+    int32_t imageModule = 0;         // module handle of the image's resource
     CDIBImageBase* image = nullptr;  // owned
     COLORREF colour = 0;
-    const WCHAR* text = nullptr;     // into the control's text buffer; u"\n" for a line break
-    int32_t width = 0;               // measured at paint time
+    const WCHAR* text = nullptr;  // into the control's text buffer; u"\n" for a line break
+    int32_t width = 0;            // measured at paint time
     int32_t height = 0;
 };
 
@@ -81,8 +81,14 @@ public:
     int32_t GetWidth() const { return m_nWidth; }
     int32_t GetHeight() const { return m_nHeight; }
     // The rectangle as written in the resource script, in dialog units.
-    void SetDluPos(int32_t x, int32_t y) { m_nDluX = x; m_nDluY = y; }
-    void SetDluSize(int32_t width, int32_t height) { m_nDluWidth = width; m_nDluHeight = height; }
+    void SetDluPos(int32_t x, int32_t y) {
+        m_nDluX = x;
+        m_nDluY = y;
+    }
+    void SetDluSize(int32_t width, int32_t height) {
+        m_nDluWidth = width;
+        m_nDluHeight = height;
+    }
     void GetDluPos(int32_t* x, int32_t* y) const;
     void GetDluSize(int32_t* width, int32_t* height) const;
     void SetCharWidth(int32_t width) { m_nCharWidth = width; }
@@ -198,8 +204,8 @@ protected:
     int32_t m_nDluWidth = 0;
     int32_t m_nDluHeight = 0;
     int32_t m_nCharWidth = 0;
-    WCHAR* m_pszText = nullptr;  // owned (new[]); for rich text the runs' pieces, NUL-separated
-    std::u16string m_strSourceText;  // the text as last set, before escapes and tags were read
+    WCHAR* m_pszText = nullptr;           // owned (new[]); for rich text the runs' pieces, NUL-separated
+    std::u16string m_strSourceText;       // the text as last set, before escapes and tags were read
     const WCHAR* m_pszCaption = nullptr;  // not owned
     int32_t m_nValue = 0;
     int32_t m_nMax = 0;

@@ -27,8 +27,14 @@ public:
 
     // A new top-down 32-bit surface of that size; false (the old surface kept) when it cannot be made.
     bool CreateSurface(int32_t width, int32_t height);
-    void SetDisplaySize(int32_t width, int32_t height) { m_nDisplayWidth = width; m_nDisplayHeight = height; }
-    void SetPosition(int32_t x, int32_t y) { m_nScreenX = x; m_nScreenY = y; }
+    void SetDisplaySize(int32_t width, int32_t height) {
+        m_nDisplayWidth = width;
+        m_nDisplayHeight = height;
+    }
+    void SetPosition(int32_t x, int32_t y) {
+        m_nScreenX = x;
+        m_nScreenY = y;
+    }
     int32_t GetScreenX() const { return m_nScreenX; }
     int32_t GetScreenY() const { return m_nScreenY; }
     int32_t GetSurfaceWidth() const { return m_nSurfaceWidth; }
@@ -214,7 +220,7 @@ private:
     bool m_bLarge = false;
     bool m_bAlphaMode = false;
     CDIBSkin* m_pSkin = nullptr;  // not owned
-    int32_t m_nDrawMode = 0;       // 0: the toolkit draw mode
+    int32_t m_nDrawMode = 0;      // 0: the toolkit draw mode
     bool m_bEventFlag = false;
     int32_t m_nLastKey = -1;
     bool m_bHover = false;
@@ -236,6 +242,6 @@ private:
     CDIBImageBase* m_pIconImage = nullptr;  // owned
     size_t m_nRememberedIndex = SIZE_MAX;
     int32_t m_nFontHeight = 0;
-    HFONT m_hPaintFont = nullptr;  // owned
+    HFONT m_hPaintFont = nullptr;     // owned
     RECT m_rcPending = {0, 0, 0, 0};  // old areas of hidden, moved or resized controls
 };

@@ -75,18 +75,17 @@ public:
     bool DrawRect(HDC scratch, int32_t slot, HDC dest, int32_t x, int32_t y, int32_t width, int32_t height,
                   bool useAlpha, BYTE constantAlpha);
     // One blit: StretchBlt with the current raster operation, or AlphaBlend with blend.
-    bool DrawSection(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
-                     int32_t srcY, int32_t srcWidth, int32_t srcHeight, bool useAlpha, BLENDFUNCTION blend,
-                     const WCHAR* section);
+    bool DrawSection(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX, int32_t srcY,
+                     int32_t srcWidth, int32_t srcHeight, bool useAlpha, BLENDFUNCTION blend, const WCHAR* section);
     // Draws the tick picture of the state at x, centred in height; returns the picture's width.
     int32_t DrawTick(bool radio, bool pressed, bool checked, bool focused, HDC dest, int32_t x, int32_t y,
                      int32_t width, int32_t height, bool useAlpha, BYTE constantAlpha);
-    int32_t DrawCheckBoxTick(bool pressed, bool checked, bool focused, HDC dest, int32_t x, int32_t y,
-                             int32_t width, int32_t height, bool useAlpha, BYTE constantAlpha) {
+    int32_t DrawCheckBoxTick(bool pressed, bool checked, bool focused, HDC dest, int32_t x, int32_t y, int32_t width,
+                             int32_t height, bool useAlpha, BYTE constantAlpha) {
         return DrawTick(false, pressed, checked, focused, dest, x, y, width, height, useAlpha, constantAlpha);
     }
-    int32_t DrawRadioButtonTick(bool pressed, bool checked, bool focused, HDC dest, int32_t x, int32_t y,
-                                int32_t width, int32_t height, bool useAlpha, BYTE constantAlpha) {
+    int32_t DrawRadioButtonTick(bool pressed, bool checked, bool focused, HDC dest, int32_t x, int32_t y, int32_t width,
+                                int32_t height, bool useAlpha, BYTE constantAlpha) {
         return DrawTick(true, pressed, checked, focused, dest, x, y, width, height, useAlpha, constantAlpha);
     }
 
@@ -105,7 +104,9 @@ public:
     int32_t GetSlotStyle(int32_t slot) const;
     const DIBRectStyle* GetRectStyle(int32_t index) const;
     // Tick picture 0..5 of the check-box or radio-button set.
-    const PNGImageRecord& GetTick(bool radio, int32_t index) const { return radio ? m_Radio[index] : m_CheckBox[index]; }
+    const PNGImageRecord& GetTick(bool radio, int32_t index) const {
+        return radio ? m_Radio[index] : m_CheckBox[index];
+    }
     static int32_t TickIndex(bool pressed, bool checked, bool focused);
 
 private:

@@ -17,13 +17,10 @@ bool CCofferManager::Init(const WCHAR* folder) {
     Free();
     m_hModule = LoadToolkitLibrary(MakeLibraryPath(folder, u"CofferU.dll"));
     if (!m_hModule) return false;
-    m_pfnGetFileOffsetInArk =
-        BindExport<PFN_fnGetFileOffsetInArk>(m_hModule, "fnGetFileOffsetInArk");
+    m_pfnGetFileOffsetInArk = BindExport<PFN_fnGetFileOffsetInArk>(m_hModule, "fnGetFileOffsetInArk");
     m_pfnAddFileToArk = BindExport<PFN_fnAddFileToArk>(m_hModule, "fnAddFileToArk");
-    m_pfnGetNameOfNthFileInArk =
-        BindExport<PFN_fnGetNameOfNthFileInArk>(m_hModule, "fnGetNameOfNthFileInArk");
-    m_pfnRemoveFileFromArk =
-        BindExport<PFN_fnRemoveFileFromArk>(m_hModule, "fnRemoveFileFromArk");
+    m_pfnGetNameOfNthFileInArk = BindExport<PFN_fnGetNameOfNthFileInArk>(m_hModule, "fnGetNameOfNthFileInArk");
+    m_pfnRemoveFileFromArk = BindExport<PFN_fnRemoveFileFromArk>(m_hModule, "fnRemoveFileFromArk");
     return true;
 }
 

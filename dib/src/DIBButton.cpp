@@ -133,8 +133,7 @@ DIBRESULT CDIBButton::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DIB
                 return DIBRESULT_DONE;
             }
             break;
-        default:
-            return CDIBControl::Notify(msg, handled, a, b, c);
+        default: return CDIBControl::Notify(msg, handled, a, b, c);
     }
     *handled = true;
     return DIBRESULT_DONE;
@@ -202,7 +201,7 @@ void CDIBButton::DrawGlyph(HDC dc, COLORREF colour, int32_t side) {
                 for (int32_t r = 0; r < half; ++r) {
                     const int32_t spread = std::min(1 + r, half);
                     const int32_t y = m_nGlyph == DIBGLYPH_DOUBLE_UP ? top + part * half + r
-                                                                    : bottom - 1 - part * half - r;
+                                                                     : bottom - 1 - part * half - r;
                     Row(dc, cx - spread, cx + spread, y);
                 }
             break;
@@ -212,7 +211,7 @@ void CDIBButton::DrawGlyph(HDC dc, COLORREF colour, int32_t side) {
                 for (int32_t c = 0; c < half; ++c) {
                     const int32_t spread = std::min(1 + c, half);
                     const int32_t x = m_nGlyph == DIBGLYPH_DOUBLE_LEFT ? left + part * half + c
-                                                                      : right - 1 - part * half - c;
+                                                                       : right - 1 - part * half - c;
                     Column(dc, x, cy - spread, cy + spread);
                 }
             break;
@@ -230,8 +229,7 @@ void CDIBButton::DrawGlyph(HDC dc, COLORREF colour, int32_t side) {
             MoveToEx(dc, left + 1, bottom - 2, nullptr);
             LineTo(dc, right, top);
             break;
-        default:
-            break;
+        default: break;
     }
     MoveToEx(dc, previous.x, previous.y, nullptr);
     SelectObject(dc, previousPen);
@@ -241,8 +239,8 @@ void CDIBButton::DrawGlyph(HDC dc, COLORREF colour, int32_t side) {
 bool CDIBButton::Paint(HDC surface, HDC scratch, bool alpha) {
     if (!m_bVisible || m_bNoDraw) return true;
     if (PaintFromCache(surface)) return true;
-    const HGDIOBJ previousFont =
-        dibpaint::SelectOwnFont(surface, &m_hFont, m_nFontPointSize, m_nFontWeight, m_strFontFace, &m_nFontHeight);
+    const HGDIOBJ previousFont = dibpaint::SelectOwnFont(surface, &m_hFont, m_nFontPointSize, m_nFontWeight,
+                                                         m_strFontFace, &m_nFontHeight);
     bool ok = true;
     if (m_pSkin) {
         if (!alpha) {
@@ -251,13 +249,14 @@ bool CDIBButton::Paint(HDC surface, HDC scratch, bool alpha) {
             const HGDIOBJ previousBrush = brush ? SelectObject(surface, brush) : nullptr;
             m_pSkin->SetPartsMode(DIBPARTS_CENTER);
             m_pSkin->SetRasterOp(PATCOPY);
-            ok = m_pSkin->DrawRect(scratch, DIBSLOT_BUTTON_PRESSED, surface, m_nX, m_nY, m_nWidth, m_nHeight, false, 255);
+            ok = m_pSkin->DrawRect(scratch, DIBSLOT_BUTTON_PRESSED, surface, m_nX, m_nY, m_nWidth, m_nHeight, false,
+                                   255);
             if (previousBrush) SelectObject(surface, previousBrush);
             if (brush) DeleteObject(brush);
             m_pSkin->SetPartsMode(DIBPARTS_FRAME);
         }
         if (m_bPlain) m_pSkin->SetPartsMode(DIBPARTS_CENTER);
-        const int32_t slot = !m_bEnabled ? DIBSLOT_BUTTON_IDLE
+        const int32_t slot = !m_bEnabled  ? DIBSLOT_BUTTON_IDLE
                              : m_bPressed ? DIBSLOT_BUTTON_PRESSED
                              : m_bFocused ? DIBSLOT_BUTTON_FOCUS
                                           : DIBSLOT_BUTTON_IDLE;

@@ -35,8 +35,7 @@ void CDIBCheckBox::Activate() {
     FireChanged();
 }
 
-bool CDIBCheckBox::OnMouse(int32_t x, int32_t y, bool down, BYTE extra1, BYTE extra2, int32_t wheel,
-                           uint32_t buttons) {
+bool CDIBCheckBox::OnMouse(int32_t x, int32_t y, bool down, BYTE extra1, BYTE extra2, int32_t wheel, uint32_t buttons) {
     if (m_bEnabled && m_bVisible && (buttons & DIBMOUSE_LEFT)) {
         const bool inside = dibpaint::Inside(*this, x, y);
         if (down && inside) {
@@ -63,8 +62,8 @@ bool CDIBCheckBox::Paint(HDC surface, HDC, bool alpha) {
     if (PaintFromCache(surface)) return true;
     int32_t tickWidth = 0;
     if (m_pSkin)
-        tickWidth = m_pSkin->DrawTick(IsRadioButton(), m_bPressed, m_bChecked, m_bFocused, surface, m_nX, m_nY, m_nWidth,
-                                      m_nHeight, alpha, m_bEnabled ? 255 : 80);
+        tickWidth = m_pSkin->DrawTick(IsRadioButton(), m_bPressed, m_bChecked, m_bFocused, surface, m_nX, m_nY,
+                                      m_nWidth, m_nHeight, alpha, m_bEnabled ? 255 : 80);
     const WCHAR* text = m_pszCaption ? m_pszCaption : GetText();
     if (text && text[0]) {
         const COLORREF colour = m_bFocused ? m_crFocus : m_bEnabled ? m_crText : m_crDisabled;

@@ -34,9 +34,7 @@ DIBRESULT CDIBControl::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DI
         case EDibMsg_Control_SetFocusColor: colour = &m_crFocus; break;
         case EDibMsg_Control_SetDisabledColor: colour = &m_crDisabled; break;
         case EDibMsg_Control_SetSelectedColor: colour = &m_crSelected; break;
-        case EDibMsg_Control_SetCaption:
-            m_pszCaption = a == -1 ? nullptr : reinterpret_cast<const WCHAR*>(a);
-            break;
+        case EDibMsg_Control_SetCaption: m_pszCaption = a == -1 ? nullptr : reinterpret_cast<const WCHAR*>(a); break;
         case EDibMsg_Control_SetBackground:
             m_bTransparent = a == -1 ? true : a != 0;
             m_crBackground = b == -1 ? 0x7F7F7F : static_cast<COLORREF>(b);
@@ -330,8 +328,7 @@ void CDIBControl::FireChanged() {
 
 float CDIBControl::PercentOfValue(int32_t value) const {
     if (m_nMax == m_nMin) return 0.0f;
-    return static_cast<float>((static_cast<double>(value) - m_nMin) * 100.0 /
-                              (static_cast<double>(m_nMax) - m_nMin));
+    return static_cast<float>((static_cast<double>(value) - m_nMin) * 100.0 / (static_cast<double>(m_nMax) - m_nMin));
 }
 
 int32_t CDIBControl::ValueOfPercent(float percent) const {

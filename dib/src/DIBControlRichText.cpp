@@ -14,16 +14,16 @@ struct NamedColour {
 };
 
 const NamedColour kNamedColours[] = {
-    {u"<!!RGB:Transparent>", 0xFFFFFF}, {u"<!!RGB:Black>", 0x000000},      {u"<!!RGB:Gray0>", 0x000000},
-    {u"<!!RGB:Gray20>", 0x333333},      {u"<!!RGB:Gray25>", 0x3F3F3F},     {u"<!!RGB:Gray30>", 0x4D4D4D},
-    {u"<!!RGB:Gray35>", 0x595959},      {u"<!!RGB:Gray40>", 0x656565},     {u"<!!RGB:Gray50>", 0x7F7F7F},
-    {u"<!!RGB:Gray75>", 0xBFBFBF},      {u"<!!RGB:Gray90>", 0xE5E5E5},     {u"<!!RGB:White>", 0xFEFEFE},
-    {u"<!!RGB:Gray100>", 0xFEFEFE},     {u"<!!RGB:MidRed>", 0x00007F},     {u"<!!RGB:MidGreen>", 0x007F00},
-    {u"<!!RGB:MidBlue>", 0x7F0000},     {u"<!!RGB:MidMagenta>", 0x7F007F}, {u"<!!RGB:MidYellow>", 0x007F7F},
-    {u"<!!RGB:PaleRed>", 0x7F7FFE},     {u"<!!RGB:PaleGreen>", 0x7FFE7F},  {u"<!!RGB:PaleBlue>", 0xFE7F7F},
+    {u"<!!RGB:Transparent>", 0xFFFFFF}, {u"<!!RGB:Black>", 0x000000},       {u"<!!RGB:Gray0>", 0x000000},
+    {u"<!!RGB:Gray20>", 0x333333},      {u"<!!RGB:Gray25>", 0x3F3F3F},      {u"<!!RGB:Gray30>", 0x4D4D4D},
+    {u"<!!RGB:Gray35>", 0x595959},      {u"<!!RGB:Gray40>", 0x656565},      {u"<!!RGB:Gray50>", 0x7F7F7F},
+    {u"<!!RGB:Gray75>", 0xBFBFBF},      {u"<!!RGB:Gray90>", 0xE5E5E5},      {u"<!!RGB:White>", 0xFEFEFE},
+    {u"<!!RGB:Gray100>", 0xFEFEFE},     {u"<!!RGB:MidRed>", 0x00007F},      {u"<!!RGB:MidGreen>", 0x007F00},
+    {u"<!!RGB:MidBlue>", 0x7F0000},     {u"<!!RGB:MidMagenta>", 0x7F007F},  {u"<!!RGB:MidYellow>", 0x007F7F},
+    {u"<!!RGB:PaleRed>", 0x7F7FFE},     {u"<!!RGB:PaleGreen>", 0x7FFE7F},   {u"<!!RGB:PaleBlue>", 0xFE7F7F},
     {u"<!!RGB:PaleCyan>", 0xFEFE7F},    {u"<!!RGB:PaleMagenta>", 0xFE7FFE}, {u"<!!RGB:PaleYellow>", 0x7FFEFE},
-    {u"<!!RGB:Red>", 0x0000FE},         {u"<!!RGB:Green>", 0x00FE00},      {u"<!!RGB:Blue>", 0xFE0000},
-    {u"<!!RGB:Cyan>", 0xFEFE00},        {u"<!!RGB:Magenta>", 0xFE00FE},    {u"<!!RGB:Yellow>", 0x00FEFE},
+    {u"<!!RGB:Red>", 0x0000FE},         {u"<!!RGB:Green>", 0x00FE00},       {u"<!!RGB:Blue>", 0xFE0000},
+    {u"<!!RGB:Cyan>", 0xFEFE00},        {u"<!!RGB:Magenta>", 0xFE00FE},     {u"<!!RGB:Yellow>", 0x00FEFE},
     {u"<!!RGB:Brown>", 0x0050A0},       {u"<!!RGB:MidCyan>", 0x7F7F00},
 };
 

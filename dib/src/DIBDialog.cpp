@@ -121,8 +121,8 @@ void CDIBDialog::LayoutControl(CDIBControl* control) const {
 void CDIBDialog::AdjustDialogSize(int32_t dluWidth, int32_t dluHeight) {
     HDC dc = CreateCompatibleDC(nullptr);
     const int logPixelsY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    HFONT font = CreateFontW(-MulDiv(m_nPointSize, logPixelsY, 72), 0, 0, 0, 0, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             0, 0, 0, VARIABLE_PITCH, m_strFontFace.c_str());
+    HFONT font = CreateFontW(-MulDiv(m_nPointSize, logPixelsY, 72), 0, 0, 0, 0, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0,
+                             0, 0, VARIABLE_PITCH, m_strFontFace.c_str());
     if (!font) {
         g_Journal.Writef(JL_ERROR, u"DibDlg: AdjustDialogSize() Font create failled!");
     } else {
@@ -133,8 +133,9 @@ void CDIBDialog::AdjustDialogSize(int32_t dluWidth, int32_t dluHeight) {
             WCHAR face[LF_FACESIZE] = {};
             GetTextFaceW(dc, LF_FACESIZE, face);
             g_Journal.Writef(JL_INFO, u"DibDlg: Native font[%s]", face);
-            g_Journal.Writef(JL_INFO, u"DibDlg: LOGPIXELSX/Y=%d/%d, HORZRES/VERTRES=%d/%d", GetDeviceCaps(dc, LOGPIXELSX),
-                             logPixelsY, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+            g_Journal.Writef(JL_INFO, u"DibDlg: LOGPIXELSX/Y=%d/%d, HORZRES/VERTRES=%d/%d",
+                             GetDeviceCaps(dc, LOGPIXELSX), logPixelsY, GetDeviceCaps(dc, HORZRES),
+                             GetDeviceCaps(dc, VERTRES));
             HGDIOBJ old = SelectObject(dc, font);
             WCHAR fontFace[LF_FACESIZE] = {};
             GetTextFaceW(dc, LF_FACESIZE, fontFace);

@@ -113,8 +113,7 @@ DialogEntry* CDIBDialogControl::FindDialogEntry(int32_t id) {
         DialogEntry* cached = m_IdCache[id - 1];
         if (cached && cached->id == id) return cached;
     }
-    if (g_nLastFoundId == id && g_nLastFoundPosition < m_Entries.size() &&
-        m_Entries[g_nLastFoundPosition]->id == id)
+    if (g_nLastFoundId == id && g_nLastFoundPosition < m_Entries.size() && m_Entries[g_nLastFoundPosition]->id == id)
         return m_Entries[g_nLastFoundPosition].get();
     for (size_t i = 0; i < m_Entries.size(); ++i) {
         if (m_Entries[i]->id == id) {

@@ -97,9 +97,7 @@ DIBRESULT CDIBDialogControl::SendDibMessage(int32_t id, const char* controlName,
                 memcpy(g_DIBColorTable, reinterpret_cast<const COLORREF*>(a), sizeof g_DIBColorTable);
             }
             return DIBRESULT_DONE;
-        case EDibMsg_Global_SetClickCode:
-            BroadcastToAll(EDibMsg_Control_SetClickCode, a, b);
-            return DIBRESULT_DONE;
+        case EDibMsg_Global_SetClickCode: BroadcastToAll(EDibMsg_Control_SetClickCode, a, b); return DIBRESULT_DONE;
         case EDibMsg_Global_SetSecondaryCode:
             BroadcastToAll(EDibMsg_Control_SetSecondaryCode, a, b);
             return DIBRESULT_DONE;

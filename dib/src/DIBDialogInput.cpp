@@ -16,7 +16,8 @@ bool CDIBDialog::OnMouse(int32_t x, int32_t y, int32_t* code, bool down, BYTE ex
     const int32_t screenX = x, screenY = y;
     if (inside && scaled) {
         x = m_nScreenX + static_cast<int32_t>(static_cast<int64_t>(x - m_nScreenX) * m_nSurfaceWidth / m_nDisplayWidth);
-        y = m_nScreenY + static_cast<int32_t>(static_cast<int64_t>(y - m_nScreenY) * m_nSurfaceHeight / m_nDisplayHeight);
+        y = m_nScreenY +
+            static_cast<int32_t>(static_cast<int64_t>(y - m_nScreenY) * m_nSurfaceHeight / m_nDisplayHeight);
     }
 
     const bool release = buttons != 0 && !down;

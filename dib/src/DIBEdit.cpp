@@ -180,8 +180,7 @@ bool CDIBEdit::OnKey(DIBKEY key) {
             if (m_nCaret < length)
                 std::memmove(m_szText + m_nCaret, m_szText + m_nCaret + 1, sizeof(WCHAR) * (length - m_nCaret));
             break;
-        default:
-            return false;
+        default: return false;
     }
     FireChanged();
     return true;
@@ -207,8 +206,8 @@ int32_t CDIBEdit::ShownWidth(HDC dc, const WCHAR* shown, int32_t start, int32_t 
 bool CDIBEdit::Paint(HDC surface, HDC scratch, bool alpha) {
     if (!m_bVisible) return true;
     if (PaintFromCache(surface)) return true;
-    const HGDIOBJ previousFont =
-        dibpaint::SelectOwnFont(surface, &m_hFont, m_nFontPointSize, m_nFontWeight, m_strFontFace, &m_nFontHeight);
+    const HGDIOBJ previousFont = dibpaint::SelectOwnFont(surface, &m_hFont, m_nFontPointSize, m_nFontWeight,
+                                                         m_strFontFace, &m_nFontHeight);
     const RECT inner = {m_nX + 4, m_nY + 4, m_nX + m_nWidth - 4, m_nY + m_nHeight - 4};
     const int32_t innerHeight = inner.bottom - inner.top;
     bool ok;
@@ -312,18 +311,10 @@ DIBRESULT CDIBEdit::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DIBAR
             if (a == -1) return DIBRESULT_DONE;
             m_bNumeric = a != 0;
             break;
-        case EDibMsg_Edit_SetMinValue:
-            m_nMinValue = static_cast<int32_t>(a);
-            break;
-        case EDibMsg_Edit_SetMaxValue:
-            m_nMaxValue = static_cast<int32_t>(a);
-            break;
-        case EDibMsg_Edit_SetOddOnly:
-            m_bOddOnly = true;
-            break;
-        case EDibMsg_Edit_SetReadOnly:
-            m_bReadOnly = true;
-            break;
+        case EDibMsg_Edit_SetMinValue: m_nMinValue = static_cast<int32_t>(a); break;
+        case EDibMsg_Edit_SetMaxValue: m_nMaxValue = static_cast<int32_t>(a); break;
+        case EDibMsg_Edit_SetOddOnly: m_bOddOnly = true; break;
+        case EDibMsg_Edit_SetReadOnly: m_bReadOnly = true; break;
         case EDibMsg_Edit_SetValidator:
             m_pfnValidator = (a == 0 || a == -1) ? nullptr : reinterpret_cast<DIBEditValidator>(a);
             break;
@@ -331,9 +322,7 @@ DIBRESULT CDIBEdit::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DIBAR
             m_bInvalid = a != 0;
             InvalidateCache();
             break;
-        case EDibMsg_Edit_SetFileNameSafe:
-            m_bFileNameSafe = a != 0;
-            break;
+        case EDibMsg_Edit_SetFileNameSafe: m_bFileNameSafe = a != 0; break;
         case EDibMsg_Edit_SetPassword:
             m_bPassword = a != 0;
             InvalidateCache();
@@ -363,11 +352,8 @@ DIBRESULT CDIBEdit::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DIBAR
             g_fEditFloat = static_cast<float>(_wtof(m_szText));
             *handled = true;
             return reinterpret_cast<DIBRESULT>(&g_fEditFloat);
-        case EDibMsg_Edit_GetLength:
-            *handled = true;
-            return GetLength();
-        default:
-            return CDIBControl::Notify(msg, handled, a, b, c);
+        case EDibMsg_Edit_GetLength: *handled = true; return GetLength();
+        default: return CDIBControl::Notify(msg, handled, a, b, c);
     }
     *handled = true;
     return DIBRESULT_DONE;

@@ -149,15 +149,12 @@ DIBRESULT CDIBImage::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DIBA
             if (b >= 1 && b <= m_nRows) m_nRow = static_cast<int32_t>(b);
             InvalidateCache();
             return DIBRESULT_DONE;
-        case EDibMsg_Image_SizeToFrame:
-            SetSize(GetPictureWidth() / m_nColumns, GetPictureHeight() / m_nRows);
-            break;
+        case EDibMsg_Image_SizeToFrame: SetSize(GetPictureWidth() / m_nColumns, GetPictureHeight() / m_nRows); break;
         case EDibMsg_Image_SetAlpha:
             m_bPerPixelAlpha = a != 0;
             InvalidateCache();
             break;
-        default:
-            return CDIBControl::Notify(msg, handled, a, b, c);
+        default: return CDIBControl::Notify(msg, handled, a, b, c);
     }
     *handled = true;
     return DIBRESULT_DONE;
@@ -234,12 +231,12 @@ bool CDIBImage::Paint(HDC surface, HDC, bool alpha) {
         const int32_t srcX = (m_nColumn - 1) * frameWidth, srcY = (m_nRow - 1) * frameHeight;
         if (m_bPerPixelAlpha) {
             const BLENDFUNCTION blend = {AC_SRC_OVER, 0, m_nConstantAlpha, AC_SRC_ALPHA};
-            ok = AlphaBlend(surface, dest.left, dest.top, destWidth, destHeight, dc, srcX, srcY, frameWidth, frameHeight,
-                            blend) != FALSE;
+            ok = AlphaBlend(surface, dest.left, dest.top, destWidth, destHeight, dc, srcX, srcY, frameWidth,
+                            frameHeight, blend) != FALSE;
         } else if (!alpha || m_crTransparent == (COLORREF)-1) {
             const int previousMode = SetStretchBltMode(surface, HALFTONE);
-            ok = StretchBlt(surface, dest.left, dest.top, destWidth, destHeight, dc, srcX, srcY, frameWidth, frameHeight,
-                            SRCCOPY) != FALSE;
+            ok = StretchBlt(surface, dest.left, dest.top, destWidth, destHeight, dc, srcX, srcY, frameWidth,
+                            frameHeight, SRCCOPY) != FALSE;
             SetStretchBltMode(surface, previousMode);
         } else {
             ok = TransparentBlt(surface, dest.left, dest.top, destWidth, destHeight, dc, srcX, srcY, frameWidth,

@@ -86,7 +86,9 @@ bool CDIBImageBase::LoadFromResource(HMODULE module, int32_t resourceId) {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // Whether the PNG file has an alpha channel or a transparency chunk; the loader makes every picture a 32-bit
 // bitmap, so the colour type is read here. A header that cannot be read counts as alpha.

@@ -156,9 +156,11 @@ bool CDIBListBox::OnKey(DIBKEY key) {
     if (first != 0 && first != DIBKEY_EXTENDED_PREFIX) return OnChar(first);
     int32_t selection = m_nSelection;
     switch (DibKeySecond(key)) {
-        case 'G': selection = 1; break;                                   // Home
-        case 'H': case 'K': selection = std::max(1, selection - 1); break;  // Up, Left
-        case 'M': case 'P': selection = std::min(m_nCount, selection + 1); break;  // Right, Down
+        case 'G': selection = 1; break;  // Home
+        case 'H':
+        case 'K': selection = std::max(1, selection - 1); break;  // Up, Left
+        case 'M':
+        case 'P': selection = std::min(m_nCount, selection + 1); break;  // Right, Down
         case 'O': selection = m_nCount; break;                           // End
         default: return false;
     }
@@ -170,8 +172,7 @@ bool CDIBListBox::OnKey(DIBKEY key) {
     return true;
 }
 
-bool CDIBListBox::OnMouse(int32_t x, int32_t y, bool down, BYTE extra1, BYTE extra2, int32_t wheel,
-                          uint32_t buttons) {
+bool CDIBListBox::OnMouse(int32_t x, int32_t y, bool down, BYTE extra1, BYTE extra2, int32_t wheel, uint32_t buttons) {
     if (!m_bEnabled || !m_bVisible || !dibpaint::Inside(*this, x, y)) return false;
     const bool left = (buttons & DIBMOUSE_LEFT) != 0;
     if (wheel != 0 && !left) {
@@ -191,8 +192,8 @@ bool CDIBListBox::OnMouse(int32_t x, int32_t y, bool down, BYTE extra1, BYTE ext
 }
 
 bool CDIBListBox::Paint(HDC surface, HDC scratch, bool alpha) {
-    const HGDIOBJ previousFont =
-        dibpaint::SelectOwnFont(surface, &m_hFont, m_nFontPointSize, m_nFontWeight, m_strFontFace, &m_nFontHeight);
+    const HGDIOBJ previousFont = dibpaint::SelectOwnFont(surface, &m_hFont, m_nFontPointSize, m_nFontWeight,
+                                                         m_strFontFace, &m_nFontHeight);
     Measure(surface);
     if (m_pVScrollBar && m_pVScrollBar->GetValue() != m_nTopItem) InvalidateCache();
     bool ok = true;
@@ -221,7 +222,8 @@ bool CDIBListBox::Paint(HDC surface, HDC scratch, bool alpha) {
                 COLORREF colour = m_crText;
                 if (item == m_nSelection) {
                     ok = dibpaint::DrawSlot(m_pSkin, scratch,
-                                            m_bFocused ? DIBSLOT_LISTBOX_SELECTION_FOCUS : DIBSLOT_LISTBOX_SELECTION_IDLE,
+                                            m_bFocused ? DIBSLOT_LISTBOX_SELECTION_FOCUS
+                                                       : DIBSLOT_LISTBOX_SELECTION_IDLE,
                                             surface, cut.left, cut.top, cut.right - cut.left, cut.bottom - cut.top,
                                             alpha, DIBPARTS_FRAME) &&
                          ok;
@@ -272,14 +274,9 @@ DIBRESULT CDIBListBox::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DI
             *handled = true;
             return activated ? 1 : 0;
         }
-        case 47:
-            return DIBRESULT_DONE;
-        case EDibMsg_ListBox_GetCount:
-            *handled = true;
-            return m_nCount;
-        case EDibMsg_ListBox_GetTextLength:
-            *handled = true;
-            return m_pszText ? lstrlenW(m_pszText) : -1;
+        case 47: return DIBRESULT_DONE;
+        case EDibMsg_ListBox_GetCount: *handled = true; return m_nCount;
+        case EDibMsg_ListBox_GetTextLength: *handled = true; return m_pszText ? lstrlenW(m_pszText) : -1;
         case EDibMsg_ListBox_DeleteItem: {
             if (a == -1) return DIBRESULT_DONE;
             *handled = true;
@@ -324,8 +321,7 @@ DIBRESULT CDIBListBox::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DI
             int32_t start = 0;
             for (int32_t index = 0; index < m_nCount; ++index) {
                 const int32_t length = ItemLength(start);
-                if (length == wanted && std::memcmp(m_pszText + start, item, sizeof(WCHAR) * length) == 0)
-                    return index;
+                if (length == wanted && std::memcmp(m_pszText + start, item, sizeof(WCHAR) * length) == 0) return index;
                 start += length + 1;
             }
             return -1;
@@ -342,7 +338,6 @@ DIBRESULT CDIBListBox::Notify(int32_t msg, bool* handled, DIBARG a, DIBARG b, DI
             if (b != 0) m_ItemData[a] = 0;
             return data;
         }
-        default:
-            return CDIBControl::Notify(msg, handled, a, b, c);
+        default: return CDIBControl::Notify(msg, handled, a, b, c);
     }
 }

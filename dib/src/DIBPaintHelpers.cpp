@@ -21,8 +21,8 @@ int32_t SampleHeight(HDC dc, UINT extraFlags) {
     return rc.bottom - rc.top;
 }
 
-bool DrawSlot(CDIBSkin* skin, HDC scratch, int32_t slot, HDC dc, int32_t x, int32_t y, int32_t width,
-              int32_t height, bool alpha, int32_t partsModeWithoutAlpha, BYTE constantAlpha) {
+bool DrawSlot(CDIBSkin* skin, HDC scratch, int32_t slot, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height,
+              bool alpha, int32_t partsModeWithoutAlpha, BYTE constantAlpha) {
     if (!skin) return true;
     if (!alpha && partsModeWithoutAlpha >= 0) skin->SetPartsMode(partsModeWithoutAlpha);
     return skin->DrawRect(scratch, slot, dc, x, y, width, height, alpha, constantAlpha);

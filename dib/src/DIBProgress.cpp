@@ -39,8 +39,8 @@ bool CDIBProgress::Paint(HDC surface, HDC scratch, bool alpha) {
     if (m_nWidth < 1) return false;
     const RECT bar = GetBarRect();
     if (bar.right > bar.left)
-        ok = dibpaint::DrawSlot(m_pSkin, scratch, DIBSLOT_PROGRESS_BAR, surface, bar.left, bar.top, bar.right - bar.left,
-                                bar.bottom - bar.top, alpha, DIBPARTS_CENTER) &&
+        ok = dibpaint::DrawSlot(m_pSkin, scratch, DIBSLOT_PROGRESS_BAR, surface, bar.left, bar.top,
+                                bar.right - bar.left, bar.bottom - bar.top, alpha, DIBPARTS_CENTER) &&
              ok;
     StoreCache(surface);
     return ok;
@@ -116,10 +116,12 @@ bool CDIBSlider::OnKey(DIBKEY key) {
     const BYTE first = DibKeyFirst(key);
     if (first != 0 && first != DIBKEY_EXTENDED_PREFIX) return OnChar(first);
     switch (DibKeySecond(key)) {
-        case 'G': StepTo(m_nMin); break;                            // Home
-        case 'H': case 'K': StepTo(std::max(m_nMin, m_nValue - 1)); break;  // Up, Left
-        case 'M': case 'P': StepTo(std::min(m_nMax, m_nValue + 1)); break;  // Right, Down
-        case 'O': StepTo(m_nMax); break;                            // End
+        case 'G': StepTo(m_nMin); break;  // Home
+        case 'H':
+        case 'K': StepTo(std::max(m_nMin, m_nValue - 1)); break;  // Up, Left
+        case 'M':
+        case 'P': StepTo(std::min(m_nMax, m_nValue + 1)); break;  // Right, Down
+        case 'O': StepTo(m_nMax); break;                          // End
         default: return false;
     }
     InvalidateCache();

@@ -51,7 +51,9 @@ public:
         const std::u16string wide = win32::AnsiToWide(pattern);
         return m_dialog.SeekPatternW(m_file, wide.c_str());
     }
-    bool Number(int32_t* value) { return m_wide ? m_dialog.ReadNumberW(m_file, value) : m_dialog.ReadNumberA(m_file, value); }
+    bool Number(int32_t* value) {
+        return m_wide ? m_dialog.ReadNumberW(m_file, value) : m_dialog.ReadNumberA(m_file, value);
+    }
     // A dialog template keeps its places, sizes and point size in 16 bits: a number beyond them is held
     // at the nearest end, so that no pixel place or size computed from it leaves 32 bits.
     bool Short(int32_t* value) {

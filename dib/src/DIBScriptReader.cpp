@@ -171,8 +171,12 @@ bool CDIBWindow::ReadQuotedStringW(FILE* file, WCHAR* buffer, int32_t size) {
     return ReadQuotedString(CharReader{file, true}, buffer, size);
 }
 
-bool CDIBWindow::ReadWordA(FILE* file, char* buffer, int32_t size) { return ReadWord(CharReader{file, false}, buffer, size); }
-bool CDIBWindow::ReadWordW(FILE* file, WCHAR* buffer, int32_t size) { return ReadWord(CharReader{file, true}, buffer, size); }
+bool CDIBWindow::ReadWordA(FILE* file, char* buffer, int32_t size) {
+    return ReadWord(CharReader{file, false}, buffer, size);
+}
+bool CDIBWindow::ReadWordW(FILE* file, WCHAR* buffer, int32_t size) {
+    return ReadWord(CharReader{file, true}, buffer, size);
+}
 
 bool CDIBWindow::ReadStatementRestA(FILE* file, char* buffer, int32_t size) {
     return ReadStatementRest(CharReader{file, false}, buffer, size);

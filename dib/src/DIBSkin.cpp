@@ -15,15 +15,27 @@ namespace {
 
 const char* const kPartSuffixes[DIBPART_COUNT] = {"_x.png", "_t.png",  "_rt.png", "_r.png", "_rb.png",
                                                   "_b.png", "_lb.png", "_l.png",  "_lt.png"};
-const char* const kTickSuffixes[DIB_TICK_COUNT] = {"_on_i.png", "_off_i.png", "_on_f.png",
-                                                   "_off_f.png", "_on_p.png", "_off_p.png"};
+const char* const kTickSuffixes[DIB_TICK_COUNT] = {"_on_i.png",  "_off_i.png", "_on_f.png",
+                                                   "_off_f.png", "_on_p.png",  "_off_p.png"};
 const char* const kSlotKeys[DIBSLOT_COUNT] = {
-    "DialogStyle=",          "ButtonStyleIdle=",          "ButtonStyleFocus=",
-    "ButtonStylePressed=",   "EditStyle=",                "ListBoxStyle=",
-    "ListBoxStyleSelectionIdle=", "ListBoxStyleSelectionFocus=", "ScrollBarBack=",
-    "ScrollBarThumb=",       "ScrollBarThumbDrag=",       "ProgressBack=",
-    "ProgressBar=",          "SliderBack=",               "SliderThumb=",
-    "SliderThumbFocus=",     "SliderThumbDrag=",          "GroupBox=",
+    "DialogStyle=",
+    "ButtonStyleIdle=",
+    "ButtonStyleFocus=",
+    "ButtonStylePressed=",
+    "EditStyle=",
+    "ListBoxStyle=",
+    "ListBoxStyleSelectionIdle=",
+    "ListBoxStyleSelectionFocus=",
+    "ScrollBarBack=",
+    "ScrollBarThumb=",
+    "ScrollBarThumbDrag=",
+    "ProgressBack=",
+    "ProgressBar=",
+    "SliderBack=",
+    "SliderThumb=",
+    "SliderThumbFocus=",
+    "SliderThumbDrag=",
+    "GroupBox=",
 };
 
 // The style key is formed with three digits; more styles than that is a damaged skin.ini.
@@ -188,8 +200,8 @@ void CDIBSkin::LoadPicture(CPNGFileManager* imageManager, CCofferManager* archiv
     const DWORD offset = archiveManager->GetFileOffset(entryName, archivePath, nullptr);
     PNGImageRecord loaded{};
     *picture = PNGImageRecord{};
-    const bool failedBefore =
-        std::find(budget->failedOffsets.begin(), budget->failedOffsets.end(), offset) != budget->failedOffsets.end();
+    const bool failedBefore = std::find(budget->failedOffsets.begin(), budget->failedOffsets.end(), offset) !=
+                              budget->failedOffsets.end();
     if (budget->pixelsLeft == 0) {
         logMissing = true;  // refused without decoding: nothing else tells
     } else if (!failedBefore && imageManager->Load(archivePath, &loaded, offset)) {

@@ -58,8 +58,8 @@ bool CDIBSkin::DrawSection(HDC dest, int32_t x, int32_t y, int32_t width, int32_
 }
 
 bool CDIBSkin::DrawPart(HDC scratch, HDC dest, const PNGImageRecord& picture, RECT area, int32_t srcX, int32_t srcY,
-                        int32_t srcWidth, int32_t srcHeight, bool tileX, bool tileY, bool useAlpha,
-                        BLENDFUNCTION blend, const WCHAR* label) {
+                        int32_t srcWidth, int32_t srcHeight, bool tileX, bool tileY, bool useAlpha, BLENDFUNCTION blend,
+                        const WCHAR* label) {
     if (area.right <= area.left || area.bottom <= area.top) return true;
     if (!SelectObject(scratch, picture.bitmap)) return false;
     if (!m_bTile) {

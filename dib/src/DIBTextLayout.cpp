@@ -90,7 +90,8 @@ void CDIBText::PlaceWord(HMLLayoutState& s, CAifNode* node, const WCHAR* text, i
     const int32_t limit = m_nWidth - barWidth - m_nScrollBarWidth / 4;
     RECT rc{};
     auto measure = [&]() {
-        rc = RECT{m_nX + s.x, m_nY + s.y - m_nScrollOffset, m_nX + m_nWidth - barWidth, m_nY + m_nHeight - m_nScrollOffset};
+        rc = RECT{m_nX + s.x, m_nY + s.y - m_nScrollOffset, m_nX + m_nWidth - barWidth,
+                  m_nY + m_nHeight - m_nScrollOffset};
         DrawTextW(s.dc, text, length, &rc, s.measureFlags);
     };
     measure();

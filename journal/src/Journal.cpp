@@ -72,7 +72,8 @@ bool CJournal::Write(int level, const WCHAR* text) {
     GetLocalTime(&now);
     WCHAR stamp[32];
     win32::FormatW(stamp, 32, u"%02d:%02d:%02d.%02d", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 100);
-    std::u16string line = win32::FormatToString(u"%s [%c]: %s\n", stamp, static_cast<char16_t>(LevelLetter(level)), text);
+    std::u16string line = win32::FormatToString(u"%s [%c]: %s\n", stamp, static_cast<char16_t>(LevelLetter(level)),
+                                                text);
 
     WriteConverted(line.c_str());
     OutputDebugStringW(line.c_str());

@@ -73,9 +73,12 @@ void TMainForm::LaunchApplication() {
 
 void TMainForm::RunSetup() {
     const char* engine;
-    if (SetupKind == TSetupKind::Version5) engine = kKind5Engine;
-    else if (SetupKind == TSetupKind::Version6 || SetupKind == TSetupKind::Version2008) engine = kKind6Engine;
-    else return;
+    if (SetupKind == TSetupKind::Version5)
+        engine = kKind5Engine;
+    else if (SetupKind == TSetupKind::Version6 || SetupKind == TSetupKind::Version2008)
+        engine = kKind6Engine;
+    else
+        return;
     if (!IsProcessRunning(SetupPath) && !IsProcessRunning(engine)) {
         ShellOpenFile(SetupPath, AnsiString());
     } else if (!ActivateWindowByTitle(Ansi(texts::kSetupWindow))) {
@@ -84,8 +87,7 @@ void TMainForm::RunSetup() {
 }
 
 void TMainForm::RunUninstaller() {
-    if (SetupKind != TSetupKind::Version5 && SetupKind != TSetupKind::Version6 &&
-        SetupKind != TSetupKind::Version2008)
+    if (SetupKind != TSetupKind::Version5 && SetupKind != TSetupKind::Version6 && SetupKind != TSetupKind::Version2008)
         return;
     bool running = IsProcessRunning(UninstallerPath);
     if (!running && SetupKind != TSetupKind::Version5) running = IsProcessRunning(kKind6Engine);

@@ -266,8 +266,10 @@ bool TMainForm::CheckInstanceMutex(const AnsiString& name) {
         CloseHandle(mutex);
         return true;
     }
-    if (mutex && !m_instanceMutex) m_instanceMutex = mutex;  // the form lives as long as the process
-    else if (mutex) CloseHandle(mutex);
+    if (mutex && !m_instanceMutex)
+        m_instanceMutex = mutex;  // the form lives as long as the process
+    else if (mutex)
+        CloseHandle(mutex);
     return false;
 }
 
@@ -385,15 +387,9 @@ void TMainForm::MoviePanelMouseDown(TObject*, TMouseButton button, int, int) {
 
 void TMainForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
-        case WM_ACTIVATE:
-            WMActivate(message);
-            break;
-        case WM_DEVICECHANGE:
-            WMDeviceChange(message);
-            break;
-        default:
-            TForm::Dispatch(message);
-            break;
+        case WM_ACTIVATE: WMActivate(message); break;
+        case WM_DEVICECHANGE: WMDeviceChange(message); break;
+        default: TForm::Dispatch(message); break;
     }
 }
 

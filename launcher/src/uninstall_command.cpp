@@ -21,7 +21,8 @@ UninstallCommand ParseUninstallString(TSetupKind setupKind, const vcl::AnsiStrin
     UninstallCommand command;
     if (setupKind == TSetupKind::Version2008) {
         size_t after = 0;
-        if (!s.empty() && QuotedText(s, command.path, after)) command.args = vcl::Trim(std::string_view(s).substr(after));
+        if (!s.empty() && QuotedText(s, command.path, after))
+            command.args = vcl::Trim(std::string_view(s).substr(after));
         command.enablingFile = command.path;
         return command;
     }

@@ -28,12 +28,9 @@ bool MatchWindowTitle(const WindowSearch& search, std::u16string_view fullTitle)
     if (!search.wildcard && search.pattern.empty()) return false;
     const std::u16string title(fullTitle.substr(0, kMaxTitleLength));
     switch (search.match) {
-        case TitleMatch::Exact:
-            return _wcsicmp(title.c_str(), search.pattern.c_str()) == 0;
-        case TitleMatch::Prefix:
-            return title.starts_with(search.pattern);
-        case TitleMatch::Suffix:
-            return title.ends_with(search.pattern);
+        case TitleMatch::Exact: return _wcsicmp(title.c_str(), search.pattern.c_str()) == 0;
+        case TitleMatch::Prefix: return title.starts_with(search.pattern);
+        case TitleMatch::Suffix: return title.ends_with(search.pattern);
     }
     return false;
 }

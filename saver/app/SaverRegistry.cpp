@@ -27,8 +27,8 @@ void CAquariumApp::ReadSettings() {
     } else {
         g_Journal.Write(JL_ERROR, u"Failed To Read Registry EXE Location");
     }
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverRegistryKey, 0, nullptr, 0, KEY_READ, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverRegistryKey, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition) !=
+        ERROR_SUCCESS)
         return;
     ReadMonitorSettings(key);
     RegCloseKey(key);
@@ -38,8 +38,8 @@ void CAquariumApp::WriteSettings() {
     g_Journal.Write(JL_TRACE, u"WriteSettings");
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverRegistryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaverRegistryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) !=
+        ERROR_SUCCESS)
         return;
     WriteMonitorSettings(key);
     RegCloseKey(key);

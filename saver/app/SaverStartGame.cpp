@@ -60,7 +60,6 @@ void CAquariumApp::StartGame(bool firstTime, bool) {
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 }

@@ -151,8 +151,8 @@ public:
     static SaverCommand ParseSaverCommandLine(const WCHAR* commandLine);
     // The screensaver host's arguments (argv[1..]) as the Windows command line that means the same; false
     // with a message in *error for a switch the saver does not know. hostWindow: XSCREENSAVER_WINDOW or 0.
-    static bool TranslateHostArguments(int argc, const char* const* argv, const char* hostWindow,
-                                       WCHAR* commandLine, int characters, char* error, int errorSize);
+    static bool TranslateHostArguments(int argc, const char* const* argv, const char* hostWindow, WCHAR* commandLine,
+                                       int characters, char* error, int errorSize);
 
     // The string id of an error code's text (2100 for a code without one).
     static UINT ErrorStringId(HRESULT code);
@@ -175,8 +175,7 @@ public:
     HRESULT OpenScreenViews();
     HRESULT OpenScreenView(ScreenView* view);
     HRESULT OpenWindowedScreenView(ScreenView* view);
-    HRESULT CheckDeviceCombination(DWORD adapter, D3DFORMAT backBufferFormat, DWORD* behavior,
-                                   D3DFORMAT* depthFormat);
+    HRESULT CheckDeviceCombination(DWORD adapter, D3DFORMAT backBufferFormat, DWORD* behavior, D3DFORMAT* depthFormat);
     bool PickDepthStencilFormat(DWORD adapter, D3DDEVTYPE type, D3DFORMAT format, D3DFORMAT* depthFormat);
     static bool PickSmallerDisplayMode(SaverDeviceRecord* device);
     // The automatic full-screen mode of a device on an adapter with this desktop mode.

@@ -88,8 +88,7 @@ HRESULT CD3DScreensaver::CreateSaverWindows() {
             RECT rc;
             GetClientRect(m_hWndParent, &rc);
             m_hWnd = CreateWindowExW(0, u"D3DSaverWndClass", m_strWindowTitle, WS_VISIBLE | WS_CHILD, 0, 0,
-                                     rc.right - rc.left, rc.bottom - rc.top, m_hWndParent, nullptr, m_hInstance,
-                                     this);
+                                     rc.right - rc.left, rc.bottom - rc.top, m_hWndParent, nullptr, m_hInstance, this);
             m_Monitors[0].window = m_hWnd;
             GetClientRect(m_hWnd, &m_rcRenderTotal);
             m_rcRenderCurDevice = m_rcRenderTotal;
@@ -123,8 +122,8 @@ HRESULT CD3DScreensaver::CreateSaverWindows() {
         const DWORD style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         RECT rc = {50, 50, 650, 450};
         AdjustWindowRect(&rc, style, FALSE);
-        m_hWnd = CreateWindowExW(0, u"D3DSaverWndClass", m_strWindowTitle, style, rc.left, rc.top,
-                                 rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, m_hInstance, this);
+        m_hWnd = CreateWindowExW(0, u"D3DSaverWndClass", m_strWindowTitle, style, rc.left, rc.top, rc.right - rc.left,
+                                 rc.bottom - rc.top, nullptr, nullptr, m_hInstance, this);
         m_Monitors[0].window = m_hWnd;
         GetClientRect(m_hWnd, &m_rcRenderTotal);
         m_rcRenderCurDevice = m_rcRenderTotal;
@@ -147,9 +146,7 @@ int CD3DScreensaver::RunSaver() {
             if (FAILED(hr)) ShowSaverError(hr);
             break;
         }
-        case SAVER_PASSWORD_CHANGE:
-            RunPasswordChange();
-            break;
+        case SAVER_PASSWORD_CHANGE: RunPasswordChange(); break;
     }
     FreeAdapterList();
     if (m_pD3D) {
@@ -161,8 +158,9 @@ int CD3DScreensaver::RunSaver() {
 
 void CD3DScreensaver::RunPasswordChange() {
     // The desktop's screen locker keeps the password here: there is nothing for the saver to change.
-    MessageBoxW(m_hWndParent, u"The screensaver has no password of its own: the desktop's screen locker asks for "
-                              u"the user's password.",
+    MessageBoxW(m_hWndParent,
+                u"The screensaver has no password of its own: the desktop's screen locker asks for "
+                u"the user's password.",
                 m_strWindowTitle, MB_OK | MB_ICONINFORMATION);
 }
 

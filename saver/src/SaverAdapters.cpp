@@ -150,22 +150,21 @@ HRESULT CD3DScreensaver::BuildAdapterList() {
     return S_OK;
 }
 
-bool CD3DScreensaver::PickDepthStencilFormat(DWORD adapter, D3DDEVTYPE type, D3DFORMAT format,
-                                             D3DFORMAT* depthFormat) {
+bool CD3DScreensaver::PickDepthStencilFormat(DWORD adapter, D3DDEVTYPE type, D3DFORMAT format, D3DFORMAT* depthFormat) {
     const DWORD depth = m_dwMinDepthBits;
     const DWORD stencil = m_dwMinStencilBits;
     struct Candidate {
         bool allowed;
         D3DFORMAT format;
     } candidates[] = {
-        {depth <= 16 && stencil == 0, D3DFMT_D16},   {depth <= 15 && stencil <= 1, D3DFMT_D15S1},
-        {depth <= 24 && stencil == 0, D3DFMT_D24X8}, {depth <= 24 && stencil <= 8, D3DFMT_D24S8},
+        {depth <= 16 && stencil == 0, D3DFMT_D16},     {depth <= 15 && stencil <= 1, D3DFMT_D15S1},
+        {depth <= 24 && stencil == 0, D3DFMT_D24X8},   {depth <= 24 && stencil <= 8, D3DFMT_D24S8},
         {depth <= 24 && stencil <= 4, D3DFMT_D24X4S4}, {depth <= 32 && stencil == 0, D3DFMT_D32},
     };
     for (const Candidate& c : candidates) {
         if (!c.allowed) continue;
-        if (SUCCEEDED(m_pD3D->CheckDeviceFormat(adapter, type, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                                c.format)) &&
+        if (SUCCEEDED(
+                m_pD3D->CheckDeviceFormat(adapter, type, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, c.format)) &&
             SUCCEEDED(m_pD3D->CheckDepthStencilMatch(adapter, type, format, format, c.format))) {
             *depthFormat = c.format;
             return true;
@@ -232,8 +231,7 @@ bool CD3DScreensaver::PickSmallerDisplayMode(SaverDeviceRecord* device) {
     for (DWORD i = 0; i < device->modeCount; ++i) {
         if (i == device->currentMode) continue;
         const SaverModeEntry& m = device->modes[i];
-        if (Is32Bit(current.format) && m.width == current.width && m.height == current.height &&
-            !Is32Bit(m.format)) {
+        if (Is32Bit(current.format) && m.width == current.width && m.height == current.height && !Is32Bit(m.format)) {
             device->currentMode = i;
             return true;
         }
@@ -278,8 +276,7 @@ HRESULT CD3DScreensaver::CheckDeviceCombination(DWORD adapter, D3DFORMAT backBuf
     if (!accepted) return E_FAIL;
     if (m_bMultithreaded) *behavior |= D3DCREATE_MULTITHREADED;
     *depthFormat = D3DFMT_UNKNOWN;
-    if (m_bUseDepthBuffer && !PickDepthStencilFormat(adapter, dev->type, backBufferFormat, depthFormat))
-        return E_FAIL;
+    if (m_bUseDepthBuffer && !PickDepthStencilFormat(adapter, dev->type, backBufferFormat, depthFormat)) return E_FAIL;
     return S_OK;
 }
 

@@ -68,18 +68,14 @@ SaverCommand CD3DScreensaver::ParseSaverCommandLine(const WCHAR* commandLine) {
             command.parent = ReadParentNumber(p + 1);
             break;
         case u't':
-        case u'T':
-            command.mode = SAVER_TEST;
-            break;
+        case u'T': command.mode = SAVER_TEST; break;
         case u's':
         case u'S':
             // A host window to draw into may follow (the screensaver host's window).
             command.mode = SAVER_FULLSCREEN;
             command.parent = ReadParentNumber(p + 1);
             break;
-        default:
-            command.mode = SAVER_FULLSCREEN;
-            break;
+        default: command.mode = SAVER_FULLSCREEN; break;
     }
     return command;
 }

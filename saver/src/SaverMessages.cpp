@@ -9,9 +9,7 @@ LRESULT CD3DScreensaver::SaverWindowProcThunk(HWND window, UINT msg, WPARAM wPar
 
 LRESULT CD3DScreensaver::HandleSaverMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_DESTROY:
-            EndSaver();
-            break;
+        case WM_DESTROY: EndSaver(); break;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
@@ -29,7 +27,8 @@ LRESULT CD3DScreensaver::HandleSaverMessage(HWND window, UINT msg, WPARAM wParam
             if (!m_bCheckingSaverPassword) {
                 for (DWORD i = 0; i < m_dwNumScreenViews; ++i) {
                     DWORD a = m_ScreenViews[i].adapterIndex;
-                    HWND drawn = m_bWindowed ? m_hWnd : (a < m_dwNumAdapters && m_Adapters[a] ? m_Adapters[a]->window : nullptr);
+                    HWND drawn = m_bWindowed ? m_hWnd
+                                             : (a < m_dwNumAdapters && m_Adapters[a] ? m_Adapters[a]->window : nullptr);
                     if (drawn == window) return 1;
                 }
             }
@@ -65,17 +64,14 @@ LRESULT CD3DScreensaver::HandleSaverMessage(HWND window, UINT msg, WPARAM wParam
                     case SC_NEXTWINDOW:
                     case SC_PREVWINDOW:
                     case SC_CLOSE:
-                    case SC_SCREENSAVE:
-                        return 0;
+                    case SC_SCREENSAVE: return 0;
                 }
             }
             break;
         case WM_POWERBROADCAST:
             if (wParam == PBT_APMSUSPEND && !m_VerifySaverPassword) StopOnInput();
             break;
-        case WM_USER:
-            SetTimer(window, 1, 500, nullptr);
-            break;
+        case WM_USER: SetTimer(window, 1, 500, nullptr); break;
         case WM_TIMER:
             m_bWaitForInputIdle = false;
             KillTimer(window, 1);

@@ -100,8 +100,7 @@ HRESULT CD3DScreensaver::OpenScreenViews() {
             const MonitorRecord& mon = m_Monitors[m];
             if (!mon.window) continue;
             const RECT& r = mon.screenRect;
-            SetWindowPos(mon.window, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_NOACTIVATE);
+            SetWindowPos(mon.window, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
         }
     }
     if (m_SaverMode == SAVER_FULLSCREEN) {

@@ -30,8 +30,7 @@ void CD3DScreensaver::ReadMonitorSettings(HKEY key) {
         win32::FormatW(name, 32, u"Screen %d", static_cast<int>(m + 1));
         HKEY sub = nullptr;
         DWORD disposition = 0;
-        if (RegCreateKeyExW(key, name, 0, nullptr, 0, KEY_READ, nullptr, &sub, &disposition) != ERROR_SUCCESS)
-            continue;
+        if (RegCreateKeyExW(key, name, 0, nullptr, 0, KEY_READ, nullptr, &sub, &disposition) != ERROR_SUCCESS) continue;
         GUID stored = {};
         DWORD size = sizeof stored;
         // An id that does not fit the buffer counts as none that matches.

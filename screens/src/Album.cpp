@@ -30,27 +30,27 @@ void CAquariumApp::Album(bool firstTime, bool) {
     }
     m_nViewMode = VIEW_TANK;
     switch (stage) {
-    case 0: {
-        m_bAlbumSinglePicture = false;
-        const int32_t count = ChangeToPhotoUserDirectory() ? FindAlbumThumbnails(nullptr) : 0;
-        if (count <= 0) {
-            ReturnGameState(0);
-            ChangeToEXEPath();
-            ShowMessageBoxFromStrings(11, 10, 1, 0);
-            return;
+        case 0: {
+            m_bAlbumSinglePicture = false;
+            const int32_t count = ChangeToPhotoUserDirectory() ? FindAlbumThumbnails(nullptr) : 0;
+            if (count <= 0) {
+                ReturnGameState(0);
+                ChangeToEXEPath();
+                ShowMessageBoxFromStrings(11, 10, 1, 0);
+                return;
+            }
+            m_nAlbumCount = count;
+            m_nAlbumPages = PagesFor(count);
+            m_nAlbumPage = m_nAlbumPages;
+            SetStateStage(self, &stage, 1);
+            break;
         }
-        m_nAlbumCount = count;
-        m_nAlbumPages = PagesFor(count);
-        m_nAlbumPage = m_nAlbumPages;
-        SetStateStage(self, &stage, 1);
-        break;
-    }
-    case 1: AlbumLoadPage(); break;
-    case 2: AlbumLayoutPage(); break;
-    case 3: AlbumPage(); break;
-    case 4: AlbumPicture(); break;
-    case 5: AlbumDeleteAnswer(); break;
-    default: CloseAlbum(); break;
+        case 1: AlbumLoadPage(); break;
+        case 2: AlbumLayoutPage(); break;
+        case 3: AlbumPage(); break;
+        case 4: AlbumPicture(); break;
+        case 5: AlbumDeleteAnswer(); break;
+        default: CloseAlbum(); break;
     }
 }
 
@@ -142,7 +142,8 @@ bool CAquariumApp::AlbumOpenPicture(int32_t slot) {
     if (!ReadBitmapFileSize(m_szAlbumPhotoNames[slot], &width, &height)) return false;
     FitPhoto(width, height);
     m_DialogControl.SendDibMessage(m_nDlgPhoto, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
-                                   reinterpret_cast<DIBARG>(static_cast<const WCHAR*>(m_szAlbumPhotoNames[slot])), -1, -1);
+                                   reinterpret_cast<DIBARG>(static_cast<const WCHAR*>(m_szAlbumPhotoNames[slot])), -1,
+                                   -1);
     return true;
 }
 

@@ -127,8 +127,9 @@ void CAquariumApp::CarryCalendar(bool tickTankAges, bool weekly, uint32_t addedM
             const CatalogueEntry* species = FindFishSpecies(fish.get());
             if (!species) continue;
             const double value = double(fish->level96Percent) * (double(species->price) * double(kFishValueFactor));
-            AddSaturated(user->fishValueAccrual, value >= 9.2e18 ? INT64_MAX : value <= -9.2e18 ? INT64_MIN
-                                                                                            : static_cast<int64_t>(value));
+            AddSaturated(user->fishValueAccrual, value >= 9.2e18    ? INT64_MAX
+                                                 : value <= -9.2e18 ? INT64_MIN
+                                                                    : static_cast<int64_t>(value));
         }
     }
 }

@@ -51,9 +51,12 @@ int32_t KindFromFileName(const WCHAR* name) {
     while (name[n]) ++n;
     if (n < 4) return -1;
     switch (name[n - 4]) {
-        case u'f': case u'F': return 0;
-        case u'b': case u'B': return 1;
-        case u'p': case u'P': return 3;
+        case u'f':
+        case u'F': return 0;
+        case u'b':
+        case u'B': return 1;
+        case u'p':
+        case u'P': return 3;
         default: return 2;
     }
 }

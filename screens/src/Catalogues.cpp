@@ -47,7 +47,8 @@ bool ContentFileExists(const WCHAR* path, uint64_t minBytes) {
 
 bool VariantExists(const WCHAR* path, const WCHAR* suffix) {
     WCHAR variant[kPathChars];
-    if (!catalogue::VariantPath(path, suffix, variant) || !ContentFileExists(variant, catalogue::kFishHeaderBytes)) return false;
+    if (!catalogue::VariantPath(path, suffix, variant) || !ContentFileExists(variant, catalogue::kFishHeaderBytes))
+        return false;
     FILE* f = _wfopen(variant, u"rb");
     if (!f) return false;
     fclose(f);

@@ -208,172 +208,175 @@ void CAquariumApp::DisplaySettings(bool firstTime, bool) {
     }
 
     switch (stage) {
-    case 0: {
-        const int32_t quality = m_Settings.quality == 0 ? 0 : m_Settings.quality == 1 ? 1 : 2;
-        for (int32_t n = 0; n < 3; ++n)
-            m_DialogControl.SetControlValue(m_nDlgDisplaySettings, kQualityButtons[n], n == quality ? 1 : 0);
-        m_DialogControl.SetControlValue(m_nDlgDisplaySettings, "IDC_CHECK_FULL_SCREEN", s.windowed ? 0 : 1);
-        GetEffectSwitches(m_DisplaySettingsSwitches);
-        for (int32_t i = 0; i < 4; ++i)
-            m_DialogControl.SetControlValue(m_nDlgDisplaySettings, kEffectBoxes[i], m_DisplaySettingsSwitches[i] ? 1 : 0);
-        SetStateStage(self, &stage, 1);
-        break;
-    }
-
-    case 1:
-        FillDisplayLists();
-        m_DialogControl.ShowDialog(m_nDlgDisplaySettings, 0.5f);
-        m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
-        SetStateStage(self, &stage, 2);
-        break;
-
-    case 2:
-        if (!m_bDisplayWindowedChoice) FillRefreshRateList();
-        SetStateStage(self, &stage, 3);
-        break;
-
-    case 3: {
-        const bool fullScreenBox =
-            m_DialogControl.GetControlValue(m_nDlgDisplaySettings, "IDC_CHECK_FULL_SCREEN", false) == 1;
-        if (fullScreenBox == m_bDisplayWindowedChoice) {
+        case 0: {
+            const int32_t quality = m_Settings.quality == 0 ? 0 : m_Settings.quality == 1 ? 1 : 2;
+            for (int32_t n = 0; n < 3; ++n)
+                m_DialogControl.SetControlValue(m_nDlgDisplaySettings, kQualityButtons[n], n == quality ? 1 : 0);
+            m_DialogControl.SetControlValue(m_nDlgDisplaySettings, "IDC_CHECK_FULL_SCREEN", s.windowed ? 0 : 1);
+            GetEffectSwitches(m_DisplaySettingsSwitches);
+            for (int32_t i = 0; i < 4; ++i)
+                m_DialogControl.SetControlValue(m_nDlgDisplaySettings, kEffectBoxes[i],
+                                                m_DisplaySettingsSwitches[i] ? 1 : 0);
             SetStateStage(self, &stage, 1);
             break;
         }
-        const int32_t resolutionRow =
-            m_DialogControl.GetControlValue(m_nDlgDisplaySettings, "IDC_RESOLUTION_LIST", false);
-        if (resolutionRow != m_nDisplayLastResolutionRow) {
-            m_nDisplayLastResolutionRow = resolutionRow;
+
+        case 1:
+            FillDisplayLists();
+            m_DialogControl.ShowDialog(m_nDlgDisplaySettings, 0.5f);
+            m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
             SetStateStage(self, &stage, 2);
             break;
-        }
-        bool cancel = false;
-        if (OptionClicked(m_nDlgDisplaySettings, "IDC_CANCEL")) {
-            PlaySoundEffect(SFX_CANCEL);
-            cancel = true;
-        } else if (UpdateBackButton(false)) {
-            cancel = true;
-        }
-        if (cancel) {
-            SaveSettings();
-            m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
-            m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
-            ReturnGameState(0);
-        } else if (OptionClicked(m_nDlgDisplaySettings, "IDC_ACCEPT")) {
-            PlaySoundEffect(SFX_GO);
-            m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
-            m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
-            PushGameState(&CAquariumApp::FadeOut, -1);
-            SetStateStage(self, &stage, 4);
-        } else if (OptionClicked(m_nDlgDisplaySettings, "IDC_DEFAULT")) {
-            PlaySoundEffect(SFX_GO);
-            m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
-            m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
-            for (BYTE& on : m_DisplaySettingsSwitches) on = 1;
-            ApplyDisplayBlock(m_Settings.defaultDisplay);
-            PushGameState(&CAquariumApp::FadeOut, -1);
-            SetStateStage(self, &stage, -1);
-        }
-        break;
-    }
 
-    case 4: {
-        m_nDisplayKeptViewMode = m_nViewMode;
-        m_nViewMode = VIEW_BLANK;
-        BYTE switches[4];
-        for (int32_t i = 0; i < 4; ++i)
-            switches[i] = m_DialogControl.GetControlValue(m_nDlgDisplaySettings, kEffectBoxes[i], false) == 1 ? 1 : 0;
-        SetEffectSwitches(switches);
+        case 2:
+            if (!m_bDisplayWindowedChoice) FillRefreshRateList();
+            SetStateStage(self, &stage, 3);
+            break;
 
-        DisplaySettingsBlock& previous = m_Settings.previousDisplay;
-        previous.windowed = s.windowed ? 1 : 0;
-        previous.fullScreenWidth = s.fullscreenDisplayMode.Width;
-        previous.fullScreenHeight = s.fullscreenDisplayMode.Height;
-        previous.fullScreenRefreshRate = s.fullscreenDisplayMode.RefreshRate;
-        previous.fullScreenFormat = static_cast<DWORD>(s.fullscreenDisplayMode.Format);
-        previous.fullScreenMultisample = static_cast<DWORD>(s.fullscreenMultisampleType);
-        previous.windowedMultisample = static_cast<DWORD>(s.windowedMultisampleType);
-        previous.quality = m_Settings.quality;
-
-        m_Settings.quality = 2;
-        for (int32_t n = 0; n < 2; ++n)
-            if (m_DialogControl.GetControlValue(m_nDlgDisplaySettings, kQualityButtons[n], false) == 1) {
-                m_Settings.quality = n;
+        case 3: {
+            const bool fullScreenBox = m_DialogControl.GetControlValue(m_nDlgDisplaySettings, "IDC_CHECK_FULL_SCREEN",
+                                                                       false) == 1;
+            if (fullScreenBox == m_bDisplayWindowedChoice) {
+                SetStateStage(self, &stage, 1);
                 break;
             }
-
-        auto rowOf = [this](const char* list, size_t rows) {
-            const int32_t row = m_DialogControl.GetControlValue(m_nDlgDisplaySettings, list, false);
-            return row >= 1 && static_cast<size_t>(row) < rows ? row : 0;
-        };
-        const int32_t sampleRow = rowOf("IDC_SAMPLES_LIST", m_DisplaySampleRows.size());
-        if (m_bDisplayWindowedChoice) {
-            if (sampleRow) s.windowedMultisampleType = m_DisplaySampleRows[sampleRow];
-        } else {
-            // A list without rows leaves its part of the chosen settings as it is.
-            if (const int32_t r = rowOf("IDC_RESOLUTION_LIST", m_DisplayResolutionRows.size()))
-                s.fullscreenDisplayMode = m_DisplayResolutionRows[r];
-            if (const int32_t r = rowOf("IDC_REFRESH_RATE_LIST", m_DisplayRefreshRows.size()))
-                s.fullscreenDisplayMode.RefreshRate = m_DisplayRefreshRows[r];
-            if (sampleRow) s.fullscreenMultisampleType = m_DisplaySampleRows[sampleRow];
-        }
-        s.windowed = m_bDisplayWindowedChoice ? TRUE : FALSE;
-        // After a failure the program ends: the state is popped and nothing more is touched.
-        if (!ResetDisplayDevice()) return;
-
-        BuildTankScene(true);
-        m_fDisplayCountdown = kKeepSeconds;
-        m_bDisplayFirstFrame = true;
-        LoadLanguageString(109, m_szMessageTitle);
-        m_DialogControl.SetControlText(m_nDlgMsgBoxYesNo, "IDC_TITLE", m_szMessageTitle);
-        LoadLanguageString(110, m_szMessageTitle);
-        m_DialogControl.SendDibMessage(m_nDlgMsgBoxYesNo, "IDC_TEXT", EDibMsg_Text_SetWordBreak, 1, 0, 0);
-        m_DialogControl.SetControlText(m_nDlgMsgBoxYesNo, "IDC_TEXT", m_szMessageTitle);
-        m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
-        m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
-        m_DialogControl.ShowDialog(m_nDlgMsgBoxYesNo, 0.5f);
-        SetStateStage(self, &stage, 5);
-        break;
-    }
-
-    case 5:
-        m_nViewMode = m_nDisplayKeptViewMode;
-        if (m_bDisplayFirstFrame) {
-            PushGameState(&CAquariumApp::FadeIn, -1);
-            m_bDisplayFirstFrame = false;
+            const int32_t resolutionRow = m_DialogControl.GetControlValue(m_nDlgDisplaySettings, "IDC_RESOLUTION_LIST",
+                                                                          false);
+            if (resolutionRow != m_nDisplayLastResolutionRow) {
+                m_nDisplayLastResolutionRow = resolutionRow;
+                SetStateStage(self, &stage, 2);
+                break;
+            }
+            bool cancel = false;
+            if (OptionClicked(m_nDlgDisplaySettings, "IDC_CANCEL")) {
+                PlaySoundEffect(SFX_CANCEL);
+                cancel = true;
+            } else if (UpdateBackButton(false)) {
+                cancel = true;
+            }
+            if (cancel) {
+                SaveSettings();
+                m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+                ReturnGameState(0);
+            } else if (OptionClicked(m_nDlgDisplaySettings, "IDC_ACCEPT")) {
+                PlaySoundEffect(SFX_GO);
+                m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+                PushGameState(&CAquariumApp::FadeOut, -1);
+                SetStateStage(self, &stage, 4);
+            } else if (OptionClicked(m_nDlgDisplaySettings, "IDC_DEFAULT")) {
+                PlaySoundEffect(SFX_GO);
+                m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+                for (BYTE& on : m_DisplaySettingsSwitches) on = 1;
+                ApplyDisplayBlock(m_Settings.defaultDisplay);
+                PushGameState(&CAquariumApp::FadeOut, -1);
+                SetStateStage(self, &stage, -1);
+            }
             break;
         }
-        // Frame time only: the rebuilt scene's warm-up seconds go to the tank controller's first frame,
-        // never into the frame time, so they neither count nor hold the countdown up.
-        m_fDisplayCountdown -= m_fFrameDelta;
-        if (OptionClicked(m_nDlgMsgBoxYesNo, "IDC_01")) {
-            SaveSettings();
-            m_DialogControl.HideDialog(m_nDlgMsgBoxYesNo, 0.5f);
-            ReturnGameState(0);
-            // In the aquarium the settings menu below ends too; any other state below (the main screen,
-            // after its slow-computer hint) stays, so that its own save point is kept.
-            if (!m_bDemoUser && m_GameStates[m_nGameStateTop].handler == &CAquariumApp::Settings) ReturnGameState(0);
-        } else if (OptionClicked(m_nDlgMsgBoxYesNo, "IDC_02") || m_fDisplayCountdown <= 0.0f) {
-            m_DialogControl.HideDialog(m_nDlgMsgBoxYesNo, 0.5f);
-            ApplyDisplayBlock(m_Settings.previousDisplay);
-            PushGameState(&CAquariumApp::FadeOut, -1);
-            SetStateStage(self, &stage, -1);
+
+        case 4: {
+            m_nDisplayKeptViewMode = m_nViewMode;
+            m_nViewMode = VIEW_BLANK;
+            BYTE switches[4];
+            for (int32_t i = 0; i < 4; ++i)
+                switches[i] = m_DialogControl.GetControlValue(m_nDlgDisplaySettings, kEffectBoxes[i], false) == 1 ? 1
+                                                                                                                  : 0;
+            SetEffectSwitches(switches);
+
+            DisplaySettingsBlock& previous = m_Settings.previousDisplay;
+            previous.windowed = s.windowed ? 1 : 0;
+            previous.fullScreenWidth = s.fullscreenDisplayMode.Width;
+            previous.fullScreenHeight = s.fullscreenDisplayMode.Height;
+            previous.fullScreenRefreshRate = s.fullscreenDisplayMode.RefreshRate;
+            previous.fullScreenFormat = static_cast<DWORD>(s.fullscreenDisplayMode.Format);
+            previous.fullScreenMultisample = static_cast<DWORD>(s.fullscreenMultisampleType);
+            previous.windowedMultisample = static_cast<DWORD>(s.windowedMultisampleType);
+            previous.quality = m_Settings.quality;
+
+            m_Settings.quality = 2;
+            for (int32_t n = 0; n < 2; ++n)
+                if (m_DialogControl.GetControlValue(m_nDlgDisplaySettings, kQualityButtons[n], false) == 1) {
+                    m_Settings.quality = n;
+                    break;
+                }
+
+            auto rowOf = [this](const char* list, size_t rows) {
+                const int32_t row = m_DialogControl.GetControlValue(m_nDlgDisplaySettings, list, false);
+                return row >= 1 && static_cast<size_t>(row) < rows ? row : 0;
+            };
+            const int32_t sampleRow = rowOf("IDC_SAMPLES_LIST", m_DisplaySampleRows.size());
+            if (m_bDisplayWindowedChoice) {
+                if (sampleRow) s.windowedMultisampleType = m_DisplaySampleRows[sampleRow];
+            } else {
+                // A list without rows leaves its part of the chosen settings as it is.
+                if (const int32_t r = rowOf("IDC_RESOLUTION_LIST", m_DisplayResolutionRows.size()))
+                    s.fullscreenDisplayMode = m_DisplayResolutionRows[r];
+                if (const int32_t r = rowOf("IDC_REFRESH_RATE_LIST", m_DisplayRefreshRows.size()))
+                    s.fullscreenDisplayMode.RefreshRate = m_DisplayRefreshRows[r];
+                if (sampleRow) s.fullscreenMultisampleType = m_DisplaySampleRows[sampleRow];
+            }
+            s.windowed = m_bDisplayWindowedChoice ? TRUE : FALSE;
+            // After a failure the program ends: the state is popped and nothing more is touched.
+            if (!ResetDisplayDevice()) return;
+
+            BuildTankScene(true);
+            m_fDisplayCountdown = kKeepSeconds;
+            m_bDisplayFirstFrame = true;
+            LoadLanguageString(109, m_szMessageTitle);
+            m_DialogControl.SetControlText(m_nDlgMsgBoxYesNo, "IDC_TITLE", m_szMessageTitle);
+            LoadLanguageString(110, m_szMessageTitle);
+            m_DialogControl.SendDibMessage(m_nDlgMsgBoxYesNo, "IDC_TEXT", EDibMsg_Text_SetWordBreak, 1, 0, 0);
+            m_DialogControl.SetControlText(m_nDlgMsgBoxYesNo, "IDC_TEXT", m_szMessageTitle);
+            m_DialogControl.HideDialog(m_nDlgDisplaySettings, 0.5f);
+            m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+            m_DialogControl.ShowDialog(m_nDlgMsgBoxYesNo, 0.5f);
+            SetStateStage(self, &stage, 5);
+            break;
         }
-        break;
 
-    case -1:
-        SetEffectSwitches(m_DisplaySettingsSwitches);
-        m_nDisplayKeptViewMode = m_nViewMode;
-        m_nViewMode = VIEW_BLANK;
-        if (!ResetDisplayDevice()) return;
-        BuildTankScene(true);
-        SetStateStage(self, &stage, -2);
-        break;
+        case 5:
+            m_nViewMode = m_nDisplayKeptViewMode;
+            if (m_bDisplayFirstFrame) {
+                PushGameState(&CAquariumApp::FadeIn, -1);
+                m_bDisplayFirstFrame = false;
+                break;
+            }
+            // Frame time only: the rebuilt scene's warm-up seconds go to the tank controller's first frame,
+            // never into the frame time, so they neither count nor hold the countdown up.
+            m_fDisplayCountdown -= m_fFrameDelta;
+            if (OptionClicked(m_nDlgMsgBoxYesNo, "IDC_01")) {
+                SaveSettings();
+                m_DialogControl.HideDialog(m_nDlgMsgBoxYesNo, 0.5f);
+                ReturnGameState(0);
+                // In the aquarium the settings menu below ends too; any other state below (the main screen,
+                // after its slow-computer hint) stays, so that its own save point is kept.
+                if (!m_bDemoUser && m_GameStates[m_nGameStateTop].handler == &CAquariumApp::Settings)
+                    ReturnGameState(0);
+            } else if (OptionClicked(m_nDlgMsgBoxYesNo, "IDC_02") || m_fDisplayCountdown <= 0.0f) {
+                m_DialogControl.HideDialog(m_nDlgMsgBoxYesNo, 0.5f);
+                ApplyDisplayBlock(m_Settings.previousDisplay);
+                PushGameState(&CAquariumApp::FadeOut, -1);
+                SetStateStage(self, &stage, -1);
+            }
+            break;
 
-    default:  // -2
-        PushGameState(&CAquariumApp::FadeIn, -1);
-        m_nViewMode = m_nDisplayKeptViewMode;
-        SetStateStage(self, &stage, 0);
-        break;
+        case -1:
+            SetEffectSwitches(m_DisplaySettingsSwitches);
+            m_nDisplayKeptViewMode = m_nViewMode;
+            m_nViewMode = VIEW_BLANK;
+            if (!ResetDisplayDevice()) return;
+            BuildTankScene(true);
+            SetStateStage(self, &stage, -2);
+            break;
+
+        default:  // -2
+            PushGameState(&CAquariumApp::FadeIn, -1);
+            m_nViewMode = m_nDisplayKeptViewMode;
+            SetStateStage(self, &stage, 0);
+            break;
     }
 }
 

@@ -33,62 +33,62 @@ void CAquariumApp::DisplaySimple(bool firstTime, bool) {
     }
 
     switch (stage) {
-    case 0:
-        GetEffectSwitches(m_DisplaySimpleSwitches);
-        SetStateStage(self, &stage, 1);
-        break;
+        case 0:
+            GetEffectSwitches(m_DisplaySimpleSwitches);
+            SetStateStage(self, &stage, 1);
+            break;
 
-    case 1: {
-        BYTE switches[4];
-        GetEffectSwitches(switches);
-        for (int32_t n = 0; n < 3; ++n) {
-            bool same = true;
-            for (int32_t i = 0; i < 4; ++i) same = same && switches[i] == kPresets[n][i];
-            m_DialogControl.SetControlValue(m_nDlgDisplaySimple, kPresetButtons[n], same ? 1 : 0);
-        }
-        m_DialogControl.ShowDialog(m_nDlgDisplaySimple, 0.5f);
-        m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
-        SetStateStage(self, &stage, 2);
-        break;
-    }
-
-    default: {
-        for (int32_t n = 0; n < 3; ++n) {
-            if (m_DialogControl.GetControlValue(m_nDlgDisplaySimple, kPresetButtons[n], false) != 1) continue;
-            SetEffectSwitches(kPresets[n]);
+        case 1: {
+            BYTE switches[4];
+            GetEffectSwitches(switches);
+            for (int32_t n = 0; n < 3; ++n) {
+                bool same = true;
+                for (int32_t i = 0; i < 4; ++i) same = same && switches[i] == kPresets[n][i];
+                m_DialogControl.SetControlValue(m_nDlgDisplaySimple, kPresetButtons[n], same ? 1 : 0);
+            }
+            m_DialogControl.ShowDialog(m_nDlgDisplaySimple, 0.5f);
+            m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
+            SetStateStage(self, &stage, 2);
             break;
         }
+
+        default: {
+            for (int32_t n = 0; n < 3; ++n) {
+                if (m_DialogControl.GetControlValue(m_nDlgDisplaySimple, kPresetButtons[n], false) != 1) continue;
+                SetEffectSwitches(kPresets[n]);
+                break;
+            }
 #ifndef AQUA_SCREENSAVER_BUILD
-        if (OptionClicked(m_nDlgDisplaySimple, "IDC_DETAILED")) {
-            PlaySoundEffect(SFX_GO);
-            ReturnGameState(0);
-            PushGameState(&CAquariumApp::DisplaySettings, -1);
-            m_DialogControl.HideDialog(m_nDlgDisplaySimple, 0.5f);
-            m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
-            break;
-        }
+            if (OptionClicked(m_nDlgDisplaySimple, "IDC_DETAILED")) {
+                PlaySoundEffect(SFX_GO);
+                ReturnGameState(0);
+                PushGameState(&CAquariumApp::DisplaySettings, -1);
+                m_DialogControl.HideDialog(m_nDlgDisplaySimple, 0.5f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+                break;
+            }
 #endif
-        if (OptionClicked(m_nDlgDisplaySimple, "IDC_APPLY")) {
-            PlaySoundEffect(SFX_GO);
-            SaveSettings();
+            if (OptionClicked(m_nDlgDisplaySimple, "IDC_APPLY")) {
+                PlaySoundEffect(SFX_GO);
+                SaveSettings();
+                m_DialogControl.HideDialog(m_nDlgDisplaySimple, 0.5f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
+                ReturnGameState(0);
+                break;
+            }
+            bool cancel = false;
+            if (OptionClicked(m_nDlgDisplaySimple, "IDC_CANCEL")) {
+                PlaySoundEffect(SFX_CANCEL);
+                cancel = true;
+            } else if (UpdateBackButton(false)) {
+                cancel = true;
+            }
+            if (!cancel) break;
+            SetEffectSwitches(m_DisplaySimpleSwitches);
             m_DialogControl.HideDialog(m_nDlgDisplaySimple, 0.5f);
             m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
             ReturnGameState(0);
             break;
         }
-        bool cancel = false;
-        if (OptionClicked(m_nDlgDisplaySimple, "IDC_CANCEL")) {
-            PlaySoundEffect(SFX_CANCEL);
-            cancel = true;
-        } else if (UpdateBackButton(false)) {
-            cancel = true;
-        }
-        if (!cancel) break;
-        SetEffectSwitches(m_DisplaySimpleSwitches);
-        m_DialogControl.HideDialog(m_nDlgDisplaySimple, 0.5f);
-        m_DialogControl.HideDialog(m_nDlgBackButton, 0.5f);
-        ReturnGameState(0);
-        break;
-    }
     }
 }

@@ -23,8 +23,7 @@ void CAquariumApp::PushGameState(GameStateHandler handler, int32_t param) {
 void CAquariumApp::ReturnGameState(int32_t result) {
     GameStateEntry& top = m_GameStates[m_nGameStateTop];
     if (m_nGameStateTop <= 0) {
-        g_Journal.Writef(JL_ERROR, u"(%s) ReturnGameState(%d): Stack empty", GetGameStateName(top.handler),
-                         result);
+        g_Journal.Writef(JL_ERROR, u"(%s) ReturnGameState(%d): Stack empty", GetGameStateName(top.handler), result);
         return;
     }
     g_Journal.Writef(JL_TRACE, u"(%s) ReturnGameState(%d): Stack Pos=%d\n", GetGameStateName(top.handler), result,

@@ -72,8 +72,9 @@ ObjectRecord* CAquariumApp::StorageRow(int32_t row, RecordList<ObjectRecord>** l
 
 int32_t CAquariumApp::CountLightMarkers(const ObjectRecord* object) {
     // An object without a scene instance has no model and so no light markers.
-    CBasic3DObject_DX* model =
-        m_pTankController && object ? m_pTankController->GetBasicModelOfInstance(object->instanceId) : nullptr;
+    CBasic3DObject_DX* model = m_pTankController && object
+                                   ? m_pTankController->GetBasicModelOfInstance(object->instanceId)
+                                   : nullptr;
     return model && model->m_pMarkers ? static_cast<int32_t>(model->m_pMarkers->lights.size()) : 0;
 }
 
@@ -174,8 +175,8 @@ void CAquariumApp::PlaceObjectBuildList() {
     if (m_nPlaceListMode == 1) {
         // Rows beyond the text's room are left out, from the first that does not fit on.
         bool first = true, fits = true;
-        for (RecordList<ObjectRecord>* list : {&m_pCurrentUser->storagePlants, &m_pCurrentUser->storageObjects,
-                                               &m_pCurrentUser->storageMainLights})
+        for (RecordList<ObjectRecord>* list :
+             {&m_pCurrentUser->storagePlants, &m_pCurrentUser->storageObjects, &m_pCurrentUser->storageMainLights})
             for (auto& r : *list) {
                 fits = fits && AppendRow(m_szListText, cap, r->name, first);
                 first = false;

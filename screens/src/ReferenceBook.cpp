@@ -78,8 +78,7 @@ void CAquariumApp::ReferenceBook(bool firstTime, bool childReturned) {
             // The list moves its own selection on an arrow key that reaches it: the key goes to the
             // front dialog, and there to the focused control.
             const DialogEntry* front = m_DialogControl.GetActiveDialog();
-            const bool listMoves =
-                front && front->id == dialog && m_DialogControl.IsControlFocused(dialog, "IDC_LIST");
+            const bool listMoves = front && front->id == dialog && m_DialogControl.IsControlFocused(dialog, "IDC_LIST");
             if (m_KeyState[VK_UP]) {
                 m_KeyState[VK_UP] = 0;
                 if (!listMoves && row > 1) m_DialogControl.SetControlValue(dialog, "IDC_LIST", row - 1);

@@ -33,15 +33,9 @@ void CAquariumApp::RunAquarium(bool firstTime, bool childReturned) {
     if (!m_bTankShown && m_nRunAquariumStage != 0) SetRunAquariumStage(0);
 
     switch (m_nRunAquariumStage) {
-        case 0:
-            RunAquariumBuild();
-            break;
-        case 1:
-            RunAquariumStart();
-            break;
-        case 2:
-            RunAquariumRunning();
-            break;
+        case 0: RunAquariumBuild(); break;
+        case 1: RunAquariumStart(); break;
+        case 2: RunAquariumRunning(); break;
         default:
             // The answer of the finish confirmation.
             if (m_nMessageResult == 1) {
@@ -273,9 +267,7 @@ void CAquariumApp::RunSideMenuActions(const int32_t sideStates[9], const int32_t
         if (icon != kMoveToIcon) m_nMenuSelection = 0;
         if (icon != kMoveToIcon && icon != kSideIcons) HideSideMenus();
         switch (icon) {
-            case 1:
-                PushGameState(&CAquariumApp::ScreenShot, -1);
-                break;
+            case 1: PushGameState(&CAquariumApp::ScreenShot, -1); break;
             case 2:
                 PushGameState(&CAquariumApp::AutoChaseMode, -1);
                 SetRunAquariumStage(1);
@@ -290,9 +282,7 @@ void CAquariumApp::RunSideMenuActions(const int32_t sideStates[9], const int32_t
                 PushGameState(&CAquariumApp::FadeOut, -1);
                 SetRunAquariumStage(0);
                 break;
-            case 5:
-                PushGameState(&CAquariumApp::TransferItems, 0);
-                break;
+            case 5: PushGameState(&CAquariumApp::TransferItems, 0); break;
             case 6:
                 PushGameState(&CAquariumApp::SwitchesMode, -1);
                 SetRunAquariumStage(1);
@@ -302,9 +292,7 @@ void CAquariumApp::RunSideMenuActions(const int32_t sideStates[9], const int32_t
                 m_DialogControl.ShowDialog(m_nDlgSideMoveTo, 0.0f);
                 m_DialogControl.ShowDialog(m_nDlgBackButton, 0.0f);
                 break;
-            case 8:
-                PushGameState(&CAquariumApp::Settings, -1);
-                break;
+            case 8: PushGameState(&CAquariumApp::Settings, -1); break;
             default:
                 ShowMessageBoxFromStrings(105, 106, 2, 0);
                 SetRunAquariumStage(3);

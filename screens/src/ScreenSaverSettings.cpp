@@ -90,92 +90,93 @@ void CAquariumApp::ScreenSaverSettings(bool firstTime, bool) {
     }
 
     switch (stage) {
-    case 0: {
-        const bool fixed = m_Settings.saverFixedCamera != 0;
-        m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_FIXED", fixed ? 1 : 0);
-        m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_MOVE", fixed ? 0 : 1);
-        m_DialogControl.ShowDialog(m_nDlgScreenSaverSettings, 0.5f);
-        m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
-        SetStateStage(self, &stage, 1);
-        break;
-    }
-
-    case 1:
-        // The two boxes act as one choice.
-        if (!m_Settings.saverFixedCamera) {
-            if (m_DialogControl.GetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_FIXED", false) == 1) {
-                m_Settings.saverFixedCamera = 1;
-                m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_MOVE", 0);
-            }
-        } else if (m_DialogControl.GetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_MOVE", false) == 1) {
-            m_Settings.saverFixedCamera = 0;
-            m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_FIXED", 0);
-        }
-        if (OptionClicked(m_nDlgScreenSaverSettings, "IDC_CHANGE")) {
-            PlaySoundEffect(SFX_GO);
-            m_DialogControl.HideDialog(m_nDlgScreenSaverSettings, 0.5f);
-            SetStateStage(self, &stage, 2);
+        case 0: {
+            const bool fixed = m_Settings.saverFixedCamera != 0;
+            m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_FIXED", fixed ? 1 : 0);
+            m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_MOVE", fixed ? 0 : 1);
+            m_DialogControl.ShowDialog(m_nDlgScreenSaverSettings, 0.5f);
+            m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
+            SetStateStage(self, &stage, 1);
             break;
         }
-        {
-            bool close = false;
-            if (OptionClicked(m_nDlgScreenSaverSettings, "IDC_CANCEL")) {
-                PlaySoundEffect(SFX_CANCEL);
-                close = true;
-            } else if (UpdateBackButton(false)) {
-                close = true;
-            }
-            if (close) {
-                ReturnGameState(0);
-                m_DialogControl.HideDialog(m_nDlgScreenSaverSettings, 1.0f);
-                m_DialogControl.HideDialog(m_nDlgBackButton, 1.0f);
-            }
-        }
-        break;
 
-    case 2:
-        if (!FillSaverUserList()) {
+        case 1:
+            // The two boxes act as one choice.
+            if (!m_Settings.saverFixedCamera) {
+                if (m_DialogControl.GetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_FIXED", false) == 1) {
+                    m_Settings.saverFixedCamera = 1;
+                    m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_MOVE", 0);
+                }
+            } else if (m_DialogControl.GetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_MOVE", false) == 1) {
+                m_Settings.saverFixedCamera = 0;
+                m_DialogControl.SetControlValue(m_nDlgScreenSaverSettings, "IDC_CHECK_FIXED", 0);
+            }
+            if (OptionClicked(m_nDlgScreenSaverSettings, "IDC_CHANGE")) {
+                PlaySoundEffect(SFX_GO);
+                m_DialogControl.HideDialog(m_nDlgScreenSaverSettings, 0.5f);
+                SetStateStage(self, &stage, 2);
+                break;
+            }
+            {
+                bool close = false;
+                if (OptionClicked(m_nDlgScreenSaverSettings, "IDC_CANCEL")) {
+                    PlaySoundEffect(SFX_CANCEL);
+                    close = true;
+                } else if (UpdateBackButton(false)) {
+                    close = true;
+                }
+                if (close) {
+                    ReturnGameState(0);
+                    m_DialogControl.HideDialog(m_nDlgScreenSaverSettings, 1.0f);
+                    m_DialogControl.HideDialog(m_nDlgBackButton, 1.0f);
+                }
+            }
+            break;
+
+        case 2:
+            if (!FillSaverUserList()) {
+                SetStateStage(self, &stage, 0);
+                ChangeToEXEPath();
+                m_DialogControl.HideDialog(m_nDlgScreenSaverSelect, 1.0f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 1.0f);
+                ShowMessageBoxFromStrings(11, 18, 1, 0);
+                break;
+            }
+            SetStateStage(self, &stage, 3);
+            break;
+
+        case 3:
+            if (!ShowSaverUserInfo()) {
+                m_DialogControl.HideDialog(m_nDlgScreenSaverSelect, 1.0f);
+                m_DialogControl.HideDialog(m_nDlgBackButton, 1.0f);
+                ReturnGameState(0);
+                ChangeToEXEPath();
+                break;
+            }
+            m_DialogControl.ShowDialog(m_nDlgScreenSaverSelect, 0.5f);
+            m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
+            SetStateStage(self, &stage, 4);
+            break;
+
+        default: {
+            if (m_DialogControl.GetControlValue(m_nDlgScreenSaverSelect, "IDC_USER_LIST", false) !=
+                m_nSaverSelectedRow) {
+                SetStateStage(self, &stage, 3);  // the information line follows the selection
+                break;
+            }
+            bool leave = false;
+            if (OptionClicked(m_nDlgScreenSaverSelect, "IDC_SELECT")) {
+                if (lstrlenW(m_szSaverSelectedName) < kSaverNameCells)
+                    lstrcpynW(m_Settings.saverUserName, m_szSaverSelectedName, kSaverNameCells);
+                leave = true;
+            } else if (UpdateBackButton(false)) {
+                leave = true;
+            }
+            if (!leave) break;
+            m_DialogControl.HideDialog(m_nDlgScreenSaverSelect, 1.0f);
             SetStateStage(self, &stage, 0);
             ChangeToEXEPath();
-            m_DialogControl.HideDialog(m_nDlgScreenSaverSelect, 1.0f);
-            m_DialogControl.HideDialog(m_nDlgBackButton, 1.0f);
-            ShowMessageBoxFromStrings(11, 18, 1, 0);
             break;
         }
-        SetStateStage(self, &stage, 3);
-        break;
-
-    case 3:
-        if (!ShowSaverUserInfo()) {
-            m_DialogControl.HideDialog(m_nDlgScreenSaverSelect, 1.0f);
-            m_DialogControl.HideDialog(m_nDlgBackButton, 1.0f);
-            ReturnGameState(0);
-            ChangeToEXEPath();
-            break;
-        }
-        m_DialogControl.ShowDialog(m_nDlgScreenSaverSelect, 0.5f);
-        m_DialogControl.ShowDialog(m_nDlgBackButton, 0.5f);
-        SetStateStage(self, &stage, 4);
-        break;
-
-    default: {
-        if (m_DialogControl.GetControlValue(m_nDlgScreenSaverSelect, "IDC_USER_LIST", false) != m_nSaverSelectedRow) {
-            SetStateStage(self, &stage, 3);  // the information line follows the selection
-            break;
-        }
-        bool leave = false;
-        if (OptionClicked(m_nDlgScreenSaverSelect, "IDC_SELECT")) {
-            if (lstrlenW(m_szSaverSelectedName) < kSaverNameCells)
-                lstrcpynW(m_Settings.saverUserName, m_szSaverSelectedName, kSaverNameCells);
-            leave = true;
-        } else if (UpdateBackButton(false)) {
-            leave = true;
-        }
-        if (!leave) break;
-        m_DialogControl.HideDialog(m_nDlgScreenSaverSelect, 1.0f);
-        SetStateStage(self, &stage, 0);
-        ChangeToEXEPath();
-        break;
-    }
     }
 }

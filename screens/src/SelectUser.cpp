@@ -17,8 +17,7 @@ constexpr UINT kDeleteText = 21;
 
 // Pops every state above StartGame.
 void CAquariumApp::ReturnToStartGame() {
-    while (m_nGameStateTop > 0 && m_GameStates[m_nGameStateTop].handler != &CAquariumApp::StartGame)
-        ReturnGameState(0);
+    while (m_nGameStateTop > 0 && m_GameStates[m_nGameStateTop].handler != &CAquariumApp::StartGame) ReturnGameState(0);
 }
 
 // Stage 2: the selected name and its information line, read from the start of its profile.
@@ -30,10 +29,9 @@ void CAquariumApp::ReadSelectedUser() {
     auto* list = dialog ? dynamic_cast<CDIBListBox*>(dialog->FindControl("IDC_USER_LIST")) : nullptr;
     if (list) list->GetItemText(m_nSelectedUserIndex, m_szSelectedUserName, 64);
 
-    const std::u16string path =
-        IsUsableUserName(m_szSelectedUserName)
-            ? JoinUserPath(m_szGamePath, std::u16string(m_szSelectedUserName) + u".usr")
-            : std::u16string();
+    const std::u16string path = IsUsableUserName(m_szSelectedUserName)
+                                    ? JoinUserPath(m_szGamePath, std::u16string(m_szSelectedUserName) + u".usr")
+                                    : std::u16string();
     FILE* file = path.empty() ? nullptr : _wfopen(path.c_str(), u"rb");
     if (!file) {
         g_Journal.Writef(JL_WARN, u"SelectUser: the profile of \"%s\" does not open", m_szSelectedUserName);
@@ -127,9 +125,7 @@ void CAquariumApp::SelectUser(bool firstTime, bool) {
             break;
         }
 
-        case 2:
-            ReadSelectedUser();
-            break;
+        case 2: ReadSelectedUser(); break;
 
         case 3:
             if (m_DialogControl.GetControlValue(m_nDlgUserList, "IDC_USER_LIST", false) != m_nSelectedUserIndex) {
@@ -204,9 +200,7 @@ void CAquariumApp::SelectUser(bool firstTime, bool) {
             }
             break;
 
-        default:
-            ReturnGameState(0);
-            break;
+        default: ReturnGameState(0); break;
     }
     if (m_nSelectUserMode != 2) m_nViewMode = VIEW_TITLE;
 }

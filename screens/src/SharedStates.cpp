@@ -9,30 +9,30 @@ void CAquariumApp::GenericMessageDialog(bool firstTime, bool) {
         LogStateFirstTime(self);
     }
     switch (stage) {
-    case 0:
-        m_DialogControl.ShowDialog(m_nMessageDialog, 0.5f);
-        SetStateStage(self, &stage, 1);
-        break;
-    case 1:
-        if (m_DialogControl.GetControlValue(m_nMessageDialog, "IDC_01", false) > 0) {
-            PlaySoundEffect(SFX_GO);
-            m_nMessageResult = 1;
-            SetStateStage(self, &stage, 2);
-        }
-        if (m_DialogControl.GetControlValue(m_nMessageDialog, "IDC_02", false) > 0) {
-            PlaySoundEffect(SFX_CANCEL);
-            m_nMessageResult = 2;
-            SetStateStage(self, &stage, 2);
-        }
-        if (m_DialogControl.GetControlValue(m_nMessageDialog, "IDC_03", false) > 0) {
-            m_nMessageResult = 3;
-            SetStateStage(self, &stage, 2);
-        }
-        break;
-    default:
-        m_DialogControl.HideDialog(m_nMessageDialog, 0.5f);
-        ReturnGameState(0);
-        break;
+        case 0:
+            m_DialogControl.ShowDialog(m_nMessageDialog, 0.5f);
+            SetStateStage(self, &stage, 1);
+            break;
+        case 1:
+            if (m_DialogControl.GetControlValue(m_nMessageDialog, "IDC_01", false) > 0) {
+                PlaySoundEffect(SFX_GO);
+                m_nMessageResult = 1;
+                SetStateStage(self, &stage, 2);
+            }
+            if (m_DialogControl.GetControlValue(m_nMessageDialog, "IDC_02", false) > 0) {
+                PlaySoundEffect(SFX_CANCEL);
+                m_nMessageResult = 2;
+                SetStateStage(self, &stage, 2);
+            }
+            if (m_DialogControl.GetControlValue(m_nMessageDialog, "IDC_03", false) > 0) {
+                m_nMessageResult = 3;
+                SetStateStage(self, &stage, 2);
+            }
+            break;
+        default:
+            m_DialogControl.HideDialog(m_nMessageDialog, 0.5f);
+            ReturnGameState(0);
+            break;
     }
 }
 

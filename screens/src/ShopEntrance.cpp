@@ -95,106 +95,106 @@ void CAquariumApp::ShopEntrance(bool firstTime, bool) {
     const bool hasTank = m_pCurrentUser && m_pCurrentUser->currentTank;
 
     switch (stage) {
-    case 0:
-        m_bDemoUser = false;
-        LoadShopBackdrops();
-        m_bInShop = true;
-        SetStateStage(self, &stage, 1);
-        break;
-    case 1: {
-        ChangeToEXEPath();
-        LoadMusic(u"music//shop.wav", 0);
-        PlayMusic(-1);
-        RestockShop();
-        SaveCurrentUser(false);
-        ChangeToEXEPath();
-        FitImageDialog();
-        dc.SendDibMessage(m_nDlgImage, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
-                          reinterpret_cast<DIBARG>(u"art//main.png"), -1, -1);
-        dc.ShowControl(dlg, "IDC_CATAGORY1_1", true);
-        dc.EnableControl(dlg, "IDC_CATAGORY1_1", true);
-        char name[32];
-        for (int32_t i = 2; i <= 6; ++i) {
-            snprintf(name, sizeof name, "IDC_CATAGORY%d_1", static_cast<int>(i));
-            dc.EnableControl(dlg, name, hasTank);
-        }
-        for (int32_t i = 1; i <= 6; ++i) {
-            snprintf(name, sizeof name, "IDC_CATAGORY%d_2", static_cast<int>(i));
-            dc.ShowControl(dlg, name, false);
-        }
-        dc.ShowDialog(m_nDlgImage, 0.5f);
-        dc.ShowDialog(dlg, 0.5f);
-        dc.InvalidateDialog(dlg);
-        dc.RefreshAllDialogs();
-        m_nShopHovered = 0;
-        SetStateStage(self, &stage, 2);
-        break;
-    }
-    case 2: {
-        bool highlighted = false;
-        for (int32_t i = 1; i <= 6; ++i) {
-            char plain[32], lit[32];
-            snprintf(plain, sizeof plain, "IDC_CATAGORY%d_1", static_cast<int>(i));
-            snprintf(lit, sizeof lit, "IDC_CATAGORY%d_2", static_cast<int>(i));
-            const bool available = i == 1 || hasTank;
-            if (!highlighted && available && IsMouseOverControl(dlg, plain, true, true)) {
-                highlighted = true;
-                dc.ShowControl(dlg, plain, false);
-                dc.ShowControl(dlg, lit, true);
-                dc.EnableControl(dlg, lit, true);
-                if (m_nShopHovered != i) {
-                    m_nShopHovered = i;
-                    dc.InvalidateDialog(dlg);
-                    dc.RefreshAllDialogs();
-                }
-            } else {
-                dc.ShowControl(dlg, lit, false);
-                dc.ShowControl(dlg, plain, true);
-                dc.EnableControl(dlg, plain, available);
+        case 0:
+            m_bDemoUser = false;
+            LoadShopBackdrops();
+            m_bInShop = true;
+            SetStateStage(self, &stage, 1);
+            break;
+        case 1: {
+            ChangeToEXEPath();
+            LoadMusic(u"music//shop.wav", 0);
+            PlayMusic(-1);
+            RestockShop();
+            SaveCurrentUser(false);
+            ChangeToEXEPath();
+            FitImageDialog();
+            dc.SendDibMessage(m_nDlgImage, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
+                              reinterpret_cast<DIBARG>(u"art//main.png"), -1, -1);
+            dc.ShowControl(dlg, "IDC_CATAGORY1_1", true);
+            dc.EnableControl(dlg, "IDC_CATAGORY1_1", true);
+            char name[32];
+            for (int32_t i = 2; i <= 6; ++i) {
+                snprintf(name, sizeof name, "IDC_CATAGORY%d_1", static_cast<int>(i));
+                dc.EnableControl(dlg, name, hasTank);
             }
-        }
-        if (m_nShopHovered != 0 && !highlighted) {
-            m_nShopHovered = 0;
+            for (int32_t i = 1; i <= 6; ++i) {
+                snprintf(name, sizeof name, "IDC_CATAGORY%d_2", static_cast<int>(i));
+                dc.ShowControl(dlg, name, false);
+            }
+            dc.ShowDialog(m_nDlgImage, 0.5f);
+            dc.ShowDialog(dlg, 0.5f);
             dc.InvalidateDialog(dlg);
             dc.RefreshAllDialogs();
+            m_nShopHovered = 0;
+            SetStateStage(self, &stage, 2);
+            break;
         }
-        for (int32_t i = 1; i <= 5; ++i) {
-            char lit[32];
-            snprintf(lit, sizeof lit, "IDC_CATAGORY%d_2", static_cast<int>(i));
-            if (dc.GetControlValue(dlg, lit, false) > 0) {
-                PlaySoundEffect(SFX_GO);
-                m_nShopDepartmentCode = kDepartmentCodes[i - 1];
-                m_fShopTimer = 0.5f;
-                dc.HideDialog(dlg, 0.5f);
-                SetStateStage(self, &stage, 4);
-                return;
+        case 2: {
+            bool highlighted = false;
+            for (int32_t i = 1; i <= 6; ++i) {
+                char plain[32], lit[32];
+                snprintf(plain, sizeof plain, "IDC_CATAGORY%d_1", static_cast<int>(i));
+                snprintf(lit, sizeof lit, "IDC_CATAGORY%d_2", static_cast<int>(i));
+                const bool available = i == 1 || hasTank;
+                if (!highlighted && available && IsMouseOverControl(dlg, plain, true, true)) {
+                    highlighted = true;
+                    dc.ShowControl(dlg, plain, false);
+                    dc.ShowControl(dlg, lit, true);
+                    dc.EnableControl(dlg, lit, true);
+                    if (m_nShopHovered != i) {
+                        m_nShopHovered = i;
+                        dc.InvalidateDialog(dlg);
+                        dc.RefreshAllDialogs();
+                    }
+                } else {
+                    dc.ShowControl(dlg, lit, false);
+                    dc.ShowControl(dlg, plain, true);
+                    dc.EnableControl(dlg, plain, available);
+                }
             }
+            if (m_nShopHovered != 0 && !highlighted) {
+                m_nShopHovered = 0;
+                dc.InvalidateDialog(dlg);
+                dc.RefreshAllDialogs();
+            }
+            for (int32_t i = 1; i <= 5; ++i) {
+                char lit[32];
+                snprintf(lit, sizeof lit, "IDC_CATAGORY%d_2", static_cast<int>(i));
+                if (dc.GetControlValue(dlg, lit, false) > 0) {
+                    PlaySoundEffect(SFX_GO);
+                    m_nShopDepartmentCode = kDepartmentCodes[i - 1];
+                    m_fShopTimer = 0.5f;
+                    dc.HideDialog(dlg, 0.5f);
+                    SetStateStage(self, &stage, 4);
+                    return;
+                }
+            }
+            if (dc.GetControlValue(dlg, "IDC_CATAGORY6_2", false) > 0) {
+                m_fShopTimer = 0.5f;
+                dc.HideDialog(m_nDlgImage, 0.5f);
+                dc.HideDialog(dlg, 0.5f);
+                SetStateStage(self, &stage, 3);
+            }
+            break;
         }
-        if (dc.GetControlValue(dlg, "IDC_CATAGORY6_2", false) > 0) {
-            m_fShopTimer = 0.5f;
-            dc.HideDialog(m_nDlgImage, 0.5f);
-            dc.HideDialog(dlg, 0.5f);
-            SetStateStage(self, &stage, 3);
-        }
-        break;
-    }
-    case 3:
-        m_fShopTimer -= m_fFrameDelta;
-        if (m_fShopTimer <= 0.0f) {
-            m_bInShop = false;
-            ReturnGameState(0);
-        }
-        break;
-    default:
-        m_fShopTimer -= m_fFrameDelta;
-        if (m_fShopTimer <= 0.0f) {
-            const int32_t code = m_nShopDepartmentCode;
-            if (code == 2 || code == 3)
-                PushGameState(&CAquariumApp::ShopMenuFish, code);
-            else
-                PushGameState(&CAquariumApp::ShopMenuObjects, code);
-            SetStateStage(self, &stage, 1);
-        }
-        break;
+        case 3:
+            m_fShopTimer -= m_fFrameDelta;
+            if (m_fShopTimer <= 0.0f) {
+                m_bInShop = false;
+                ReturnGameState(0);
+            }
+            break;
+        default:
+            m_fShopTimer -= m_fFrameDelta;
+            if (m_fShopTimer <= 0.0f) {
+                const int32_t code = m_nShopDepartmentCode;
+                if (code == 2 || code == 3)
+                    PushGameState(&CAquariumApp::ShopMenuFish, code);
+                else
+                    PushGameState(&CAquariumApp::ShopMenuObjects, code);
+                SetStateStage(self, &stage, 1);
+            }
+            break;
     }
 }

@@ -5,9 +5,8 @@
 
 namespace {
 
-const WCHAR* const kSideMenuIconNames[9] = {u"ico_camera", u"ico_observe1", u"ico_observe2",
-                                            u"ico_tank",   u"ico_scoop",    u"ico_switch",
-                                            u"ico_moveto", u"ico_setting",  u"ico_finish"};
+const WCHAR* const kSideMenuIconNames[9] = {u"ico_camera", u"ico_observe1", u"ico_observe2", u"ico_tank",  u"ico_scoop",
+                                            u"ico_switch", u"ico_moveto",   u"ico_setting",  u"ico_finish"};
 
 void IconControlName(char* name, size_t size, int32_t icon, int32_t state) {
     snprintf(name, size, "IDC_ICON_%d_%d", static_cast<int>(icon), static_cast<int>(state));

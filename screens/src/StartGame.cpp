@@ -189,9 +189,7 @@ void CAquariumApp::StartGame(bool firstTime, bool) {
             break;
         }
 
-        default:
-            ReturnGameState(0);
-            break;
+        default: ReturnGameState(0); break;
     }
 }
 #endif  // the screensaver has its own StartGame (saver/app)

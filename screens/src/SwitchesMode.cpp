@@ -42,7 +42,8 @@ void CAquariumApp::SwitchesBuildList() {
     if (tank) {
         for (auto& light : tank->mainLights) m_SwitchRows.push_back(light.get());
         for (auto& object : tank->objects)
-            if (object->category == MODEL_BASIC && LightMarkersOf(object.get()) > 0) m_SwitchRows.push_back(object.get());
+            if (object->category == MODEL_BASIC && LightMarkersOf(object.get()) > 0)
+                m_SwitchRows.push_back(object.get());
     }
     m_szListText[0] = 0;
     if (m_SwitchRows.empty()) {
@@ -106,8 +107,8 @@ void CAquariumApp::SwitchesApply() {
         win32::FormatW(text, 512, format, m_nSwitchLitMarkers, kMaxLitMarkers);
         m_DialogControl.SetControlText(m_nDlgSwitches, "IDC_LIGHT_COUNT", text);
         const ObjectRecord* selected = m_nSwitchRowIndex >= 0 ? m_SwitchRows[size_t(m_nSwitchRowIndex)] : nullptr;
-        const bool canSwitch =
-            selected && (selected->switchedOn || m_nSwitchLitMarkers + m_nSwitchRowMarkers <= kMaxLitMarkers);
+        const bool canSwitch = selected &&
+                               (selected->switchedOn || m_nSwitchLitMarkers + m_nSwitchRowMarkers <= kMaxLitMarkers);
         m_DialogControl.EnableControl(m_nDlgSwitches, "IDC_ON_OFF", canSwitch);
     }
     m_DialogControl.InvalidateDialog(m_nDlgSwitches);
@@ -148,8 +149,8 @@ void CAquariumApp::SwitchesInteract() {
         if (row != m_nSwitchRow) {
             m_nSwitchRow = row;
             changed = true;
-        } else if (m_DialogControl.GetControlValue(m_nDlgSwitches, "IDC_ON_OFF", false) > 0 &&
-                   m_nSwitchRowIndex >= 0 && m_nSwitchRowIndex < static_cast<int32_t>(m_SwitchRows.size())) {
+        } else if (m_DialogControl.GetControlValue(m_nDlgSwitches, "IDC_ON_OFF", false) > 0 && m_nSwitchRowIndex >= 0 &&
+                   m_nSwitchRowIndex < static_cast<int32_t>(m_SwitchRows.size())) {
             ObjectRecord* record = m_SwitchRows[size_t(m_nSwitchRowIndex)];
             record->switchedOn = record->switchedOn == 0 ? 1 : 0;
             if (m_pTankController) m_pTankController->MoveObject(record->instanceId, record);
@@ -196,8 +197,6 @@ void CAquariumApp::SwitchesMode(bool firstTime, bool childReturned) {
             SwitchesApply();
             SetStateStage(self, &m_nSwitchesStage, 2);
             break;
-        default:
-            SwitchesInteract();
-            break;
+        default: SwitchesInteract(); break;
     }
 }

@@ -18,9 +18,10 @@ void CAquariumApp::RunTankCare(GameStateHandler self, int32_t* stage, bool first
     switch (*stage) {
         case 0:
             FitImageDialog();
-            m_DialogControl.SendDibMessage(
-                m_nDlgImage, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
-                reinterpret_cast<DIBARG>(water ? u"art//exchange water.png" : u"art//add medicine.png"), -1, -1);
+            m_DialogControl.SendDibMessage(m_nDlgImage, "IDC_IMAGE", EDibMsg_Image_LoadImagePngFromFile,
+                                           reinterpret_cast<DIBARG>(water ? u"art//exchange water.png"
+                                                                          : u"art//add medicine.png"),
+                                           -1, -1);
             if (water) PlaySoundEffect(SFX_CASHER);
             PlaySoundEffect(SFX_CLEAN);
             PushGameState(&CAquariumApp::FadeOut, -1);
@@ -46,9 +47,7 @@ void CAquariumApp::RunTankCare(GameStateHandler self, int32_t* stage, bool first
             PushGameState(&CAquariumApp::FadeIn, -1);
             SetStateStage(self, stage, 4);
             break;
-        default:
-            ReturnGameState(0);
-            break;
+        default: ReturnGameState(0); break;
     }
 }
 

@@ -46,7 +46,9 @@ void CAquariumApp::FormatFishInfo(const CBaseTankObject_DX* model, const FishRec
     win32::FormatW(out, cap, format, static_cast<const WCHAR*>(model->m_szName), static_cast<const WCHAR*>(sex), age);
 }
 
-void CAquariumApp::SetTransferStage(int32_t stage) { SetStateStage(&CAquariumApp::TransferItems, &m_nTransferStage, stage); }
+void CAquariumApp::SetTransferStage(int32_t stage) {
+    SetStateStage(&CAquariumApp::TransferItems, &m_nTransferStage, stage);
+}
 
 void CAquariumApp::TransferBuild() {
     TankRecord* tank = m_pCurrentUser->currentTank;
@@ -83,8 +85,8 @@ void CAquariumApp::TransferBuild() {
         FishRecord* selected = fish[size_t(m_nTransferFishIndex)].get();
         CatalogueEntry* species = FindFishSpecies(selected);
         int32_t modelId = species ? species->id : 0;
-        if (species &&
-            LoadFishModel(m_FishCatalogue, species, &modelId, selected->snapshot.sex == 0, selected->adult == 0, true)) {
+        if (species && LoadFishModel(m_FishCatalogue, species, &modelId, selected->snapshot.sex == 0,
+                                     selected->adult == 0, true)) {
             m_PreviewEntry = species;
             m_PreviewStock = selected;
         }
@@ -217,12 +219,8 @@ void CAquariumApp::TransferItems(bool firstTime, bool childReturned) {
             }
             SetTransferStage(3);
             break;
-        case 3:
-            TransferBuild();
-            break;
-        case 4:
-            TransferInteract();
-            break;
+        case 3: TransferBuild(); break;
+        case 4: TransferInteract(); break;
         case 5:
             m_nMessageResult = 1;
             if (!m_pCurrentUser->firstVisitDone) ShowMessageBoxFromStrings(128, 129, 2, 0);

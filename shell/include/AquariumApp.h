@@ -202,7 +202,7 @@ public:
     BYTE m_CompositionAttributes[256] = {};
     WCHAR m_CandidateStrings[9][256] = {};
     int32_t m_nCompositionHighlight[2] = {-1, -1};  // the target clause highlighted in "IDC_EDIT1"
-    HKL m_hImeIdLayout = nullptr;  // the layout GetImeId's ids were read for
+    HKL m_hImeIdLayout = nullptr;                   // the layout GetImeId's ids were read for
     DWORD m_dwImeId[2] = {};
 
     // The composition and candidate page into what the input-method window shows.
@@ -214,7 +214,6 @@ public:
     // The composition's attributes into m_CompositionAttributes (at most 256); how many were read.
     LONG ReadCompositionAttributes(HIMC context);
     // ---- end of input methods ----
-
 
 
     // =====================================================================================================
@@ -242,8 +241,7 @@ public:
     void LayoutSideMenu(int32_t dialogId, float scale, int32_t iconCount);
     void PlaceMoveToMenu(int32_t dialogId, const char* controlName);
     bool IsMouseOverDialog(int32_t dialogId, bool evenIfHidden);
-    bool IsMouseOverControl(int32_t dialogId, const char* controlName, bool evenIfDialogHidden,
-                            bool evenIfControlOff);
+    bool IsMouseOverControl(int32_t dialogId, const char* controlName, bool evenIfDialogHidden, bool evenIfControlOff);
 
     GameStateEntry m_GameStates[kGameStateCapacity];
     int32_t m_nGameStateTop = 0;
@@ -272,7 +270,6 @@ public:
     // The hover pictures of the back, menu and slow buttons; true when the mouse is over the dialog.
     bool HoverIconButton(int32_t dialogId);
     // ---- end of game-state stack and common screen helpers ----
-
 
 
     // =====================================================================================================
@@ -360,7 +357,6 @@ public:
     // ---- end of dialog set ----
 
 
-
     // =====================================================================================================
     // ---- User data (screens/src/UserFile.cpp, UserRecords.cpp, CurrentUser.cpp) ----
     // Frees the current user with its lists; no current user afterwards.
@@ -368,12 +364,10 @@ public:
     // ---- end of user data ----
 
 
-
     // =====================================================================================================
     // ---- Catalogues and tank-scene bridge (screens/src/Catalogues.cpp, TankSceneBridge.cpp) ----
     void LoadCatalogue(CatalogueList& list, const WCHAR* folder, const WCHAR* pattern);
-    void LoadNumberedCatalogue(CatalogueList& list, const WCHAR* folder, const WCHAR* nameFormat,
-                               const WCHAR* pattern);
+    void LoadNumberedCatalogue(CatalogueList& list, const WCHAR* folder, const WCHAR* nameFormat, const WCHAR* pattern);
     // The seven scans of the title screen, in their order.
     void LoadCatalogues();
     CatalogueEntry* FindFishSpecies(const FishRecord* fish);
@@ -383,8 +377,8 @@ public:
     void BuildTankScene(bool withFish);
     bool AddFishToScene(FishRecord* fish);
     bool AddObjectToScene(ObjectRecord* object);
-    bool LoadFishModel(CatalogueList& list, CatalogueEntry* entry, int32_t* modelId, bool wantFemale,
-                       bool wantJuvenile, bool preview);
+    bool LoadFishModel(CatalogueList& list, CatalogueEntry* entry, int32_t* modelId, bool wantFemale, bool wantJuvenile,
+                       bool preview);
 
     // The first entry of list with that id, or none.
     CatalogueEntry* FindCatalogueEntry(CatalogueList& list, int32_t id);
@@ -398,7 +392,6 @@ public:
     // The model id of the fish that LoadFishModel last put into the preview (with m_PreviewEntry).
     int32_t m_nPreviewFishModelId = -1;
     // ---- end of catalogues and tank-scene bridge ----
-
 
 
     // =====================================================================================================
@@ -438,7 +431,6 @@ public:
     // ---- end of title and user screens ----
 
 
-
     // =====================================================================================================
     // ---- Aquarium main screen (screens/src/RunAquarium.cpp) ----
     void RunAquarium(bool firstTime, bool childReturned);
@@ -447,8 +439,8 @@ public:
 
     static constexpr int kFrameRingSize = 30;
     int32_t m_nRunAquariumStage = 0;
-    float m_fSideMenuTimer = 0.0f;     // the side menu stays open while 0 or more
-    int32_t m_nMenuSelection = 0;      // 0 none, 6 while the move-to submenu is open
+    float m_fSideMenuTimer = 0.0f;  // the side menu stays open while 0 or more
+    int32_t m_nMenuSelection = 0;   // 0 none, 6 while the move-to submenu is open
     float m_fFrameRing[kFrameRingSize] = {};
     int32_t m_nFrameRingIndex = 0;
     bool m_bPendingHelp = false;       // the first help picture follows the first-visit transfer screen
@@ -467,7 +459,6 @@ private:
 
 public:
     // ---- end of aquarium main screen ----
-
 
 
     // =====================================================================================================
@@ -521,7 +512,6 @@ public:
     // ---- end of object placement screen ----
 
 
-
     // =====================================================================================================
     // ---- Settings, sound, help, screensaver and display settings screens (screens/src/SettingsMenu.cpp,
     //      SoundSettings.cpp, HelpMenu.cpp, ScreenSaverSettings.cpp, DisplaySimple.cpp, DisplaySettings.cpp) ----
@@ -555,12 +545,12 @@ public:
     int32_t m_nSoundSettingsStage = 0;
     int32_t m_nHelpMenuStage = 0;
     int32_t m_nScreenSaverStage = 0;
-    int32_t m_nSaverSelectedRow = 0;           // 1-based row of the user list
-    WCHAR m_szSaverSelectedName[64] = {};      // that row's text
+    int32_t m_nSaverSelectedRow = 0;       // 1-based row of the user list
+    WCHAR m_szSaverSelectedName[64] = {};  // that row's text
     int32_t m_nDisplaySimpleStage = 0;
-    BYTE m_DisplaySimpleSwitches[4] = {};      // the effect switches found on entry
-    int32_t m_nDisplaySettingsStage = 0;       // -2 .. 5
-    BYTE m_DisplaySettingsSwitches[4] = {};    // the effect switches found in stage 0
+    BYTE m_DisplaySimpleSwitches[4] = {};    // the effect switches found on entry
+    int32_t m_nDisplaySettingsStage = 0;     // -2 .. 5
+    BYTE m_DisplaySettingsSwitches[4] = {};  // the effect switches found in stage 0
     bool m_bDisplayWindowedChoice = true;
     int32_t m_nDisplayKeptViewMode = 0;
     float m_fDisplayCountdown = 0.0f;
@@ -574,7 +564,6 @@ public:
     // Set by ResetDisplayDevice: the frame that began its scene on the old device ends without it.
     bool m_bDeviceSwitchedThisFrame = false;
     // ---- end of settings, sound, help, screensaver and display settings screens ----
-
 
 
     // =====================================================================================================
@@ -596,7 +585,7 @@ public:
 
     int32_t m_nScreenShotStage = 0;
     int32_t m_nAlbumStage = 0;
-    int32_t m_nAlbumCount = 0;       // pictures in the folder
+    int32_t m_nAlbumCount = 0;  // pictures in the folder
     int32_t m_nAlbumPages = 0;
     int32_t m_nAlbumPage = 0;        // the page shown, from 1
     int32_t m_nAlbumShown = 0;       // thumbnails shown on it
@@ -625,7 +614,6 @@ public:
     // ---- end of photo capture and the photo and album screens ----
 
 
-
     // =====================================================================================================
     // ---- In-tank modes, fish transfer and reference book (screens/src/SwitchesMode.cpp, AutoChaseMode.cpp,
     //      TankPickModes.cpp, TankCareModes.cpp, TransferItems.cpp, ReferenceBook.cpp) ----
@@ -643,9 +631,9 @@ public:
     int32_t m_nSwitchColourValues[3] = {};  // the three colour boxes as last applied
     int32_t m_nSwitchRow = 1;               // the selected row of the light list
     int32_t m_nSwitchRowCount = 0;
-    int32_t m_nSwitchLitMarkers = 0;        // light markers of the switched-on records
-    int32_t m_nSwitchRowMarkers = 0;        // light markers of the selected row's record
-    int32_t m_nSwitchRowIndex = -1;         // the selected row's record in m_SwitchRows
+    int32_t m_nSwitchLitMarkers = 0;          // light markers of the switched-on records
+    int32_t m_nSwitchRowMarkers = 0;          // light markers of the selected row's record
+    int32_t m_nSwitchRowIndex = -1;           // the selected row's record in m_SwitchRows
     std::vector<ObjectRecord*> m_SwitchRows;  // the records of the light list, in its order
     // The light markers of a record: the main-light model for a main light, its instance's model for a
     // decoration (none without an instance).
@@ -702,7 +690,6 @@ public:
     // ---- end of in-tank modes, fish transfer and reference book ----
 
 
-
     // ---- Shop (screens/src/Shop*.cpp) and user calendar (screens/src/Calendar.cpp) ----
     void ShopEntrance(bool firstTime, bool childReturned);
     void ShopMenuFish(bool firstTime, bool childReturned);
@@ -753,8 +740,6 @@ public:
     CatalogueEntry* m_pShopEntry = nullptr;
     bool m_bShopObjectsToStorage = false;
     // ---- end of shop and user calendar ----
-
-
 
 
     // ---- Dialogs and overlays ----

@@ -69,8 +69,8 @@ public:
     // On success *segment holds the new segment; on failure it is empty.
     HRESULT CreateSegmentFromFile(std::unique_ptr<CMusicSegment>* segment, const WCHAR* fileName, bool download = true,
                                   bool isMidi = false);
-    HRESULT CreateSegmentFromResource(HMODULE module, std::unique_ptr<CMusicSegment>* segment, const WCHAR* name, const WCHAR* type,
-                                      bool download = true, bool isMidi = false);
+    HRESULT CreateSegmentFromResource(HMODULE module, std::unique_ptr<CMusicSegment>* segment, const WCHAR* name,
+                                      const WCHAR* type, bool download = true, bool isMidi = false);
     void StopAll();
 
     IDirectMusicLoader8* GetLoader() const { return m_pLoader; }

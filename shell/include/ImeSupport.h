@@ -25,7 +25,7 @@ struct ImeEntryPoints {
     PFN_ImmSimulateHotKey ImmSimulateHotKey;
     PFN_ImmIsIME ImmIsIME;
     PFN_ImmSetCandidateWindow ImmSetCandidateWindow;  // where the input method's own candidates go
-    PFN_GetReadingString GetReadingString;  // from the active input method's own library; may be none
+    PFN_GetReadingString GetReadingString;            // from the active input method's own library; may be none
     PFN_ShowReadingWindow ShowReadingWindow;
     PFN_VerQueryValueA VerQueryValueA;
     PFN_GetFileVersionInfoA GetFileVersionInfoA;

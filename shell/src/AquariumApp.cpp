@@ -73,4 +73,3 @@ int CAquariumApp::LoadLanguageString(UINT id, WCHAR* buffer) {
     if (!m_hLanguage) return 0;
     return LoadStringW(m_hLanguage, id, buffer, 512);
 }
-

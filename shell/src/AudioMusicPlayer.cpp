@@ -4,9 +4,9 @@
 #include "AudioPlayer.h"
 
 const WCHAR* const g_szSoundEffectNames[SFX_COUNT] = {
-    u"SFX_CANCEL", u"SFX_GO",    u"SFX_LOGO",     u"SFX_TIME_TO_GO", u"SFX_LAYOUT_HUNG",
-    u"SFX_LAYOUT_DROP", u"SFX_MEDAL", u"SFX_CASHER", u"SFX_CLEAN",      u"SFX_TITLE_GO",
-    u"SFX_WATER",  u"SFX_KNOCK", u"SFX_SHUTTER",  u"SFX_ADDFISH",
+    u"SFX_CANCEL",      u"SFX_GO",    u"SFX_LOGO",    u"SFX_TIME_TO_GO", u"SFX_LAYOUT_HUNG",
+    u"SFX_LAYOUT_DROP", u"SFX_MEDAL", u"SFX_CASHER",  u"SFX_CLEAN",      u"SFX_TITLE_GO",
+    u"SFX_WATER",       u"SFX_KNOCK", u"SFX_SHUTTER", u"SFX_ADDFISH",
 };
 
 namespace {
@@ -32,7 +32,8 @@ CMusicPlayer::~CMusicPlayer() {
     if (m_bCleanupCOM) CoUninitialize();
 }
 
-HRESULT CMusicPlayer::Initialize(HWND hWnd, DWORD performanceChannels, DWORD defaultPathType, IDirectSound* soundDevice) {
+HRESULT CMusicPlayer::Initialize(HWND hWnd, DWORD performanceChannels, DWORD defaultPathType,
+                                 IDirectSound* soundDevice) {
     if (m_pLoader || m_pPerformance) return DMUS_E_ALREADY_INITED;
     HRESULT hr = CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader8,
                                   reinterpret_cast<void**>(&m_pLoader));
@@ -52,8 +53,8 @@ HRESULT CMusicPlayer::SetSearchDirectory(const WCHAR* path) {
     return m_pLoader->SetSearchDirectory(GUID_DirectMusicAllTypes, buffer, FALSE);
 }
 
-HRESULT CMusicPlayer::CreateSegmentFromFile(std::unique_ptr<CMusicSegment>* segment, const WCHAR* fileName, bool download,
-                                            bool isMidi) {
+HRESULT CMusicPlayer::CreateSegmentFromFile(std::unique_ptr<CMusicSegment>* segment, const WCHAR* fileName,
+                                            bool download, bool isMidi) {
     if (!segment) return E_INVALIDARG;
     segment->reset();
     if (!m_pLoader) return CO_E_NOTINITIALIZED;

@@ -48,8 +48,8 @@ HRESULT CAquariumApp::CheckDeviceCaps(D3DCAPS9* caps, DWORD behavior, D3DFORMAT 
         if (caps->VertexShaderVersion < D3DVS_VERSION(1, 0) || caps->MaxUserClipPlanes < 4) return E_FAIL;
     }
     if (!m_pD3D || FAILED(m_pD3D->CheckDeviceFormat(caps->AdapterOrdinal, caps->DeviceType, adapterFormat,
-                                                   D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING,
-                                                   D3DRTYPE_SURFACE, backBufferFormat)))
+                                                    D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING,
+                                                    D3DRTYPE_SURFACE, backBufferFormat)))
         return E_FAIL;
     return S_OK;
 }

@@ -17,7 +17,8 @@ struct CapsField {
 };
 
 #define WIDE_TEXT(text) u##text
-#define CAPS_FIELD(name, kind) {WIDE_TEXT(#name), offsetof(D3DCAPS9, name), CapsKind::kind}
+#define CAPS_FIELD(name, kind) \
+    { WIDE_TEXT(#name), offsetof(D3DCAPS9, name), CapsKind::kind }
 
 // Every field from Caps to PixelShader1xMaxValue, in the record's order.
 const CapsField kCapsFields[] = {
@@ -80,12 +81,9 @@ const CapsField kCapsFields[] = {
 #ifndef AQUA_SCREENSAVER_BUILD
 const WCHAR* DeviceTypeText(D3DDEVTYPE type) {
     switch (type) {
-        case D3DDEVTYPE_HAL:
-            return u"HAL";
-        case D3DDEVTYPE_REF:
-            return u"REF";
-        default:
-            return u"SW";
+        case D3DDEVTYPE_HAL: return u"HAL";
+        case D3DDEVTYPE_REF: return u"REF";
+        default: return u"SW";
     }
 }
 #endif
@@ -111,12 +109,8 @@ void CAquariumApp::LogDeviceInformation() {
         DWORD bits;
         memcpy(&bits, caps + field.offset, sizeof bits);
         switch (field.kind) {
-            case CapsKind::Hex:
-                g_Journal.Writef(JL_TRACE, u"%-25s: %x", field.name, bits);
-                break;
-            case CapsKind::Decimal:
-                g_Journal.Writef(JL_TRACE, u"%-25s: %d", field.name, bits);
-                break;
+            case CapsKind::Hex: g_Journal.Writef(JL_TRACE, u"%-25s: %x", field.name, bits); break;
+            case CapsKind::Decimal: g_Journal.Writef(JL_TRACE, u"%-25s: %d", field.name, bits); break;
             case CapsKind::Float: {
                 float value;
                 memcpy(&value, &bits, sizeof value);

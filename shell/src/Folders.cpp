@@ -53,9 +53,7 @@ bool CAquariumApp::ChangeToEXEPath() { return ChangeTo(m_szExePath, u"ChangeToEX
 bool CAquariumApp::ChangeToGamePath() { return ChangeTo(m_szGamePath, u"ChangeToGamePath"); }
 bool CAquariumApp::ChangeToUserPath() { return ChangeTo(m_szUserPath, u"ChangeToUserPath"); }
 bool CAquariumApp::ChangeToPhotoDirectory() { return ChangeTo(m_szPhotoPath, u"ChangeToPhotoDirectory"); }
-bool CAquariumApp::ChangeToPhotoUserDirectory() {
-    return ChangeTo(m_szPhotoUserPath, u"ChangeToPhotoUserDirectory");
-}
+bool CAquariumApp::ChangeToPhotoUserDirectory() { return ChangeTo(m_szPhotoUserPath, u"ChangeToPhotoUserDirectory"); }
 
 int CAquariumApp::GetFileNameFromPath(const WCHAR* path, WCHAR* buffer, int bufferSize) {
     if (!path) return 0;

@@ -205,7 +205,9 @@ void CAquariumApp::DrawTank() {
     if (m_pTankController->m_pRenderer) m_pTankController->m_pRenderer->m_fBrightness = m_fFade;
 
     const int32_t mode = m_nViewMode;
-    m_FrameOptions.renderMode = mode == VIEW_PLACE || mode == VIEW_PLACE_SELECTED ? 1 : mode == VIEW_PLACE_LIGHT ? 2 : 0;
+    m_FrameOptions.renderMode = mode == VIEW_PLACE || mode == VIEW_PLACE_SELECTED ? 1
+                                : mode == VIEW_PLACE_LIGHT                        ? 2
+                                                                                  : 0;
     m_FrameOptions.quietStep = 0;
     m_FrameOptions.ripples = m_Settings.ripples;
     m_FrameOptions.beams = m_Settings.beams;
@@ -249,13 +251,9 @@ LRESULT CAquariumApp::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
             if (wParam == VK_PROCESSKEY) m_KeyState[VK_SPACE] = 0;
             break;
 
-        case WM_CHAR:
-            m_DialogControl.OnChar(static_cast<WCHAR>(wParam));
-            break;
+        case WM_CHAR: m_DialogControl.OnChar(static_cast<WCHAR>(wParam)); break;
 
-        case WM_SIZING:
-            LimitWindowSize(wParam, reinterpret_cast<RECT*>(lParam));
-            break;
+        case WM_SIZING: LimitWindowSize(wParam, reinterpret_cast<RECT*>(lParam)); break;
 
         case WM_MOUSEMOVE:
             recordPosition();
@@ -314,8 +312,7 @@ LRESULT CAquariumApp::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
             if (HandleImeMessage(hWnd, msg, wParam, &lParam)) return 0;
             break;
 
-        default:
-            break;
+        default: break;
     }
     return CD3DApplication::HandleMessage(hWnd, msg, wParam, lParam);
 }

@@ -75,8 +75,7 @@ void CAquariumApp::ComposeDialogs() {
 
     int used = 0;
     DialogEntry* younger = nullptr;
-    for (DialogEntry* entry = m_DialogControl.GetOldestDialog(); entry && used < kDialogBitmapCount;
-         entry = younger) {
+    for (DialogEntry* entry = m_DialogControl.GetOldestDialog(); entry && used < kDialogBitmapCount; entry = younger) {
         // Taken before the fade: a dialog whose hide ends here leaves the order, and the walk would stop
         // at it, dropping every younger dialog for a frame.
         younger = m_DialogControl.GetNextYoungerDialog(entry);

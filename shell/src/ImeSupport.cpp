@@ -150,8 +150,8 @@ DWORD CAquariumApp::GetImeId(UINT index) {
     const WORD language = LanguageOf(layout);
     auto is = [&](DWORD a, DWORD b) { return major == a && minor == b; };
     const bool stands = g_Ime.GetReadingString ||
-                        (language == 1028 && (is(4, 2) || is(4, 3) || is(4, 4) || is(5, 0) || is(5, 1) ||
-                                              is(5, 2) || is(6, 0))) ||
+                        (language == 1028 &&
+                         (is(4, 2) || is(4, 3) || is(4, 4) || is(5, 0) || is(5, 1) || is(5, 2) || is(6, 0))) ||
                         (language == 2052 && (is(4, 1) || is(4, 2) || is(5, 3)));
     if (!stands) return 0;
     m_dwImeId[0] = DWORD(language) | (major << 24) | (minor << 16);
@@ -317,14 +317,11 @@ bool CAquariumApp::HandleImeMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM* 
                     m_hKeyboardLayout = GetKeyboardLayout(0);
                     handled = false;
                     break;
-                default:
-                    handled = false;
-                    break;
+                default: handled = false; break;
             }
             break;
 
-        default:
-            return false;
+        default: return false;
     }
     RefreshImeDisplayState();
     return handled;

@@ -99,8 +99,8 @@ void CD3DDynamicBitmap::Create(int32_t width, int32_t height, IDirect3DDevice9* 
     }
     if (failed) return;
 
-    if (FAILED(device->CreateVertexBuffer(4 * sizeof(OverlayVertex), D3DUSAGE_WRITEONLY, kOverlayFvf,
-                                          D3DPOOL_MANAGED, &m_pVertexBuffer, nullptr))) {
+    if (FAILED(device->CreateVertexBuffer(4 * sizeof(OverlayVertex), D3DUSAGE_WRITEONLY, kOverlayFvf, D3DPOOL_MANAGED,
+                                          &m_pVertexBuffer, nullptr))) {
         m_pVertexBuffer = nullptr;
         return;
     }

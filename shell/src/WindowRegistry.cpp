@@ -24,8 +24,8 @@ bool WriteDword(HKEY key, const WCHAR* name, DWORD value) {
 void CAquariumApp::ReadSettings() {
     g_Journal.Write(JL_TRACE, u"ReadSettings");
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
-                        nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                        &key, nullptr) == ERROR_SUCCESS) {
         WCHAR location[MAX_PATH] = {};
         DWORD type = 0, size = sizeof location;
         if (RegQueryValueExW(key, u"Location", nullptr, &type, reinterpret_cast<BYTE*>(location), &size) ==
@@ -40,8 +40,8 @@ void CAquariumApp::ReadSettings() {
         g_Journal.Write(JL_ERROR, u"Failed To Read Registry EXE Location");
     }
 
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProgramRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProgramRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return;
     DWORD posX = static_cast<DWORD>(m_nWindowPosX), posY = static_cast<DWORD>(m_nWindowPosY);
     ReadDword(key, u"Width", m_dwCreationWidth);
@@ -95,8 +95,8 @@ void CAquariumApp::WriteSettings() {
     else
         g_Journal.Writef(JL_ERROR, u"Failed to Save Registry EXE Location: %s", m_szExePath);
 
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProgramRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProgramRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return;
     // The next start requests Width x Height and gets the same client area back.
     const int32_t width = (m_rcWindowClient.right - m_rcWindowClient.left) - m_nWidthExcess;

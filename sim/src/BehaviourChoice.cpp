@@ -30,12 +30,18 @@ void FishStep::ChooseCandidate() {
         int32_t hc = bh, pc = bp;
         if (bh != 0 && bp != 0) {
             const int32_t cb = cval[best], ch = cval[Index(best / 3, 1)], cp = cval[Index(1, best % 3)];
-            if (ch > cp) pc /= (cb - ch < ch / 16) ? 4 : 2;
-            else hc /= (cb - cp < cp / 16) ? 4 : 2;
-            if (cb - cp < 100) hc /= 4;
-            else if (cb - cp < 500) hc /= 2;
-            if (cb - ch < 100) pc /= 4;
-            else if (cb - ch < 500) pc /= 2;
+            if (ch > cp)
+                pc /= (cb - ch < ch / 16) ? 4 : 2;
+            else
+                hc /= (cb - cp < cp / 16) ? 4 : 2;
+            if (cb - cp < 100)
+                hc /= 4;
+            else if (cb - cp < 500)
+                hc /= 2;
+            if (cb - ch < 100)
+                pc /= 4;
+            else if (cb - ch < 500)
+                pc /= 2;
         }
         const int32_t cruise = w[SV_CRUISE_SPEED];
         int32_t st = cur.speedTarget;
@@ -103,8 +109,10 @@ void FishStep::ChooseCandidate() {
         }
         if (BottomDweller() && !Feeding()) BottomPull(b);
         if (cur.pitchChange != 0 && b.pitchChange != 0 && Sign(cur.pitchChange) == Sign(b.pitchChange)) {
-            if (cur.priority < b.priority) f.hurry = 1;
-            else cur.pitchChange = b.pitchChange;
+            if (cur.priority < b.priority)
+                f.hurry = 1;
+            else
+                cur.pitchChange = b.pitchChange;
         }
         if (maxC < nearD) {
             ++f.avoidanceCount;
@@ -120,11 +128,12 @@ void FishStep::ChooseCandidate() {
     if (goal == EGoalMode::School && f.targetFish >= 0 && f.targetFish < s.fishCount &&
         Distance(f.position, s.fish[f.targetFish].position, w[SV_SCHOOL_DISTANCE]) >= 0) {
         const FishState& n = s.fish[f.targetFish];
-        const bool resuming =
-            n.current.kind == EBehaviourKind::CruiseIntoSwim || n.current.kind == EBehaviourKind::Cruise;
+        const bool resuming = n.current.kind == EBehaviourKind::CruiseIntoSwim ||
+                              n.current.kind == EBehaviourKind::Cruise;
         Behaviour b = resuming && n.next.kind != EBehaviourKind::Empty ? n.next : n.current;
         if (b.kind != EBehaviourKind::Empty) {
-            b.headingChange = ClampI(b.headingChange + f.schoolHeadingDiff / 30, -w[SV_TURN_THRESHOLD], w[SV_TURN_THRESHOLD]);
+            b.headingChange = ClampI(b.headingChange + f.schoolHeadingDiff / 30, -w[SV_TURN_THRESHOLD],
+                                     w[SV_TURN_THRESHOLD]);
             b.pitchChange = ClampI(b.pitchChange + f.schoolPitchDiff / 50, -w[SV_PITCH_AMOUNT], w[SV_PITCH_AMOUNT]);
             b.priority = 2;
             cand() = b;
@@ -208,13 +217,17 @@ bool FishStep::IdleChoice() {
         if (f.pitch > 768 && f.pitch < 1280) W[11] /= 16;
     }
     if (f.speed > maxSpeed || cur.kind == EBehaviourKind::SwimStraight) W[9] /= 64;
-    if (cur.kind == EBehaviourKind::Rest) W[9] *= 2;
-    else W[9] /= 2;
+    if (cur.kind == EBehaviourKind::Rest)
+        W[9] *= 2;
+    else
+        W[9] /= 2;
     if (cur.kind == EBehaviourKind::SwimStraight) W[1] = Frac(W[1], w[SV_REPEAT_FACTOR], 4);
     if (cur.kind == EBehaviourKind::Glide) W[2] = Frac(W[2], w[SV_REPEAT_FACTOR], 4);
     if (nearAvoidH != 0 && Abs64(nearAvoidH) < nearD) W[3] /= 4;
-    if (s.foodCount > 0 && s.food[0].attractionValue > 0) W[5] = Frac(W[5], s.food[0].attractionValue, 1);
-    else if (!HasGoal()) W[5] = 0;
+    if (s.foodCount > 0 && s.food[0].attractionValue > 0)
+        W[5] = Frac(W[5], s.food[0].attractionValue, 1);
+    else if (!HasGoal())
+        W[5] = 0;
     if (BottomDweller() && ahead[1] < farD && !Feeding()) {
         W[1] /= 16;
         W[3] /= 4;
@@ -259,10 +272,14 @@ bool FishStep::IdleChoice() {
         const int64_t sref = static_cast<int64_t>(f.straightScore) * 3 / 2;
         const int32_t sMinusP = score[Index(1, 0)], sPlusP = score[Index(1, 2)];
         const int32_t sMinusH = score[Index(0, 1)], sPlusH = score[Index(2, 1)];
-        if (tried[Index(1, 0)] && sMinusP > sref) b.pitchChange -= pitchStep;
-        else if (tried[Index(1, 2)] && sPlusP > sref) b.pitchChange += pitchStep;
-        if (sMinusH > sref) b.headingChange += turnStep;
-        else if (sPlusH > sref) b.headingChange -= turnStep;
+        if (tried[Index(1, 0)] && sMinusP > sref)
+            b.pitchChange -= pitchStep;
+        else if (tried[Index(1, 2)] && sPlusP > sref)
+            b.pitchChange += pitchStep;
+        if (sMinusH > sref)
+            b.headingChange += turnStep;
+        else if (sPlusH > sref)
+            b.headingChange -= turnStep;
         if ((rng.Next() & 3) == 0) b.pitchChange += b.pitchChange / 2;
     };
     switch (k) {
@@ -323,9 +340,12 @@ bool FishStep::IdleChoice() {
             }
             const int32_t gd = f.goalDistance;
             int32_t base;
-            if (gd < 50000) base = 60000;
-            else if (gd < 100000 || f.goalMode == EGoalMode::School) base = Frac(cruise, 3, 2);
-            else base = 2 * cruise;
+            if (gd < 50000)
+                base = 60000;
+            else if (gd < 100000 || f.goalMode == EGoalMode::School)
+                base = Frac(cruise, 3, 2);
+            else
+                base = 2 * cruise;
             int32_t st = RandomUpperQuarter(rng, base);
             // Of the directions about as free as the best, the one that brings the fish closest to its goal.
             int pick = best;
@@ -350,10 +370,9 @@ bool FishStep::IdleChoice() {
             if ((f.goalMode == EGoalMode::Flee || f.goalMode == EGoalMode::Hide) && gd < 2 * margin)
                 b.kind = EBehaviourKind::Rest;
             const EGoalMode gm = f.goalMode;
-            const bool contactGoal =
-                gm == EGoalMode::Food || gm == EGoalMode::Approach || gm == EGoalMode::Chase || gm == EGoalMode::Court;
-            if (contactGoal && gd < 4 * margin && f.contactCounter == 0)
-                f.contactCounter = 1;
+            const bool contactGoal = gm == EGoalMode::Food || gm == EGoalMode::Approach || gm == EGoalMode::Chase ||
+                                     gm == EGoalMode::Court;
+            if (contactGoal && gd < 4 * margin && f.contactCounter == 0) f.contactCounter = 1;
             break;
         }
         case 6:
@@ -433,11 +452,15 @@ void FishStep::Finish(bool own) {
     const bool flat = w[SV_ACTIVITY_WEIGHT2] == 0;
     if (!own) {
         if (f.activityLevel == 1) {
-            if (b.pitchChange > 0) b.pitchChange /= flat ? 16 : 4;
-            else if (b.pitchChange < 0) b.pitchChange = flat ? Frac(b.pitchChange, 9, 4) : Frac(b.pitchChange, 3, 2);
+            if (b.pitchChange > 0)
+                b.pitchChange /= flat ? 16 : 4;
+            else if (b.pitchChange < 0)
+                b.pitchChange = flat ? Frac(b.pitchChange, 9, 4) : Frac(b.pitchChange, 3, 2);
         } else if (f.activityLevel == 2) {
-            if (b.pitchChange < 0) b.pitchChange /= flat ? 16 : 4;
-            else if (b.pitchChange > 0) b.pitchChange = flat ? Frac(b.pitchChange, 9, 4) : Frac(b.pitchChange, 3, 2);
+            if (b.pitchChange < 0)
+                b.pitchChange /= flat ? 16 : 4;
+            else if (b.pitchChange > 0)
+                b.pitchChange = flat ? Frac(b.pitchChange, 9, 4) : Frac(b.pitchChange, 3, 2);
         }
     }
     if (BottomDweller() && !Feeding() && !HasGoal() && f.activityLevel != 2) BottomPull(b);

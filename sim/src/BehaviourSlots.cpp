@@ -111,8 +111,7 @@ void CNereoEngine::ProposeBehaviour(int32_t row) {
             f.next.priority = c.priority;
             f.next.speedTarget = c.speedTarget;
             break;
-        default:
-            break;
+        default: break;
     }
     RecomputeHighest(f);
 }
@@ -258,7 +257,8 @@ void CNereoEngine::UpdateFishState(int32_t row) {
     const int32_t u = f.progressRate;
     int64_t r = u;
     if (f.contactCounter != 0 || f.contactMark != 0) r *= 2;
-    if ((cur.kind == EBehaviourKind::Burst || cur.kind >= EBehaviourKind::QuickTurnRight) && f.goalMode != EGoalMode::Free)
+    if ((cur.kind == EBehaviourKind::Burst || cur.kind >= EBehaviourKind::QuickTurnRight) &&
+        f.goalMode != EGoalMode::Free)
         r *= 2;
     int32_t waiting = 0;
     if (f.next.kind != EBehaviourKind::Empty) waiting = f.next.priority;
@@ -309,8 +309,7 @@ void CNereoEngine::UpdateFishState(int32_t row) {
         if (cur.kind == EBehaviourKind::Startle) r /= 8;
         if (cur.kind == EBehaviourKind::LongRest) r /= 4;
     }
-    if (IsNudgeReaction(cur.kind) && w[SV_NUDGE_RATE] != 0)
-        r = static_cast<int64_t>(w[SV_NUDGE_RATE]) * 32768 / 10000;
+    if (IsNudgeReaction(cur.kind) && w[SV_NUDGE_RATE] != 0) r = static_cast<int64_t>(w[SV_NUDGE_RATE]) * 32768 / 10000;
     if (r > 1 << 20) r = 1 << 20;
     if (r < -(1 << 20)) r = -(1 << 20);
     f.progress += static_cast<int32_t>(r);

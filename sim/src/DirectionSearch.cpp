@@ -27,7 +27,9 @@ struct ProbePoints {
         p[2] = i < 8 ? z[i] : last[2];
     }
     // The OR of every coordinate's NearBits.
-    uint32_t NearBitsOfAll() const { return NearBits8(x, y, z) | NearBits(last[0]) | NearBits(last[1]) | NearBits(last[2]); }
+    uint32_t NearBitsOfAll() const {
+        return NearBits8(x, y, z) | NearBits(last[0]) | NearBits(last[1]) | NearBits(last[2]);
+    }
 };
 
 // The clearances of the search probes, with what every probe shares worked out once: the walls' reach
@@ -36,7 +38,8 @@ struct ProbePoints {
 class SearchClearances {
 public:
     // Inline, so that it is built with the search for each processor.
-    __attribute__((always_inline)) SearchClearances(const FishStep& step, int32_t extra) : m_Step(step), m_Extra(extra) {
+    __attribute__((always_inline)) SearchClearances(const FishStep& step, int32_t extra)
+        : m_Step(step), m_Extra(extra) {
         const FishState& f = step.f;
         const CTankState& s = step.s;
         const int32_t rw = f.bodyWidthScaled / 2;
@@ -91,7 +94,8 @@ public:
     }
 
     // The sphere and fish clearances of all the probes at once (the caller reads those tried).
-    __attribute__((always_inline)) void ObstacleClearances(const ProbePoints& q, int32_t spheres[kProbes], int32_t fish[kProbes]) const {
+    __attribute__((always_inline)) void ObstacleClearances(const ProbePoints& q, int32_t spheres[kProbes],
+                                                           int32_t fish[kProbes]) const {
         const uint32_t nearBits = q.NearBitsOfAll();
         if (m_FewSpheres) {
             m_Spheres.Clearances(q, nearBits, m_Step.s.sphereCount, spheres);
@@ -108,7 +112,8 @@ public:
             for (int i = 0; i < kProbes; ++i) {
                 int32_t p[3];
                 q.Point(i, p);
-                fish[i] = m_Step.FishClearance(p, m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false).clearance;
+                fish[i] = m_Step.FishClearance(p, m_Extra, m_Step.searchList, m_Step.searchCount, nullptr, false)
+                              .clearance;
             }
         }
     }
@@ -131,7 +136,8 @@ private:
         void Values(const int32_t q[3], int32_t count, int32_t value[kShortList]) const {
             for (int k = 0; k < count; k += 4) {
                 const I32x4 px = Load4(&x[k]), py = Load4(&y[k]), pz = Load4(&z[k]);
-                const Distances4 d = Near ? ApproxDistance4Near(px, py, pz, q[0], q[1], q[2]) : ApproxDistance4(px, py, pz, q[0], q[1], q[2]);
+                const Distances4 d = Near ? ApproxDistance4Near(px, py, pz, q[0], q[1], q[2])
+                                          : ApproxDistance4(px, py, pz, q[0], q[1], q[2]);
                 Store4(&value[k], d.estimate - Load4(&reach[k]));
             }
         }
@@ -148,7 +154,8 @@ private:
         // Every probe's clearance. In near range the estimate is the same from either end, so each
         // obstacle is measured from the first eight probes at once, and the ninth probe from eight
         // obstacles at once.
-        SIM_HOT void Clearances(const ProbePoints& q, uint32_t probeNearBits, int32_t count, int32_t out[kProbes]) const {
+        SIM_HOT void Clearances(const ProbePoints& q, uint32_t probeNearBits, int32_t count,
+                                int32_t out[kProbes]) const {
             if (!NearBitsInRange(nearBits | probeNearBits)) {
                 for (int i = 0; i < kProbes; ++i) {
                     int32_t p[3];
@@ -170,7 +177,8 @@ private:
             const int32_t* p = q.last;
             for (int k = 0; k < count; k += 8) {
                 int32_t v[8];
-                Store8(v, ApproxEstimate8Near(Load8(&x[k]), Load8(&y[k]), Load8(&z[k]), p[0], p[1], p[2]) - Load8(&reach[k]));
+                Store8(v, ApproxEstimate8Near(Load8(&x[k]), Load8(&y[k]), Load8(&z[k]), p[0], p[1], p[2]) -
+                              Load8(&reach[k]));
                 for (int l = 0; l < 8 && k + l < count; ++l) KeepTwoSmallest(v[l], last1, last2);
             }
             out[kProbes - 1] = NearestTwo(last1, last2);
@@ -187,7 +195,8 @@ private:
 }  // namespace
 
 SIM_HOT void FishStep::Search() {
-    const int32_t H0 = RandomUpperQuarter(rng, static_cast<int32_t>(static_cast<int64_t>(w[SV_TURN_THRESHOLD]) * 3 / 2));
+    const int32_t H0 = RandomUpperQuarter(rng,
+                                          static_cast<int32_t>(static_cast<int64_t>(w[SV_TURN_THRESHOLD]) * 3 / 2));
     const int32_t H = H0 < 16 ? 16 : H0;
     f.searchWidth = H;
     int32_t P = RandomUpperQuarter(rng, w[SV_PITCH_AMOUNT]);
@@ -200,8 +209,10 @@ SIM_HOT void FishStep::Search() {
     pOff[1] = 0;
     pOff[2] = P;
     bool pitchTried[3] = {true, true, true};
-    if (f.pitch > (HasGoal() ? 1792 : 1536)) pitchTried[2] = false;
-    else if (f.pitch < (HasGoal() ? 256 : 512)) pitchTried[0] = false;
+    if (f.pitch > (HasGoal() ? 1792 : 1536))
+        pitchTried[2] = false;
+    else if (f.pitch < (HasGoal() ? 256 : 512))
+        pitchTried[0] = false;
 
     const bool goalProbe = HasGoal() && f.goalMode != EGoalMode::Surface;
     const int32_t goalLimit = s.box[0] + s.box[1] + s.box[2];
@@ -225,7 +236,8 @@ SIM_HOT void FishStep::Search() {
     {
         const HeadingTerms* h = headings;
         const PitchTerms* p = pitches;
-        const I32x8 hs = {h[0].sine16, h[0].sine16, h[0].sine16, h[1].sine16, h[1].sine16, h[1].sine16, h[2].sine16, h[2].sine16};
+        const I32x8 hs = {h[0].sine16, h[0].sine16, h[0].sine16, h[1].sine16,
+                          h[1].sine16, h[1].sine16, h[2].sine16, h[2].sine16};
         const I32x8 hc = {h[0].cosine16, h[0].cosine16, h[0].cosine16, h[1].cosine16,
                           h[1].cosine16, h[1].cosine16, h[2].cosine16, h[2].cosine16};
         const I32x8 ps = {p[0].sine, p[1].sine, p[2].sine, p[0].sine, p[1].sine, p[2].sine, p[0].sine, p[1].sine};
@@ -345,8 +357,7 @@ SIM_HOT void FishStep::Search() {
     }
     // (c) slow down in a tight spot.
     if (straightCmp < 10 && maxWall < 3 * farD / 2 && !opening && f.current.kind <= EBehaviourKind::Rest &&
-        f.current.priority < 3 &&
-        f.awake && !f.rolled && (!Staying() || maxFishSphere < farD)) {
+        f.current.priority < 3 && f.awake && !f.rolled && (!Staying() || maxFishSphere < farD)) {
         ++f.avoidanceCount;
         f.speed -= f.speed / 32;
         f.current.speedTarget -= f.current.speedTarget / 32;

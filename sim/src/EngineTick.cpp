@@ -9,7 +9,9 @@ namespace {
 
 bool SameSpecies(const FishState& a, const FishState& b) { return a.kindId / 4 == b.kindId / 4; }
 
-int32_t MaturityDays(const CTankState& s, const FishState& f) { return s.species[f.speciesIndex].block[SV_MATURITY_DAYS]; }
+int32_t MaturityDays(const CTankState& s, const FishState& f) {
+    return s.species[f.speciesIndex].block[SV_MATURITY_DAYS];
+}
 
 }  // namespace
 
@@ -134,7 +136,8 @@ int32_t* CNereoEngine::HeadingToVector(int32_t row, int32_t heading, int32_t pit
     f.direction[0] = Div14(static_cast<int64_t>(SineTable[h]) * SineTable[p]);
     f.direction[1] = -CosineTable[p];
     f.direction[2] = Div14(static_cast<int64_t>(CosineTable[h]) * SineTable[p]);
-    for (int i = 0; i < 3; ++i) out[i] = static_cast<int32_t>(static_cast<int64_t>(f.direction[i]) * (speed / 32) / 512);
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<int32_t>(static_cast<int64_t>(f.direction[i]) * (speed / 32) / 512);
     return out;
 }
 
@@ -184,8 +187,8 @@ void CNereoEngine::UpdateFollowPoint() {
     int32_t k = s.followSmoothing - f.speed / 2500 + 52;
     if (k < 10) k = 10;
     for (int i = 0; i < 3; ++i)
-        s.followTarget[i] =
-            static_cast<int32_t>((static_cast<int64_t>(s.followTarget[i]) * k + f.position[i] + 8 * d[i]) / (k + 1));
+        s.followTarget[i] = static_cast<int32_t>(
+            (static_cast<int64_t>(s.followTarget[i]) * k + f.position[i] + 8 * d[i]) / (k + 1));
     s.followSpeed = f.smoothedSpeed * 3;
 }
 

@@ -174,10 +174,12 @@ SIM_HOT bool FishStep::NearestNeighbour(const int32_t p[3], const int32_t cl[kNe
 SIM_HOT void FishStep::NeighbourAxes(const int32_t p[3], int32_t axis[kNeighbourSlots]) const {
     if (NearBitsInRange(nbNearBits | NearBits(p[0]) | NearBits(p[1]) | NearBits(p[2]))) {
         for (int k = 0; k < slotCount; k += 4)
-            Store4(&axis[k], AxisDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
+            Store4(&axis[k],
+                   AxisDistance4Near(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
     } else {
         for (int k = 0; k < slotCount; k += 4)
-            Store4(&axis[k], AxisDistance4(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
+            Store4(&axis[k],
+                   AxisDistance4(Load4(&nbPos[0][k]), Load4(&nbPos[1][k]), Load4(&nbPos[2][k]), p[0], p[1], p[2]));
     }
 }
 
@@ -233,7 +235,7 @@ void FirstTwo(const int32_t* values, int32_t count, int32_t& a1, int32_t& a2) {
 }  // namespace
 
 SIM_HOT Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const int32_t* list, int32_t count,
-                              int32_t* clearances, bool wantAvoid, int32_t* smallest) const {
+                                      int32_t* clearances, bool wantAvoid, int32_t* smallest) const {
     // Another fish counts as a body of its collision size around its position.
     const int32_t rh = f.bodySizeScaled / 2;
     // First the largest axis distance of every fish (four at a time, in list order, padded with the
@@ -305,7 +307,8 @@ SIM_HOT Probe FishStep::FishClearance(const int32_t p[3], int32_t extra, const i
                 // A lower bound from the largest axis distance: beyond the second-nearest.
                 if (clearances) {
                     const int64_t low = static_cast<int64_t>(v[k]) * 7 / 8 - spread;
-                    clearances[k] = low > t.s ? static_cast<int32_t>(low < kOpenClearance ? low : kOpenClearance) : t.s + 1;
+                    clearances[k] = low > t.s ? static_cast<int32_t>(low < kOpenClearance ? low : kOpenClearance)
+                                              : t.s + 1;
                 }
                 continue;
             }
@@ -359,7 +362,8 @@ SIM_LANES bool FishStep::NearestPellet(const FoodDrop& d, int32_t count, bool hi
         const I32x8 py = Load8(&y[k]);
         // In the water (and high enough for a fish that feeds high), among the pellets in use.
         const I32x8 used = (I32x8{0, 1, 2, 3, 4, 5, 6, 7} + k < count) & (py > 0) & (py <= top) & (py >= low);
-        const I32x8 v = used ? ApproxEstimate8Near(Load8(&x[k]), py, Load8(&z[k]), ahead[0], ahead[1], ahead[2]) : I32x8{} + INT32_MAX;
+        const I32x8 v = used ? ApproxEstimate8Near(Load8(&x[k]), py, Load8(&z[k]), ahead[0], ahead[1], ahead[2])
+                             : I32x8{} + INT32_MAX;
         estimates[k / 8] = v;
         nearest = v < nearest ? v : nearest;
     }
@@ -444,8 +448,10 @@ void FishStep::PushAway(int32_t push[3]) {
         push[1] = S + RandomBelow(rng, S / 4);
         if (f.pitch < 1536) f.verticalRate = w[SV_BURST_PITCH];
         const int32_t bits = rng.State() & 3;
-        if (bits == 0) f.dartTurnRate = w[SV_TURN_AMOUNT];
-        else if (bits == 1) f.dartTurnRate = -w[SV_TURN_AMOUNT];
+        if (bits == 0)
+            f.dartTurnRate = w[SV_TURN_AMOUNT];
+        else if (bits == 1)
+            f.dartTurnRate = -w[SV_TURN_AMOUNT];
         return;
     }
     if (f.pushPause > 0) {
@@ -455,12 +461,15 @@ void FishStep::PushAway(int32_t push[3]) {
         for (int a = 0; a < 3; ++a) push[a] = av[a] > 0 ? -S : (av[a] < 0 ? S : 0);
         // The axis with the farther obstacle pushes less.
         if (push[0] != 0 && push[2] != 0) {
-            if (Abs64(av[0]) > Abs64(av[2])) push[0] /= 2;
-            else push[2] /= 2;
+            if (Abs64(av[0]) > Abs64(av[2]))
+                push[0] /= 2;
+            else
+                push[2] /= 2;
         }
         if ((push[0] != 0 || push[2] != 0) && push[1] != 0) {
             const int64_t horiz = Abs64(av[0]) < Abs64(av[2]) || av[2] == 0 ? Abs64(av[0]) : Abs64(av[2]);
-            if (Abs64(av[1]) > horiz) push[1] /= 2;
+            if (Abs64(av[1]) > horiz)
+                push[1] /= 2;
             else {
                 push[0] /= 2;
                 push[2] /= 2;
@@ -472,8 +481,10 @@ void FishStep::PushAway(int32_t push[3]) {
         if (f.activityLevel == 2) push[1] += S / 4;
         if (f.lag > 30000) push[1] /= 2;
         for (int a : {0, 2}) {
-            if (Abs64(av[a]) > 100000) push[a] /= 8;
-            else if (Abs64(av[a]) > 50000) push[a] /= 2;
+            if (Abs64(av[a]) > 100000)
+                push[a] /= 8;
+            else if (Abs64(av[a]) > 50000)
+                push[a] /= 2;
         }
         bool reversed = false;
         for (int a = 0; a < 3; ++a) {
@@ -552,7 +563,8 @@ void FishStep::BottomPull(Behaviour& b) {
     const int32_t y = f.position[1];
     const bool upper = y > s.box[1] / 2;
     if (f.pitch > 896 && y > nearD / 2) {
-        b.pitchChange -= static_cast<int32_t>(static_cast<int64_t>(w[SV_BOTTOM_DWELLER]) * w[SV_PITCH_AMOUNT] / (upper ? 8 : 4));
+        b.pitchChange -= static_cast<int32_t>(static_cast<int64_t>(w[SV_BOTTOM_DWELLER]) * w[SV_PITCH_AMOUNT] /
+                                              (upper ? 8 : 4));
         if (b.pitchChange < -w[SV_PITCH_AMOUNT]) b.pitchChange = -w[SV_PITCH_AMOUNT];
     }
     if (y > nearD / 3) {
@@ -564,8 +576,10 @@ void FishStep::BottomPull(Behaviour& b) {
 
 int32_t FishStep::TurnHold(EBehaviourKind kind, int32_t headingChange) const {
     int32_t b = 20;
-    if (IsBurstOrQuickTurn(kind)) b = w[SV_BURST_DURATION];
-    else if (IsSharpTurn(kind)) b = 60;
+    if (IsBurstOrQuickTurn(kind))
+        b = w[SV_BURST_DURATION];
+    else if (IsSharpTurn(kind))
+        b = 60;
     return static_cast<int32_t>(static_cast<int64_t>(b) * 341 / (Abs64(headingChange) + 1));
 }
 

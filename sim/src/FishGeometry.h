@@ -22,7 +22,9 @@ inline void PlaceBody(FishState& f, const SpeciesBlock& b) {
     int32_t t = f.pitch - 1024;
     if (t < 0) t = -t;
     if (t > 1024) t = 1024;
-    const int64_t blend = (static_cast<int64_t>(f.bodySizeScaled) * (1024 - t) + static_cast<int64_t>(f.bodyWidthScaled) * t) / 1024;
+    const int64_t blend = (static_cast<int64_t>(f.bodySizeScaled) * (1024 - t) +
+                           static_cast<int64_t>(f.bodyWidthScaled) * t) /
+                          1024;
     f.radiusUp = static_cast<int32_t>(blend / 2);
     f.radiusDown = static_cast<int32_t>(blend / 2);
 }

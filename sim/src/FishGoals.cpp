@@ -21,7 +21,11 @@ int32_t TowardAngle(int32_t value, int32_t target, int32_t maxStep) {
 }  // namespace
 
 FishStep::FishStep(CNereoEngine& engine, int32_t fishRow)
-    : e(engine), s(engine.m_State), rng(engine.m_State.random), f(engine.m_State.fish[fishRow]), w(engine.m_Work),
+    : e(engine),
+      s(engine.m_State),
+      rng(engine.m_State.random),
+      f(engine.m_State.fish[fishRow]),
+      w(engine.m_Work),
       row(fishRow) {}
 
 SIM_HOT void FishStep::Prepare() {
@@ -46,8 +50,8 @@ SIM_HOT void FishStep::Prepare() {
     // Fish beyond reach of every probe of this step leave the clearances open.
     neighbourCount = 0;
     otherCount = 0;
-    const int64_t reach = kFishReach + 2 * Abs64(f.headPoint[0] - f.position[0]) + 2 * Abs64(f.headPoint[1] - f.position[1]) +
-                          2 * Abs64(f.headPoint[2] - f.position[2]) + 8192;
+    const int64_t reach = kFishReach + 2 * Abs64(f.headPoint[0] - f.position[0]) +
+                          2 * Abs64(f.headPoint[1] - f.position[1]) + 2 * Abs64(f.headPoint[2] - f.position[2]) + 8192;
     // Outside the tick's fish steps the rows are read from the records first.
     if (!e.m_BodiesLive || e.m_Bodies.count != s.fishCount) e.m_Bodies.Build(s);
     const FishBodies& b = e.m_Bodies;
@@ -196,9 +200,12 @@ void FishStep::GlassTap() {
     int32_t tapDist = ApproxDistance(off[0], off[1], off[2], INT32_MAX);
     base = tapDist > Z / 2 ? Frac(base, 3, 4) : Frac(base, 4, 3);
     if (strength * 10 > initial * 9) {
-        if (f.straightScore > 120) base *= 4;
-        else if (f.straightScore > 60) base *= 3;
-        else if (f.straightScore > 30) base += base / 2;
+        if (f.straightScore > 120)
+            base *= 4;
+        else if (f.straightScore > 60)
+            base *= 3;
+        else if (f.straightScore > 30)
+            base += base / 2;
     }
     if (strength * 2 > initial) {
         f.headingRate -= f.headingRate / 3;
@@ -210,9 +217,12 @@ void FishStep::GlassTap() {
         v /= 2;
         if (v > cruise) v = cruise;
     }
-    if (strength * 100 > initial * 95) v *= 3;
-    else if (strength * 100 >= initial * 70 && strength * 100 <= initial * 85) v += v / 2;
-    else if (strength * 100 >= initial * 50 && strength * 100 < initial * 70) v += v / 3;
+    if (strength * 100 > initial * 95)
+        v *= 3;
+    else if (strength * 100 >= initial * 70 && strength * 100 <= initial * 85)
+        v += v / 2;
+    else if (strength * 100 >= initial * 50 && strength * 100 < initial * 70)
+        v += v / 3;
     if (tapDist > X) tapDist = X;
     const int32_t steps = X / 1000 > 0 ? X / 1000 : 1;
     v = v * ((X - tapDist) / 1000) / steps;
@@ -303,9 +313,8 @@ void FishStep::ChooseGoal() {
     if (f.position[1] >= Y - farD) f.surfaceCounter = 0;
     if (!tapActive && f.goalMode == EGoalMode::Free) {
         const int32_t ws = w[SV_SURFACE_WEIGHT];
-        if (prev == EGoalMode::Surface ||
-            (ws > 0 && f.position[1] >= Y / 2 && f.surfaceCounter > 1800 && f.pitch > 1024 &&
-             RandomBelow(rng, 256) < 3 * ws - 2)) {
+        if (prev == EGoalMode::Surface || (ws > 0 && f.position[1] >= Y / 2 && f.surfaceCounter > 1800 &&
+                                           f.pitch > 1024 && RandomBelow(rng, 256) < 3 * ws - 2)) {
             f.goalMode = EGoalMode::Surface;
             f.goalPoint[0] = f.position[0];
             f.goalPoint[1] = Y;
@@ -366,8 +375,10 @@ void FishStep::ChooseGoal() {
         // Schooling.
         const int32_t sc = w[SV_SCHOOLING];
         bool tryIt = false;
-        if (sc == 1 || sc == 2) tryIt = RandomBelow(rng, 16) < 2 * sc - 1;
-        else if (sc == 3) tryIt = true;
+        if (sc == 1 || sc == 2)
+            tryIt = RandomBelow(rng, 16) < 2 * sc - 1;
+        else if (sc == 3)
+            tryIt = true;
         if (tryIt) {
             int32_t d1 = INT32_MAX, d2 = INT32_MAX, r1 = -1, r2 = -1;
             for (int k = 0; k < otherCount; ++k) {
@@ -546,7 +557,8 @@ SIM_HOT void FishStep::MeasureFish(const int32_t mid[3], int32_t extra, Probe& m
 
 SIM_HOT void FishStep::MeasureClearances() {
     int32_t mid[3];
-    for (int a = 0; a < 3; ++a) mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
+    for (int a = 0; a < 3; ++a)
+        mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
     const int32_t extra = FishExtra();
     for (int a = 0; a < 3; ++a) headBlocked[a] = tailBlocked[a] = 0;
     const Probe hw = WallClearance(f.headPoint);
@@ -574,7 +586,7 @@ SIM_HOT void FishStep::MeasureClearances() {
     const Probe& wNear = hw.clearance <= tw.clearance ? hw : tw;
     const Probe& sNear = hs.clearance <= ts.clearance ? hs : ts;
     const Probe& fNear = hf.clearance <= mf.clearance ? (hf.clearance <= tf.clearance ? hf : tf)
-                                                       : (mf.clearance <= tf.clearance ? mf : tf);
+                                                      : (mf.clearance <= tf.clearance ? mf : tf);
     for (int a = 0; a < 3; ++a) {
         f.wallAvoid[a] = wNear.avoid[a];
         f.sphereAvoid[a] = sNear.avoid[a];
@@ -633,8 +645,10 @@ void FishStep::WallReflex() {
         if (f.flipCountdown > 30) f.flipCountdown = 30;
         f.rollTargetSet = 0;
         const int32_t oldRoll = f.roll;
-        if (f.roll > 0 && f.roll <= 2048) f.roll = f.roll > 32 ? f.roll - 32 : 0;
-        else if (f.roll > 2048) f.roll = f.roll + 32 >= 4096 ? 0 : f.roll + 32;
+        if (f.roll > 0 && f.roll <= 2048)
+            f.roll = f.roll > 32 ? f.roll - 32 : 0;
+        else if (f.roll > 2048)
+            f.roll = f.roll + 32 >= 4096 ? 0 : f.roll + 32;
         if (f.roll != oldRoll) f.rolled = 1;
         if (f.pitch > 1536) f.pitch -= 20;
         f.verticalRate = (f.verticalRate + pitchPush) / 2;
@@ -703,8 +717,10 @@ bool FishStep::AvoidanceStep() {
     // 10: neighbour marks.
     if (f.contactCounter != 0 && f.targetFish >= 0 && f.targetFish < s.fishCount &&
         s.fish[f.targetFish].contactMark == 0) {
-        if (f.goalMode == EGoalMode::Court && fishMin < 6 * farD) s.fish[f.targetFish].contactMark = 61;
-        else if (f.goalMode != EGoalMode::Court && fishMin < 3 * farD) s.fish[f.targetFish].contactMark = 60;
+        if (f.goalMode == EGoalMode::Court && fishMin < 6 * farD)
+            s.fish[f.targetFish].contactMark = 61;
+        else if (f.goalMode != EGoalMode::Court && fishMin < 3 * farD)
+            s.fish[f.targetFish].contactMark = 60;
     }
     // 11: avoidance by the current priority.
     const int32_t cl = f.clearance, prev = f.previousClearance, prev2 = f.previousClearance2;
@@ -726,8 +742,10 @@ bool FishStep::AvoidanceStep() {
         handled = true;
         if (f.shrinking) {
             int32_t k = sharp ? 32 : 8;
-            if (f.progress < 1632) k *= 8;
-            else if (f.progress < 8192) k *= 4;
+            if (f.progress < 1632)
+                k *= 8;
+            else if (f.progress < 8192)
+                k *= 4;
             const int64_t driftSum = Abs64(f.driftTarget[0]) + Abs64(f.driftTarget[1]) + Abs64(f.driftTarget[2]);
             if (tailMin < 0 || f.speed < driftSum / 2) {
                 ++f.avoidanceCount;

@@ -47,20 +47,22 @@ void CNereoEngine::MoveFish(int32_t row) {
     const bool burst = IsBurstOrQuickTurn(cur.kind);
     if (burst && (f.next.kind == EBehaviourKind::CruiseIntoSwim || f.next.kind == EBehaviourKind::Cruise))
         f.next.speedTarget = f.speed / 2;
-    if (w[SV_TURN_PERIOD] < 2 && (cur.kind == EBehaviourKind::Rest ||
-                                  (cur.kind == EBehaviourKind::SwimStraight && f.speed < w[SV_CRUISE_SPEED])) &&
+    if (w[SV_TURN_PERIOD] < 2 &&
+        (cur.kind == EBehaviourKind::Rest ||
+         (cur.kind == EBehaviourKind::SwimStraight && f.speed < w[SV_CRUISE_SPEED])) &&
         f.dartPhase == 0 && f.dartCooldown == 0 && f.clearance > 3 * far / 2 + 20000) {
         const int32_t w1 = w[SV_IDLE_WEIGHT0 + 1], w2 = w[SV_IDLE_WEIGHT0 + 2];
         const int32_t den = w2 + 1 + w1;
-        const int32_t c = ClampI(den != 0 ? static_cast<int32_t>((static_cast<int64_t>(w1) + 2) * 100 / den) : 90, 10, 90);
+        const int32_t c = ClampI(den != 0 ? static_cast<int32_t>((static_cast<int64_t>(w1) + 2) * 100 / den) : 90, 10,
+                                 90);
         if (RandomBelow(rng, 150) < c) f.dartPhase = 1;
     }
 
     // 3, 4: turn, then the velocity along the stored direction.
     ApplyTurn(row, f.headingRate, f.pitchRate);
     int32_t speed = f.speed;
-    const bool closing =
-        f.goalMode == EGoalMode::Approach || f.goalMode == EGoalMode::Chase || f.goalMode == EGoalMode::Court;
+    const bool closing = f.goalMode == EGoalMode::Approach || f.goalMode == EGoalMode::Chase ||
+                         f.goalMode == EGoalMode::Court;
     if (closing && f.clearance > 10000 && speed < 30000) speed = 30000;
     if (f.dartPhase >= 1 && f.dartPhase <= 4 && speed < 3 * w[SV_CRUISE_SPEED] / 4) speed = 3 * w[SV_CRUISE_SPEED] / 4;
     HeadingToVector(row, f.velocityHeading, f.velocityPitch, speed, f.velocity);
@@ -85,7 +87,8 @@ void CNereoEngine::MoveFish(int32_t row) {
         f.headingRate = Blend(f.headingRate, cur.headingChange + f.dartTurnRate, 3, 4, 0);
         const int32_t pt = cur.pitchChange + f.verticalRate;
         f.pitchRate = Blend(f.pitchRate, pt, 7, 8, pt > 0 ? 4 : (pt < 0 ? -4 : 0));
-        if (cur.speedTarget > f.speed) f.speed = static_cast<int32_t>((static_cast<int64_t>(cur.speedTarget) + 3LL * f.speed) / 4);
+        if (cur.speedTarget > f.speed)
+            f.speed = static_cast<int32_t>((static_cast<int64_t>(cur.speedTarget) + 3LL * f.speed) / 4);
     }
 
     // 6, 7: drift and roll.
@@ -133,8 +136,10 @@ void CNereoEngine::MoveFish(int32_t row) {
         if (f.speed < 2500) step *= 2;
         if (f.speed < 1666) step *= 2;
         if (f.pitch > 1536 || f.pitch < 512) step *= 2;
-        if (f.pitch < lo) f.pitch += step;
-        else if (f.pitch > hi) f.pitch -= step;
+        if (f.pitch < lo)
+            f.pitch += step;
+        else if (f.pitch > hi)
+            f.pitch -= step;
     }
 
     // 11: displacement.
@@ -144,16 +149,25 @@ void CNereoEngine::MoveFish(int32_t row) {
         int32_t v = raw;
         if (IsSharpTurn(cur.kind)) {
             const int32_t p = f.progress;
-            if (p < 1632) v = raw;
-            else if (p < 6951) v = raw / 2;
-            else if (p < 17592) v = raw / 4;
-            else if (p < 22912) v = raw / 2;
-            else if (p < 25375) v = raw;
-            else if (p < 27840) v = raw * 2;
-            else v = raw + raw / 2;
+            if (p < 1632)
+                v = raw;
+            else if (p < 6951)
+                v = raw / 2;
+            else if (p < 17592)
+                v = raw / 4;
+            else if (p < 22912)
+                v = raw / 2;
+            else if (p < 25375)
+                v = raw;
+            else if (p < 27840)
+                v = raw * 2;
+            else
+                v = raw + raw / 2;
         } else if (burst) {
-            if (f.progress > 24576) v = raw / 2;
-            else if (f.progress > 16384) v = Frac(raw, 3, 4);
+            if (f.progress > 24576)
+                v = raw / 2;
+            else if (f.progress > 16384)
+                v = Frac(raw, 3, 4);
         }
         const int32_t k = w[SV_INERTIA] < 0 ? 0 : w[SV_INERTIA];
         disp[a] = static_cast<int32_t>((static_cast<int64_t>(k) * raw + v) / (static_cast<int64_t>(k) + 1));

@@ -54,9 +54,9 @@ struct FishStep {
 
     int32_t nearD = 0, farD = 0;
     int32_t ahead[3] = {};
-    int32_t T = 0;            // head clearance
-    int32_t tailMin = 0;      // smallest clearance at the tail
-    int32_t wallMin = 0;      // smallest wall clearance
+    int32_t T = 0;        // head clearance
+    int32_t tailMin = 0;  // smallest clearance at the tail
+    int32_t wallMin = 0;  // smallest wall clearance
     int32_t sphereMin = 0;
     int32_t fishMin = 0;
     bool braked = false;
@@ -66,7 +66,7 @@ struct FishStep {
     int32_t tailBlocked[3] = {};
     // The other fish in slots (the arrays are at the end). In the tick a fish's slot is its row; the
     // neighbours (the fish in reach) are the slots listed, in row order, and marked.
-    int32_t slotCount = 0;  // slots filled
+    int32_t slotCount = 0;    // slots filled
     uint32_t nbNearBits = 0;  // the OR of the filled slots' NearBits (or of more positions, all in near range)
     int32_t neighbourCount = 0;
     int32_t maxOtherRadius = 0;  // the largest collision radius among the other fish
@@ -89,11 +89,11 @@ struct FishStep {
     // Filled as the step goes, so left without initial values (kept last, past those that have them).
     int32_t nbPos[3][kNeighbourSlots];  // positions, axis by axis
     int32_t nbRadius[kNeighbourSlots];  // collision radii
-    int32_t nbMark[kNeighbourSlots];  // -1 for a neighbour's slot, else 0
+    int32_t nbMark[kNeighbourSlots];    // -1 for a neighbour's slot, else 0
     // The lists have room for eight entries past the last (they are written eight at a time).
     int32_t neighbours[kNeighbourSlots];  // the neighbours' slots
     int32_t searchList[kNeighbourSlots];  // the slots of the fish that can matter within a probe's length of the head
-    int32_t others[kNeighbourSlots];  // every other living fish, for the goals
+    int32_t others[kNeighbourSlots];      // every other living fish, for the goals
 
     FishStep(CNereoEngine& engine, int32_t fishRow);
 
@@ -141,8 +141,8 @@ struct FishStep {
                              LaneTwo two[3]) const;
     // The fish probe at p from those clearances, and the two smallest of them; false (nothing written)
     // when two neighbours share the smallest, where the order of measuring picks the nearest.
-    bool NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], const LaneTwo& two,
-                          int32_t extra, Probe& probe, int32_t smallest[2]) const;
+    bool NearestNeighbour(const int32_t p[3], const int32_t cl[kNeighbourSlots], const LaneTwo& two, int32_t extra,
+                          Probe& probe, int32_t smallest[2]) const;
     // The fish probes at the middle, the head and the tail, and the neighbours the search must measure.
     void MeasureFish(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);
     bool MeasureFishExactly(const int32_t mid[3], int32_t extra, Probe& mf, Probe& hf, Probe& tf);

@@ -39,17 +39,15 @@ int32_t CNereoEngine::ApplyMove(int32_t mode, CGameSpecificMove* move, int32_t v
             }
             return 0;
         }
-        case 2:
-            return AddRandomFish(-1, 960, 128, 1, p[7], -1, p[5], 30000, 90000);
-        case 4:
-            return AddRandomFish(-1, 39, 50, 16, 100, 0, 1, 15000, 90000);
-        case 5:
-            return AddPlant(X / 2, -5000, Z / 4, 16384, 2, 0, 5, 4, 0, p[1], 0);
+        case 2: return AddRandomFish(-1, 960, 128, 1, p[7], -1, p[5], 30000, 90000);
+        case 4: return AddRandomFish(-1, 39, 50, 16, 100, 0, 1, 15000, 90000);
+        case 5: return AddPlant(X / 2, -5000, Z / 4, 16384, 2, 0, 5, 4, 0, p[1], 0);
         case 6: {
             static const int32_t preset[4][3] = {{14, 10, 5}, {8, 5, 5}, {23, 3, 5}, {16, 19, 2}};
             if (p[1] < 0 || p[1] > 3) return 0;
             const int32_t* q = preset[p[1]];
-            return AddPlant(X * q[0] / 32, -5000, Z * q[1] / 32, 16384, 2, 0, static_cast<int16_t>(q[2]), 4, 0, p[1], 0);
+            return AddPlant(X * q[0] / 32, -5000, Z * q[1] / 32, 16384, 2, 0, static_cast<int16_t>(q[2]), 4, 0, p[1],
+                            0);
         }
         case 7: {
             const int32_t row = RegisterSpecies(nullptr, p[0]);
@@ -57,8 +55,7 @@ int32_t CNereoEngine::ApplyMove(int32_t mode, CGameSpecificMove* move, int32_t v
             s.lastSpeciesIndex = row;
             return 1;
         }
-        case 8:
-            return DropFood(s.moveParam[2], Y, s.moveParam[3], s.moveParam[4], s.moveParam[5], 0);
+        case 8: return DropFood(s.moveParam[2], Y, s.moveParam[3], s.moveParam[4], s.moveParam[5], 0);
         case 9: {
             const int32_t id = AddTimer(144000);
             s.timersOn = 1;
@@ -120,7 +117,6 @@ int32_t CNereoEngine::ApplyMove(int32_t mode, CGameSpecificMove* move, int32_t v
             for (int i = 0; i < ticks; ++i) Tick();
             return ticks;
         }
-        default:
-            return 1;
+        default: return 1;
     }
 }

@@ -120,7 +120,9 @@ int32_t CNereoEngine::NudgeFishByMood(int32_t fishId) {
     f.fullness = f.fullness > 1500 ? f.fullness - 1500 : 0;
     if (f.requestedBehaviour != EBehaviourKind::Empty) return 0;
     const int32_t mood = GetFishMood(fishId);
-    if (mood == 1) f.requestedBehaviour = EBehaviourKind::NudgeUneasy;
-    else if (mood == 0) f.requestedBehaviour = EBehaviourKind::NudgeContent;
+    if (mood == 1)
+        f.requestedBehaviour = EBehaviourKind::NudgeUneasy;
+    else if (mood == 0)
+        f.requestedBehaviour = EBehaviourKind::NudgeContent;
     return 1;
 }

@@ -100,9 +100,9 @@ struct BubbleGroupStep {
     BubbleSourceMotion& motion;
     int32_t rise;
     int64_t spread;
-    uint32_t draw;   // the source's draw of this tick
-    int32_t drift;   // wobble x 62
-    int32_t boxY;    // the box's height
+    uint32_t draw;  // the source's draw of this tick
+    int32_t drift;  // wobble x 62
+    int32_t boxY;   // the box's height
 
     // Moves the active bubbles of slots 0..used-1; with seek, returns the first inactive one (-1: none).
     template <class V>
@@ -155,7 +155,7 @@ SIM_LANES V BubbleGroupStep::Move(int32_t j, typename Lanes<V>::U spin, V live) 
     const V hi = L::LoadGroup(&motion.wallHigh[j]);
     // Past a wall a bubble is set at its margin; an inactive one keeps its x. A bubble past the surface
     // starts over at the source. (The test takes in inactive lanes too; they are sorted out when it passes.)
-    const V below = nx < lo, above = nx > hi, top = ny > boxY;
+    const V below = nx<lo, above = nx> hi, top = ny > boxY;
     nx = idle ? x : (below ? lo : (above ? hi : nx));
     L::StoreXY(p, nx, ny);
     if (L::Any(top)) Restart(b, j, L::Bits(top & ~idle));

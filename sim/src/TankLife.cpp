@@ -209,7 +209,8 @@ void CNereoEngine::BreedStep(int32_t row, bool& bred) {
             chance = -1.0;
         } else {
             const double df = p.breedingDrive / 30000.0, dm = m.breedingDrive / 30000.0;
-            chance = 100.0 * 0.5 * (p.fertility / 100.0 * (df * df * df * df) + m.fertility / 100.0 * (dm * dm * dm * dm));
+            chance = 100.0 * 0.5 *
+                     (p.fertility / 100.0 * (df * df * df * df) + m.fertility / 100.0 * (dm * dm * dm * dm));
         }
         if (!(RandomBelow(rng, 100) <= chance)) continue;
         const int32_t keepSpecies = s.lastSpeciesIndex;
@@ -266,8 +267,10 @@ void CNereoEngine::TickLife(int32_t target) {
             for (int i = 0; i < s.timerCount; ++i) {
                 DeviceTimer& t = s.timer[i];
                 t.minutes -= 1440;
-                if (t.minutes <= 0) t.minutes = 0;
-                else s.timersRunning = 1;
+                if (t.minutes <= 0)
+                    t.minutes = 0;
+                else
+                    s.timersRunning = 1;
             }
         }
         const int32_t count = s.fishCount;

@@ -173,8 +173,10 @@ int32_t CNereoEngine::RemoveFish(int32_t id, FishSnapshot* out) {
     m_WorkRow = -1;
     for (int i = row; i + 1 < s.fishCount; ++i) s.fish[i] = s.fish[i + 1];
     --s.fishCount;
-    if (s.tapFish == row) s.tapFish = -2;  // the tapped fish is gone: the tap reaches nobody
-    else if (s.tapFish > row) --s.tapFish;
+    if (s.tapFish == row)
+        s.tapFish = -2;  // the tapped fish is gone: the tap reaches nobody
+    else if (s.tapFish > row)
+        --s.tapFish;
     Relink();
     return 1;
 }

@@ -74,7 +74,8 @@ struct BitmapFile {
         b[28] = 32;
         put32(34, uint32_t(b.size() - 54));
         for (int32_t row = 0; row < rows; ++row)
-            for (int32_t x = 0; x < width; ++x) put32(54 + (size_t(row) * size_t(width) + size_t(x)) * 4, colour(x, row));
+            for (int32_t x = 0; x < width; ++x)
+                put32(54 + (size_t(row) * size_t(width) + size_t(x)) * 4, colour(x, row));
         return b;
     }
     static void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

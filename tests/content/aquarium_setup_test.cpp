@@ -249,7 +249,8 @@ TEST_F(SetupToolTest, InstallPutsTheProgramIntoTheApplicationMenuAndUninstallTak
     ASSERT_EQ(Run({"--uninstall", "--log", (folder / "setup.log").string()}), 0) << output;
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_TRUE(fs::exists(folder / "NereoDesk.png"));
-    if (!complaints) GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs desktop-file-utils)";
+    if (!complaints)
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs desktop-file-utils)";
 }
 
 TEST_F(SetupToolTest, TheEntryIsReplacedWholeAndAForeignOneOutlivesTheUninstall) {
@@ -283,7 +284,8 @@ TEST_F(SetupToolTest, FolderNamesWithQuotesBlanksAndEscapesStayOneArgument) {
         {"quote, dollar, back quote, percent", R"(it's "$HOME" `x` 100%)",
          R"(/it's \\"\\$HOME\\" \\`x\\` 100%%/NereoDesk")", R"(/it's "$HOME" `x` 100%)"},
         {"backslash", R"(back\slash)", R"(/back\\\\slash/NereoDesk")", R"(/back\\slash)"},
-        {"not ASCII", "Aquarium \xC3\xA9t\xC3\xA9", "/Aquarium \xC3\xA9t\xC3\xA9/NereoDesk\"", "/Aquarium \xC3\xA9t\xC3\xA9"},
+        {"not ASCII", "Aquarium \xC3\xA9t\xC3\xA9", "/Aquarium \xC3\xA9t\xC3\xA9/NereoDesk\"",
+         "/Aquarium \xC3\xA9t\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

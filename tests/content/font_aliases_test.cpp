@@ -16,17 +16,15 @@ namespace {
 
 struct Face {
     const char* face;
-    int weight;            // as the caller asks (0: normal)
-    const char* family;    // what it must stand for
+    int weight;          // as the caller asks (0: normal)
+    const char* family;  // what it must stand for
     bool bold;
 };
 
 // The dialog script's and the toolkit's face, and the reference book's headings.
 const Face kFaces[] = {
-    {"MS Shell Dlg", 0, "Liberation Sans", false},
-    {"MS Shell Dlg", 700, "Liberation Sans", true},
-    {"MS Gothic Bold", 700, "Noto Sans CJK JP", true},
-    {"MS Gothic Bold", 0, "Noto Sans CJK JP", true},
+    {"MS Shell Dlg", 0, "Liberation Sans", false},     {"MS Shell Dlg", 700, "Liberation Sans", true},
+    {"MS Gothic Bold", 700, "Noto Sans CJK JP", true}, {"MS Gothic Bold", 0, "Noto Sans CJK JP", true},
     {"MS Gothic", 0, "Noto Sans CJK JP", false},
 };
 
@@ -41,7 +39,8 @@ std::string MatchedFamily(FcConfig* config, const Face& f, int* weight) {
     FcPatternDestroy(p);
     std::string family;
     FcChar8* value = nullptr;
-    if (m && FcPatternGetString(m, FC_FAMILY, 0, &value) == FcResultMatch) family = reinterpret_cast<const char*>(value);
+    if (m && FcPatternGetString(m, FC_FAMILY, 0, &value) == FcResultMatch)
+        family = reinterpret_cast<const char*>(value);
     if (m) FcPatternGetInteger(m, FC_WEIGHT, 0, weight);
     if (m) FcPatternDestroy(m);
     return family;

@@ -148,15 +148,16 @@ TEST_F(LexisLibrary, EveryStringTheProgramLoadsTakesExactlyItsCallersArguments) 
         for (const Call& call : use.calls) {
             if (!call.format) continue;
             const std::u16string shown = call.format(text.c_str());
-            EXPECT_EQ(shown.find(u"(?)"), std::u16string::npos)
-                << call.caller << ": \"" << win32::Utf16ToUtf8(text) << "\" gives \"" << win32::Utf16ToUtf8(shown) << "\"";
+            EXPECT_EQ(shown.find(u"(?)"), std::u16string::npos) << call.caller << ": \"" << win32::Utf16ToUtf8(text)
+                                                                << "\" gives \"" << win32::Utf16ToUtf8(shown) << "\"";
         }
     }
 }
 
 TEST_F(LexisLibrary, FormattedTextsShowTheirArguments) {
     // The lines the screens build read as intended with real values.
-    EXPECT_NE(With(int32_t(2027), int32_t(1), int32_t(4), int32_t(9), int32_t(5), int32_t(3), int32_t(7))(Load(19).c_str())
+    EXPECT_NE(With(int32_t(2027), int32_t(1), int32_t(4), int32_t(9), int32_t(5), int32_t(3),
+                   int32_t(7))(Load(19).c_str())
                   .find(u"2027-01-04 09:05"),
               std::u16string::npos);
     EXPECT_NE(With(int32_t(2), int32_t(5))(Load(61).c_str()).find(u"2"), std::u16string::npos);

@@ -50,9 +50,9 @@ uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint
 bool Tag(const std::vector<uint8_t>& b, size_t at, const char* tag) { return std::memcmp(&b[at], tag, 4) == 0; }
 
 const char* const kEffects[] = {
-    "sfx_cancel.wav",  "sfx_go.wav",       "sfx_logo.wav",  "sfx_time_to_go.wav", "sfx_layout_hung.wav",
-    "sfx_layout_drop.wav", "sfx_medal.wav", "sfx_casher.wav", "sfx_clean.wav",   "sfx_title_go.wav",
-    "sfx_water.wav",   "sfx_knock.wav",    "sfx_shutter.wav", "sfx_addfish.wav",
+    "sfx_cancel.wav",      "sfx_go.wav",    "sfx_logo.wav",    "sfx_time_to_go.wav", "sfx_layout_hung.wav",
+    "sfx_layout_drop.wav", "sfx_medal.wav", "sfx_casher.wav",  "sfx_clean.wav",      "sfx_title_go.wav",
+    "sfx_water.wav",       "sfx_knock.wav", "sfx_shutter.wav", "sfx_addfish.wav",
 };
 const char* const kAmbienceLoop = "sfx_water.wav";
 
@@ -94,12 +94,12 @@ TEST_F(LexisMediaTest, EveryEffectIsAShortAudibleUnclippedPcmWave) {
         EXPECT_TRUE(Tag(b, 8, "WAVE"));
         EXPECT_TRUE(Tag(b, 12, "fmt "));
         EXPECT_EQ(U32(b, 16), 16u);
-        EXPECT_EQ(U16(b, 20), 1);      // PCM
-        EXPECT_EQ(U16(b, 22), 1);      // mono
-        EXPECT_EQ(U32(b, 24), 22050u); // sample rate
-        EXPECT_EQ(U32(b, 28), 44100u); // bytes per second
-        EXPECT_EQ(U16(b, 32), 2);      // block align
-        EXPECT_EQ(U16(b, 34), 16);     // bits per sample
+        EXPECT_EQ(U16(b, 20), 1);       // PCM
+        EXPECT_EQ(U16(b, 22), 1);       // mono
+        EXPECT_EQ(U32(b, 24), 22050u);  // sample rate
+        EXPECT_EQ(U32(b, 28), 44100u);  // bytes per second
+        EXPECT_EQ(U16(b, 32), 2);       // block align
+        EXPECT_EQ(U16(b, 34), 16);      // bits per sample
         ASSERT_TRUE(Tag(b, 36, "data"));
         const uint32_t dataBytes = U32(b, 40);
         ASSERT_EQ(dataBytes, b.size() - 44);

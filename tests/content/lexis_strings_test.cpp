@@ -135,8 +135,10 @@ std::vector<std::string> Conversions(const std::string& text) {
             while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
         }
         while (j < text.size() && std::string("hlw").find(text[j]) != std::string::npos) ++j;
-        if (j < text.size() && std::string("diouxXcCsSeEfgGp").find(text[j]) != std::string::npos) ++j;
-        else j = std::min(j + 1, text.size());  // not a conversion: keep what follows '%' for the message
+        if (j < text.size() && std::string("diouxXcCsSeEfgGp").find(text[j]) != std::string::npos)
+            ++j;
+        else
+            j = std::min(j + 1, text.size());  // not a conversion: keep what follows '%' for the message
         out.push_back(text.substr(i, j - i));
         i = j - 1;
     }
@@ -153,9 +155,7 @@ size_t Utf16Units(const std::string& utf8) {
     return units;
 }
 
-bool IsFileNameSafe(const std::string& name) {
-    return name.find_first_of("\\/:*?\"<>|\n") == std::string::npos;
-}
+bool IsFileNameSafe(const std::string& name) { return name.find_first_of("\\/:*?\"<>|\n") == std::string::npos; }
 
 class LexisStringsTest : public ::testing::Test {
 protected:

@@ -15,7 +15,9 @@ namespace {
 std::vector<uint32_t> IconPixels(const char* path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
+    auto u32 = [&](size_t at) {
+        return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+    };
     width = height = 0;
     if (b.size() < 22 || b[2] != 1 || b[4] != 1) return {};
     const size_t image = u32(18);
@@ -25,7 +27,8 @@ std::vector<uint32_t> IconPixels(const char* path, int& width, int& height) {
     if (width <= 0 || height <= 0 || image + 40 + size_t(width) * height * 4 > b.size()) return {};
     std::vector<uint32_t> pixels(size_t(width) * height);
     for (int y = 0; y < height; ++y)  // stored bottom row first
-        for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = u32(image + 40 + (size_t(height - 1 - y) * width + x) * 4);
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y) * width + x] = u32(image + 40 + (size_t(height - 1 - y) * width + x) * 4);
     return pixels;
 }
 

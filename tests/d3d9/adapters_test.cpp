@@ -86,9 +86,10 @@ TEST(D3d9Adapters, CheckDeviceType) {
 TEST(D3d9Adapters, CheckDeviceFormatAndDepthMatch) {
     Direct3D d3d({TwoFormatAdapter()});
     const DWORD blending = D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING;
-    for (D3DFORMAT f : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A2R10G10B10, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,
-                        D3DFMT_X1R5G5B5})
-        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, blending, D3DRTYPE_SURFACE, f), D3D_OK) << f;
+    for (D3DFORMAT f :
+         {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A2R10G10B10, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5})
+        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, blending, D3DRTYPE_SURFACE, f), D3D_OK)
+            << f;
     struct Case {
         DWORD usage;
         D3DRESOURCETYPE type;
@@ -122,10 +123,12 @@ TEST(D3d9Adapters, MultisampleTypesQualitiesAndConflicts) {
     a.devices[0].multiSampleConflicts = {{D3DFMT_D16, D3DMULTISAMPLE_4_SAMPLES}};
     Direct3D d3d({a});
     DWORD levels = 0;
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, &levels),
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES,
+                                              &levels),
               D3D_OK);
     EXPECT_EQ(levels, 3u);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_2_SAMPLES, &levels),
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_2_SAMPLES,
+                                              &levels),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_D16, TRUE, D3DMULTISAMPLE_4_SAMPLES, nullptr),
               D3DERR_NOTAVAILABLE);
@@ -135,7 +138,8 @@ TEST(D3d9Adapters, MultisampleTypesQualitiesAndConflicts) {
     EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE, &levels),
               D3D_OK);
     EXPECT_EQ(levels, 1u);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, &levels),
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES,
+                                              &levels),
               D3DERR_NOTAVAILABLE);
 }
 

@@ -53,8 +53,10 @@ protected:
         TakeLines();
     }
     void TearDown() override {
-        if (m_had) setenv("AQUA_GL_DEBUG", m_value.c_str(), 1);
-        else unsetenv("AQUA_GL_DEBUG");
+        if (m_had)
+            setenv("AQUA_GL_DEBUG", m_value.c_str(), 1);
+        else
+            unsetenv("AQUA_GL_DEBUG");
         TakeLines();
     }
     bool m_had = false;

@@ -63,11 +63,16 @@ TEST(GlTranslate, BlendOperationsAndCompareFunctions) {
                            {D3DBLENDOP_MAX, GL_MAX},
                            {0, GL_FUNC_ADD}};
     for (const Mapping& c : ops) EXPECT_EQ(BlendEquation(c.d3d), c.gl) << "op " << c.d3d;
-    const Mapping compares[] = {{D3DCMP_NEVER, GL_NEVER},       {D3DCMP_LESS, GL_LESS},
-                                {D3DCMP_EQUAL, GL_EQUAL},       {D3DCMP_LESSEQUAL, GL_LEQUAL},
-                                {D3DCMP_GREATER, GL_GREATER},   {D3DCMP_NOTEQUAL, GL_NOTEQUAL},
-                                {D3DCMP_GREATEREQUAL, GL_GEQUAL}, {D3DCMP_ALWAYS, GL_ALWAYS},
-                                {0, GL_ALWAYS},                 {42, GL_ALWAYS}};
+    const Mapping compares[] = {{D3DCMP_NEVER, GL_NEVER},
+                                {D3DCMP_LESS, GL_LESS},
+                                {D3DCMP_EQUAL, GL_EQUAL},
+                                {D3DCMP_LESSEQUAL, GL_LEQUAL},
+                                {D3DCMP_GREATER, GL_GREATER},
+                                {D3DCMP_NOTEQUAL, GL_NOTEQUAL},
+                                {D3DCMP_GREATEREQUAL, GL_GEQUAL},
+                                {D3DCMP_ALWAYS, GL_ALWAYS},
+                                {0, GL_ALWAYS},
+                                {42, GL_ALWAYS}};
     for (const Mapping& c : compares) EXPECT_EQ(CompareFunc(c.d3d), c.gl) << "compare " << c.d3d;
 }
 
@@ -79,11 +84,13 @@ TEST(GlTranslate, TextureAddressesAndPrimitiveTypes) {
                                  {D3DTADDRESS_MIRRORONCE, GL_CLAMP_TO_EDGE},
                                  {0, GL_REPEAT}};
     for (const Mapping& c : addresses) EXPECT_EQ(Address(c.d3d), c.gl) << "address " << c.d3d;
-    const Mapping primitives[] = {{D3DPT_POINTLIST, GL_POINTS},          {D3DPT_LINELIST, GL_LINES},
-                                  {D3DPT_LINESTRIP, GL_LINE_STRIP},      {D3DPT_TRIANGLELIST, GL_TRIANGLES},
-                                  {D3DPT_TRIANGLESTRIP, GL_TRIANGLE_STRIP}, {D3DPT_TRIANGLEFAN, GL_TRIANGLE_FAN}};
-    for (const Mapping& c : primitives)
-        EXPECT_EQ(Primitive(D3DPRIMITIVETYPE(c.d3d)), c.gl) << "primitive " << c.d3d;
+    const Mapping primitives[] = {{D3DPT_POINTLIST, GL_POINTS},
+                                  {D3DPT_LINELIST, GL_LINES},
+                                  {D3DPT_LINESTRIP, GL_LINE_STRIP},
+                                  {D3DPT_TRIANGLELIST, GL_TRIANGLES},
+                                  {D3DPT_TRIANGLESTRIP, GL_TRIANGLE_STRIP},
+                                  {D3DPT_TRIANGLEFAN, GL_TRIANGLE_FAN}};
+    for (const Mapping& c : primitives) EXPECT_EQ(Primitive(D3DPRIMITIVETYPE(c.d3d)), c.gl) << "primitive " << c.d3d;
 }
 
 TEST(GlTranslate, TheMipFilterCountsOnlyForATextureWithMipLevels) {
@@ -179,11 +186,16 @@ TEST(GlTranslate, FixedFunctionElementsFindTheirLocations) {
         BYTE usage, index;
         int location;
     } const cases[] = {
-        {D3DDECLUSAGE_POSITION, 0, int(kLocationPosition)}, {D3DDECLUSAGE_POSITIONT, 0, int(kLocationPosition)},
-        {D3DDECLUSAGE_POSITION, 1, -1},                     {D3DDECLUSAGE_NORMAL, 0, int(kLocationNormal)},
-        {D3DDECLUSAGE_COLOR, 0, int(kLocationDiffuse)},     {D3DDECLUSAGE_COLOR, 1, int(kLocationSpecular)},
-        {D3DDECLUSAGE_COLOR, 2, -1},                        {D3DDECLUSAGE_TEXCOORD, 0, int(kLocationTexCoord0)},
-        {D3DDECLUSAGE_TEXCOORD, 7, int(kLocationTexCoord0) + 7}, {D3DDECLUSAGE_TEXCOORD, 8, -1},
+        {D3DDECLUSAGE_POSITION, 0, int(kLocationPosition)},
+        {D3DDECLUSAGE_POSITIONT, 0, int(kLocationPosition)},
+        {D3DDECLUSAGE_POSITION, 1, -1},
+        {D3DDECLUSAGE_NORMAL, 0, int(kLocationNormal)},
+        {D3DDECLUSAGE_COLOR, 0, int(kLocationDiffuse)},
+        {D3DDECLUSAGE_COLOR, 1, int(kLocationSpecular)},
+        {D3DDECLUSAGE_COLOR, 2, -1},
+        {D3DDECLUSAGE_TEXCOORD, 0, int(kLocationTexCoord0)},
+        {D3DDECLUSAGE_TEXCOORD, 7, int(kLocationTexCoord0) + 7},
+        {D3DDECLUSAGE_TEXCOORD, 8, -1},
         {D3DDECLUSAGE_TANGENT, 0, -1},
     };
     for (const Case& c : cases) {

@@ -22,13 +22,11 @@ TEST(PresentPacer, PresentsWaitForTheNextPeriodAndAStallStartsAgain) {
         int64_t now;
         int64_t delay;
     } steps[] = {
-        {1000, 0},        // the first present sets the rhythm
-        {6000, 11667},    // a fast frame waits for the rest of its period
-        {34334, 0},       // exactly on time
-        {40000, 11001},
-        {70000, 0},       // late by less than a period: the deadlines keep their rhythm
-        {75000, 9335},
-        {300000, 0},      // a stall: no burst of unpaced presents afterwards
+        {1000, 0},                     // the first present sets the rhythm
+        {6000, 11667},                 // a fast frame waits for the rest of its period
+        {34334, 0},                    // exactly on time
+        {40000, 11001},  {70000, 0},   // late by less than a period: the deadlines keep their rhythm
+        {75000, 9335},   {300000, 0},  // a stall: no burst of unpaced presents afterwards
         {301000, 15667},
     };
     PresentPacer pacer;

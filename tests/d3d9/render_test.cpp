@@ -50,9 +50,11 @@ protected:
                 } else {
                     uint16_t v = 0;
                     uint32_t a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                    if (format == D3DFMT_A4R4G4B4) v = uint16_t(((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+                    if (format == D3DFMT_A4R4G4B4)
+                        v = uint16_t(((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
                     if (format == D3DFMT_R5G6B5) v = uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                    if (format == D3DFMT_A1R5G5B5) v = uint16_t(((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+                    if (format == D3DFMT_A1R5G5B5)
+                        v = uint16_t(((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
                     std::memcpy(p + x * 2, &v, 2);
                 }
             }
@@ -242,7 +244,8 @@ TEST_F(D3d9RenderTest, LitFoggedTexturedClippedTriangle) {
         float x, y, z, nx, ny, nz, u, v;
     };
     // Clockwise on screen (front-facing); after the world translation it covers the middle.
-    const Vertex tri[3] = {{-0.9f, -0.9f, 0.0f, 0, 0, -1, 0, 1}, {0.0f, 0.9f, 0.0f, 0, 0, -1, 0.5f, 0},
+    const Vertex tri[3] = {{-0.9f, -0.9f, 0.0f, 0, 0, -1, 0, 1},
+                           {0.0f, 0.9f, 0.0f, 0, 0, -1, 0.5f, 0},
                            {0.9f, -0.9f, 0.0f, 0, 0, -1, 1, 1}};
     uint32_t grey[4] = {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080};
     dev->SetTexture(0, MakeTexture(2, 2, D3DFMT_A8R8G8B8, grey));
@@ -297,8 +300,12 @@ TEST_F(D3d9RenderTest, CullingFollowsDirect3DWinding) {
     dev->SetRenderState(D3DRS_LIGHTING, FALSE);
     dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     // Left: clockwise on screen; right: the same triangle counter-clockwise.
-    const Vertex cw[3] = {{-0.9f, -0.5f, 0.5f, 0xFF00FF00}, {-0.5f, 0.5f, 0.5f, 0xFF00FF00}, {-0.1f, -0.5f, 0.5f, 0xFF00FF00}};
-    const Vertex ccw[3] = {{0.1f, -0.5f, 0.5f, 0xFFFF0000}, {0.9f, -0.5f, 0.5f, 0xFFFF0000}, {0.5f, 0.5f, 0.5f, 0xFFFF0000}};
+    const Vertex cw[3] = {{-0.9f, -0.5f, 0.5f, 0xFF00FF00},
+                          {-0.5f, 0.5f, 0.5f, 0xFF00FF00},
+                          {-0.1f, -0.5f, 0.5f, 0xFF00FF00}};
+    const Vertex ccw[3] = {{0.1f, -0.5f, 0.5f, 0xFFFF0000},
+                           {0.9f, -0.5f, 0.5f, 0xFFFF0000},
+                           {0.5f, 0.5f, 0.5f, 0xFFFF0000}};
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(Vertex)), D3D_OK);
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(Vertex)), D3D_OK);
     EXPECT_EQ(t.Pixel(8, 18), 0xFF00FF00u) << "clockwise drawn with D3DCULL_CCW";
@@ -370,7 +377,8 @@ TEST_F(D3d9RenderTest, FrontBufferIsTheLastPresentedFrame) {
     ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
     IDirect3DSurface9* capture = nullptr;
-    ASSERT_EQ(dev->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &capture, nullptr), D3D_OK);
+    ASSERT_EQ(dev->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &capture, nullptr),
+              D3D_OK);
     ASSERT_EQ(dev->GetFrontBufferData(0, capture), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(capture->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -397,7 +405,8 @@ TEST(D3d9PresentTest, EveryPresentShowsItsOwnFrame) {
         TestDevice t(d3d9::Backend::OpenGL, kSize, kSize, true, effect);
         ASSERT_EQ(t.hr, D3D_OK);
         IDirect3DSurface9* capture = nullptr;
-        ASSERT_EQ(t.device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &capture, nullptr),
+        ASSERT_EQ(t.device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &capture,
+                                                        nullptr),
                   D3D_OK);
         for (D3DCOLOR colour : {0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu, 0xFF808080u}) {
             ASSERT_EQ(t.device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);

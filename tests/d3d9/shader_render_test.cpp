@@ -78,7 +78,9 @@ TEST_F(D3d9ShaderRenderTest, FogFromTheShaderAndClipPlanesInClipSpace) {
         float x, y, z;
         D3DCOLOR c;
     };
-    const Vertex quad[4] = {{-1, -1, 0.5f, 0xFF0000FF}, {-1, 1, 0.5f, 0xFF0000FF}, {1, -1, 0.5f, 0xFF0000FF},
+    const Vertex quad[4] = {{-1, -1, 0.5f, 0xFF0000FF},
+                            {-1, 1, 0.5f, 0xFF0000FF},
+                            {1, -1, 0.5f, 0xFF0000FF},
                             {1, 1, 0.5f, 0xFF0000FF}};
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     dev->EndScene();
@@ -110,7 +112,9 @@ TEST_F(D3d9ShaderRenderTest, TransformedVerticesBypassAVertexShaderThatIsSet) {
         float x, y, z, rhw;
         D3DCOLOR c;
     };
-    const Vertex quad[4] = {{0, 0, 0.5f, 1, 0xFF00FF00}, {16, 0, 0.5f, 1, 0xFF00FF00}, {0, 16, 0.5f, 1, 0xFF00FF00},
+    const Vertex quad[4] = {{0, 0, 0.5f, 1, 0xFF00FF00},
+                            {16, 0, 0.5f, 1, 0xFF00FF00},
+                            {0, 16, 0.5f, 1, 0xFF00FF00},
                             {16, 16, 0.5f, 1, 0xFF00FF00}};
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     dev->EndScene();
@@ -187,7 +191,7 @@ TEST_F(D3d9ShaderRenderTest, TwoStreamsTweenedByConstants) {
         streams[s]->Unlock();
         dev->SetStreamSource(UINT(s), streams[s], 0, 12);
     }
-    const float constants[7][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1},
+    const float constants[7][4] = {{1, 0, 0, 0}, {0, 1, 0, 0},       {0, 0, 1, 0}, {0, 0, 0, 1},
                                    {0, 0, 0, 0}, {0.5f, 0.5f, 0, 0}, {0, 1, 0, 1}};
     dev->SetVertexShaderConstantF(0, &constants[0][0], 7);
     dev->SetVertexShader(shader);

@@ -74,8 +74,8 @@ TEST_F(D3DAppTest, StartUpAndShutDownCallTheHooksInOrder) {
     SendMessageW(app.m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.m_pd3dDevice, nullptr);
     EXPECT_EQ(app.m_hWnd, nullptr);
-    std::vector<std::string> expected = {"OneTimeSceneInit", "InitDeviceObjects",       "RestoreDeviceObjects",
-                                         "AdvanceFrame",     "DrawFrame",               "InvalidateDeviceObjects",
+    std::vector<std::string> expected = {"OneTimeSceneInit",    "InitDeviceObjects", "RestoreDeviceObjects",
+                                         "AdvanceFrame",        "DrawFrame",         "InvalidateDeviceObjects",
                                          "DeleteDeviceObjects", "FinalCleanup"};
     EXPECT_EQ(app.calls, expected);
     EXPECT_TRUE(boxes.empty());

@@ -92,8 +92,10 @@ protected:
     int Run(CDeviceSettingsDialog& dialog, std::vector<Step> steps) {
         size_t next = 0;
         win32::SetDialogDriver([&next, steps](HWND dlg) {
-            if (next < steps.size()) steps[next++](dlg);
-            else EndDialog(dlg, -2);  // a test that forgot to end the dialog
+            if (next < steps.size())
+                steps[next++](dlg);
+            else
+                EndDialog(dlg, -2);  // a test that forgot to end the dialog
         });
         int result = dialog.ShowDialog(nullptr);
         win32::SetDialogDriver(nullptr);
@@ -124,58 +126,60 @@ TEST_F(DeviceSettingsDialogTest, OpensWindowedWithTheDesktopModeInDisabledLists)
     Enumerate(StandardAdapters());
     CDeviceSettingsDialog dialog(&enumeration, &settings);
     int result = Run(dialog, {[&](HWND dlg) {
-        WCHAR caption[64] = {};
-        GetWindowTextW(dlg, caption, 64);
-        EXPECT_EQ(std::u16string(caption), u"Direct3D Settings");
+                         WCHAR caption[64] = {};
+                         GetWindowTextW(dlg, caption, 64);
+                         EXPECT_EQ(std::u16string(caption), u"Direct3D Settings");
 
-        win32::ControlState adapters = State(dlg, IDC_ADAPTER_COMBO);
-        EXPECT_EQ(adapters.items, (Texts{u"Primary card", u"Second card"}));
-        EXPECT_EQ(adapters.selection, 0);
-        EXPECT_EQ(adapters.itemData[0], LPARAM(settings.windowedAdapter));
+                         win32::ControlState adapters = State(dlg, IDC_ADAPTER_COMBO);
+                         EXPECT_EQ(adapters.items, (Texts{u"Primary card", u"Second card"}));
+                         EXPECT_EQ(adapters.selection, 0);
+                         EXPECT_EQ(adapters.itemData[0], LPARAM(settings.windowedAdapter));
 
-        win32::ControlState devices = State(dlg, IDC_DEVICE_COMBO);
-        EXPECT_EQ(devices.items, (Texts{u"D3DDEVTYPE_HAL", u"D3DDEVTYPE_REF"}));
-        EXPECT_EQ(devices.selection, 0);
-        EXPECT_EQ(devices.itemData[0], LPARAM(settings.windowedDevice));
+                         win32::ControlState devices = State(dlg, IDC_DEVICE_COMBO);
+                         EXPECT_EQ(devices.items, (Texts{u"D3DDEVTYPE_HAL", u"D3DDEVTYPE_REF"}));
+                         EXPECT_EQ(devices.selection, 0);
+                         EXPECT_EQ(devices.itemData[0], LPARAM(settings.windowedDevice));
 
-        EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_CHECKED));
-        EXPECT_EQ(State(dlg, IDC_FULLSCREEN).check, UINT(BST_UNCHECKED));
-        EXPECT_TRUE(State(dlg, IDC_FULLSCREEN).enabled);
+                         EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_CHECKED));
+                         EXPECT_EQ(State(dlg, IDC_FULLSCREEN).check, UINT(BST_UNCHECKED));
+                         EXPECT_TRUE(State(dlg, IDC_FULLSCREEN).enabled);
 
-        struct Expected {
-            int id;
-            std::u16string text;
-            LPARAM value;
-        };
-        for (const Expected& e : {Expected{IDC_ADAPTERFORMAT_COMBO, u"D3DFMT_X8R8G8B8", D3DFMT_X8R8G8B8},
-                                  Expected{IDC_RESOLUTION_COMBO, u"1024 by 768", (768 << 16) | 1024},
-                                  Expected{IDC_REFRESHRATE_COMBO, u"60 Hz", 60}}) {
-            win32::ControlState s = State(dlg, e.id);
-            EXPECT_EQ(s.items, Texts{e.text}) << e.id;
-            EXPECT_EQ(s.itemData, std::vector<LPARAM>{e.value}) << e.id;
-            EXPECT_EQ(s.selection, 0) << e.id;
-            EXPECT_FALSE(s.enabled) << e.id;
-        }
+                         struct Expected {
+                             int id;
+                             std::u16string text;
+                             LPARAM value;
+                         };
+                         for (const Expected& e :
+                              {Expected{IDC_ADAPTERFORMAT_COMBO, u"D3DFMT_X8R8G8B8", D3DFMT_X8R8G8B8},
+                               Expected{IDC_RESOLUTION_COMBO, u"1024 by 768", (768 << 16) | 1024},
+                               Expected{IDC_REFRESHRATE_COMBO, u"60 Hz", 60}}) {
+                             win32::ControlState s = State(dlg, e.id);
+                             EXPECT_EQ(s.items, Texts{e.text}) << e.id;
+                             EXPECT_EQ(s.itemData, std::vector<LPARAM>{e.value}) << e.id;
+                             EXPECT_EQ(s.selection, 0) << e.id;
+                             EXPECT_FALSE(s.enabled) << e.id;
+                         }
 
-        // The device settings of the windowed combo, preselected from the settings.
-        const DeviceCombo* combo = settings.windowedCombo;
-        win32::ControlState backBuffer = State(dlg, IDC_BACKBUFFERFORMAT_COMBO);
-        ASSERT_GE(backBuffer.selection, 0);
-        EXPECT_EQ(backBuffer.itemData[size_t(backBuffer.selection)], LPARAM(combo->backBufferFormat));
-        win32::ControlState depth = State(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO);
-        EXPECT_TRUE(depth.enabled);
-        EXPECT_EQ(depth.items, (Texts{u"D3DFMT_D16", u"D3DFMT_D24X8", u"D3DFMT_D24S8"}));
-        EXPECT_EQ(Selected(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO), u"D3DFMT_D16");
-        // D16 conflicts with four samples.
-        EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items,
-                  (Texts{u"D3DMULTISAMPLE_NONE", u"D3DMULTISAMPLE_2_SAMPLES"}));
-        EXPECT_EQ(Selected(dlg, IDC_MULTISAMPLE_COMBO), u"D3DMULTISAMPLE_NONE");
-        EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_QUALITY_COMBO).items, Texts{u"0"});
-        EXPECT_GE(State(dlg, IDC_VERTEXPROCESSING_COMBO).selection, 0);
-        EXPECT_EQ(State(dlg, IDC_PRESENTINTERVAL_COMBO).itemData.size(), combo->presentIntervals.Count());
-        EXPECT_GE(State(dlg, IDC_PRESENTINTERVAL_COMBO).selection, 0);
-        EXPECT_TRUE(win32::UserClick(dlg, IDOK));
-    }});
+                         // The device settings of the windowed combo, preselected from the settings.
+                         const DeviceCombo* combo = settings.windowedCombo;
+                         win32::ControlState backBuffer = State(dlg, IDC_BACKBUFFERFORMAT_COMBO);
+                         ASSERT_GE(backBuffer.selection, 0);
+                         EXPECT_EQ(backBuffer.itemData[size_t(backBuffer.selection)], LPARAM(combo->backBufferFormat));
+                         win32::ControlState depth = State(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO);
+                         EXPECT_TRUE(depth.enabled);
+                         EXPECT_EQ(depth.items, (Texts{u"D3DFMT_D16", u"D3DFMT_D24X8", u"D3DFMT_D24S8"}));
+                         EXPECT_EQ(Selected(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO), u"D3DFMT_D16");
+                         // D16 conflicts with four samples.
+                         EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items,
+                                   (Texts{u"D3DMULTISAMPLE_NONE", u"D3DMULTISAMPLE_2_SAMPLES"}));
+                         EXPECT_EQ(Selected(dlg, IDC_MULTISAMPLE_COMBO), u"D3DMULTISAMPLE_NONE");
+                         EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_QUALITY_COMBO).items, Texts{u"0"});
+                         EXPECT_GE(State(dlg, IDC_VERTEXPROCESSING_COMBO).selection, 0);
+                         EXPECT_EQ(State(dlg, IDC_PRESENTINTERVAL_COMBO).itemData.size(),
+                                   combo->presentIntervals.Count());
+                         EXPECT_GE(State(dlg, IDC_PRESENTINTERVAL_COMBO).selection, 0);
+                         EXPECT_TRUE(win32::UserClick(dlg, IDOK));
+                     }});
     EXPECT_EQ(result, IDOK);
     // Nothing was changed, so the copy still equals the settings.
     EXPECT_EQ(Bytes(dialog.m_d3dSettings), Bytes(settings));
@@ -185,52 +189,54 @@ TEST_F(DeviceSettingsDialogTest, FullscreenFillsEveryListThroughTheCascadeAndOkK
     Enumerate(StandardAdapters());
     const D3DDISPLAYMODE fullscreenMode = settings.fullscreenDisplayMode;
     CDeviceSettingsDialog dialog(&enumeration, &settings);
-    int result = Run(dialog, {
-        [](HWND dlg) { EXPECT_TRUE(win32::UserClick(dlg, IDC_FULLSCREEN)); },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_UNCHECKED));
-            win32::ControlState formats = State(dlg, IDC_ADAPTERFORMAT_COMBO);
-            EXPECT_TRUE(formats.enabled);
-            // Each adapter format once, in combo order.
-            EXPECT_EQ(formats.items, (Texts{u"D3DFMT_X8R8G8B8", u"D3DFMT_R5G6B5"}));
-            ASSERT_GE(formats.selection, 0);
-            EXPECT_EQ(formats.itemData[size_t(formats.selection)], LPARAM(fullscreenMode.Format));
+    int result = Run(
+        dialog,
+        {
+            [](HWND dlg) { EXPECT_TRUE(win32::UserClick(dlg, IDC_FULLSCREEN)); },
+            [&](HWND dlg) {
+                EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_UNCHECKED));
+                win32::ControlState formats = State(dlg, IDC_ADAPTERFORMAT_COMBO);
+                EXPECT_TRUE(formats.enabled);
+                // Each adapter format once, in combo order.
+                EXPECT_EQ(formats.items, (Texts{u"D3DFMT_X8R8G8B8", u"D3DFMT_R5G6B5"}));
+                ASSERT_GE(formats.selection, 0);
+                EXPECT_EQ(formats.itemData[size_t(formats.selection)], LPARAM(fullscreenMode.Format));
 
-            win32::ControlState resolutions = State(dlg, IDC_RESOLUTION_COMBO);
-            EXPECT_TRUE(resolutions.enabled);
-            EXPECT_EQ(resolutions.items, (Texts{u"800 by 600", u"1024 by 768"}));
-            EXPECT_EQ(Selected(dlg, IDC_RESOLUTION_COMBO), u"1024 by 768");
-            EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).items, (Texts{u"60 Hz", u"75 Hz"}));
-            EXPECT_EQ(Selected(dlg, IDC_REFRESHRATE_COMBO), u"60 Hz");
-            EXPECT_TRUE(State(dlg, IDC_REFRESHRATE_COMBO).enabled);
+                win32::ControlState resolutions = State(dlg, IDC_RESOLUTION_COMBO);
+                EXPECT_TRUE(resolutions.enabled);
+                EXPECT_EQ(resolutions.items, (Texts{u"800 by 600", u"1024 by 768"}));
+                EXPECT_EQ(Selected(dlg, IDC_RESOLUTION_COMBO), u"1024 by 768");
+                EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).items, (Texts{u"60 Hz", u"75 Hz"}));
+                EXPECT_EQ(Selected(dlg, IDC_REFRESHRATE_COMBO), u"60 Hz");
+                EXPECT_TRUE(State(dlg, IDC_REFRESHRATE_COMBO).enabled);
 
-            for (int id : {IDC_BACKBUFFERFORMAT_COMBO, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO, IDC_MULTISAMPLE_COMBO,
-                           IDC_MULTISAMPLE_QUALITY_COMBO, IDC_VERTEXPROCESSING_COMBO, IDC_PRESENTINTERVAL_COMBO})
-                EXPECT_GE(State(dlg, id).selection, 0) << id;
-            EXPECT_EQ(Selected(dlg, IDC_PRESENTINTERVAL_COMBO), u"D3DPRESENT_INTERVAL_DEFAULT");
+                for (int id : {IDC_BACKBUFFERFORMAT_COMBO, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO, IDC_MULTISAMPLE_COMBO,
+                               IDC_MULTISAMPLE_QUALITY_COMBO, IDC_VERTEXPROCESSING_COMBO, IDC_PRESENTINTERVAL_COMBO})
+                    EXPECT_GE(State(dlg, id).selection, 0) << id;
+                EXPECT_EQ(Selected(dlg, IDC_PRESENTINTERVAL_COMBO), u"D3DPRESENT_INTERVAL_DEFAULT");
 
-            // A refresh rate of 0 at 800 by 600.
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_RESOLUTION_COMBO, 0));
-        },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).items, Texts{u"Default Rate"});
-            EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).itemData, std::vector<LPARAM>{0});
-            // Another adapter format refills the resolutions and back-buffer formats of that format.
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_ADAPTERFORMAT_COMBO, 1));
-        },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_RESOLUTION_COMBO).items, (Texts{u"640 by 480", u"800 by 600"}));
-            EXPECT_EQ(Selected(dlg, IDC_RESOLUTION_COMBO), u"800 by 600");  // the full-screen size kept
-            EXPECT_EQ(State(dlg, IDC_BACKBUFFERFORMAT_COMBO).items, Texts{u"D3DFMT_R5G6B5"});
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_MULTISAMPLE_COMBO,
-                                          IndexOf(State(dlg, IDC_MULTISAMPLE_COMBO), u"D3DMULTISAMPLE_2_SAMPLES")));
-        },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_QUALITY_COMBO).items, (Texts{u"0", u"1"}));
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_MULTISAMPLE_QUALITY_COMBO, 1));
-            EXPECT_TRUE(win32::UserClick(dlg, IDOK));
-        },
-    });
+                // A refresh rate of 0 at 800 by 600.
+                EXPECT_TRUE(win32::UserSelect(dlg, IDC_RESOLUTION_COMBO, 0));
+            },
+            [&](HWND dlg) {
+                EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).items, Texts{u"Default Rate"});
+                EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).itemData, std::vector<LPARAM>{0});
+                // Another adapter format refills the resolutions and back-buffer formats of that format.
+                EXPECT_TRUE(win32::UserSelect(dlg, IDC_ADAPTERFORMAT_COMBO, 1));
+            },
+            [&](HWND dlg) {
+                EXPECT_EQ(State(dlg, IDC_RESOLUTION_COMBO).items, (Texts{u"640 by 480", u"800 by 600"}));
+                EXPECT_EQ(Selected(dlg, IDC_RESOLUTION_COMBO), u"800 by 600");  // the full-screen size kept
+                EXPECT_EQ(State(dlg, IDC_BACKBUFFERFORMAT_COMBO).items, Texts{u"D3DFMT_R5G6B5"});
+                EXPECT_TRUE(win32::UserSelect(dlg, IDC_MULTISAMPLE_COMBO,
+                                              IndexOf(State(dlg, IDC_MULTISAMPLE_COMBO), u"D3DMULTISAMPLE_2_SAMPLES")));
+            },
+            [&](HWND dlg) {
+                EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_QUALITY_COMBO).items, (Texts{u"0", u"1"}));
+                EXPECT_TRUE(win32::UserSelect(dlg, IDC_MULTISAMPLE_QUALITY_COMBO, 1));
+                EXPECT_TRUE(win32::UserClick(dlg, IDOK));
+            },
+        });
     EXPECT_EQ(result, IDOK);
     const DeviceSettings& s = dialog.m_d3dSettings;
     EXPECT_FALSE(s.windowed);
@@ -254,25 +260,27 @@ TEST_F(DeviceSettingsDialogTest, DevicesOfOneUseDisableTheOtherRadioButton) {
     Enumerate(StandardAdapters());
     CDeviceSettingsDialog dialog(&enumeration, &settings);
     int result = Run(dialog, {
-        [](HWND dlg) { EXPECT_TRUE(win32::UserSelect(dlg, IDC_DEVICE_COMBO, 1)); },  // REF: windowed only
-        [](HWND dlg) {
-            EXPECT_FALSE(State(dlg, IDC_FULLSCREEN).enabled);
-            EXPECT_TRUE(State(dlg, IDC_WINDOW).enabled);
-            EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_CHECKED));
-            EXPECT_FALSE(win32::UserClick(dlg, IDC_FULLSCREEN));
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_ADAPTER_COMBO, 1));  // full-screen-only HAL
-        },
-        [](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_DEVICE_COMBO).items, Texts{u"D3DDEVTYPE_HAL"});
-            EXPECT_FALSE(State(dlg, IDC_WINDOW).enabled);
-            EXPECT_TRUE(State(dlg, IDC_FULLSCREEN).enabled);
-            EXPECT_EQ(State(dlg, IDC_FULLSCREEN).check, UINT(BST_CHECKED));
-            EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_UNCHECKED));
-            EXPECT_TRUE(State(dlg, IDC_ADAPTERFORMAT_COMBO).enabled);
-            EXPECT_EQ(Selected(dlg, IDC_RESOLUTION_COMBO), u"1024 by 768");
-            EXPECT_TRUE(win32::UserClick(dlg, IDOK));
-        },
-    });
+                                 [](HWND dlg) {
+                                     EXPECT_TRUE(win32::UserSelect(dlg, IDC_DEVICE_COMBO, 1));
+                                 },  // REF: windowed only
+                                 [](HWND dlg) {
+                                     EXPECT_FALSE(State(dlg, IDC_FULLSCREEN).enabled);
+                                     EXPECT_TRUE(State(dlg, IDC_WINDOW).enabled);
+                                     EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_CHECKED));
+                                     EXPECT_FALSE(win32::UserClick(dlg, IDC_FULLSCREEN));
+                                     EXPECT_TRUE(win32::UserSelect(dlg, IDC_ADAPTER_COMBO, 1));  // full-screen-only HAL
+                                 },
+                                 [](HWND dlg) {
+                                     EXPECT_EQ(State(dlg, IDC_DEVICE_COMBO).items, Texts{u"D3DDEVTYPE_HAL"});
+                                     EXPECT_FALSE(State(dlg, IDC_WINDOW).enabled);
+                                     EXPECT_TRUE(State(dlg, IDC_FULLSCREEN).enabled);
+                                     EXPECT_EQ(State(dlg, IDC_FULLSCREEN).check, UINT(BST_CHECKED));
+                                     EXPECT_EQ(State(dlg, IDC_WINDOW).check, UINT(BST_UNCHECKED));
+                                     EXPECT_TRUE(State(dlg, IDC_ADAPTERFORMAT_COMBO).enabled);
+                                     EXPECT_EQ(Selected(dlg, IDC_RESOLUTION_COMBO), u"1024 by 768");
+                                     EXPECT_TRUE(win32::UserClick(dlg, IDOK));
+                                 },
+                             });
     EXPECT_EQ(result, IDOK);
     EXPECT_FALSE(dialog.m_d3dSettings.windowed);
     AdapterRecord* second = static_cast<AdapterRecord*>(enumeration.m_pAdapterInfoList->GetAt(1));
@@ -286,26 +294,27 @@ TEST_F(DeviceSettingsDialogTest, MultisampleTypesThatConflictWithTheDepthFormatA
     CDeviceSettingsDialog dialog(&enumeration, &settings);
     const Texts withoutFour = {u"D3DMULTISAMPLE_NONE", u"D3DMULTISAMPLE_2_SAMPLES"};
     const Texts all = {u"D3DMULTISAMPLE_NONE", u"D3DMULTISAMPLE_2_SAMPLES", u"D3DMULTISAMPLE_4_SAMPLES"};
-    int result = Run(dialog, {
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items, withoutFour);
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO, 1));  // D24X8
-        },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items, all);
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_MULTISAMPLE_COMBO, 2));
-        },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_QUALITY_COMBO).items, Texts{u"0"});
-            // Back to D16: four samples go, and the selection falls back to the first entry.
-            EXPECT_TRUE(win32::UserSelect(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO, 0));
-        },
-        [&](HWND dlg) {
-            EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items, withoutFour);
-            EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).selection, 0);
-            EXPECT_TRUE(win32::UserClick(dlg, IDOK));
-        },
-    });
+    int result = Run(dialog,
+                     {
+                         [&](HWND dlg) {
+                             EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items, withoutFour);
+                             EXPECT_TRUE(win32::UserSelect(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO, 1));  // D24X8
+                         },
+                         [&](HWND dlg) {
+                             EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items, all);
+                             EXPECT_TRUE(win32::UserSelect(dlg, IDC_MULTISAMPLE_COMBO, 2));
+                         },
+                         [&](HWND dlg) {
+                             EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_QUALITY_COMBO).items, Texts{u"0"});
+                             // Back to D16: four samples go, and the selection falls back to the first entry.
+                             EXPECT_TRUE(win32::UserSelect(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO, 0));
+                         },
+                         [&](HWND dlg) {
+                             EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items, withoutFour);
+                             EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).selection, 0);
+                             EXPECT_TRUE(win32::UserClick(dlg, IDOK));
+                         },
+                     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.m_d3dSettings.windowedDepthStencilFormat, D3DFMT_D16);
     EXPECT_EQ(dialog.m_d3dSettings.windowedMultisampleType, D3DMULTISAMPLE_NONE);
@@ -315,10 +324,10 @@ TEST_F(DeviceSettingsDialogTest, DesktopAtTheDefaultRateShowsDefaultRate) {
     Enumerate(StandardAdapters({1024, 768, 0, D3DFMT_X8R8G8B8}));
     CDeviceSettingsDialog dialog(&enumeration, &settings);
     int result = Run(dialog, {[](HWND dlg) {
-        EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).items, Texts{u"Default Rate"});
-        EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).itemData, std::vector<LPARAM>{0});
-        EXPECT_TRUE(win32::UserClick(dlg, IDCANCEL));
-    }});
+                         EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).items, Texts{u"Default Rate"});
+                         EXPECT_EQ(State(dlg, IDC_REFRESHRATE_COMBO).itemData, std::vector<LPARAM>{0});
+                         EXPECT_TRUE(win32::UserClick(dlg, IDCANCEL));
+                     }});
     EXPECT_EQ(result, IDCANCEL);
 }
 
@@ -326,15 +335,15 @@ TEST_F(DeviceSettingsDialogTest, WithoutDepthBufferTheDepthListIsDisabledAndNotU
     Enumerate(StandardAdapters(), false);
     CDeviceSettingsDialog dialog(&enumeration, &settings);
     int result = Run(dialog, {[](HWND dlg) {
-        win32::ControlState depth = State(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO);
-        EXPECT_FALSE(depth.enabled);
-        EXPECT_EQ(depth.items, Texts{u"(not used)"});
-        EXPECT_EQ(depth.itemData, std::vector<LPARAM>{0});
-        EXPECT_EQ(depth.selection, 0);
-        // Conflicts are with real depth formats only: every type is offered.
-        EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items.size(), 3u);
-        EXPECT_TRUE(win32::UserClick(dlg, IDOK));
-    }});
+                         win32::ControlState depth = State(dlg, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO);
+                         EXPECT_FALSE(depth.enabled);
+                         EXPECT_EQ(depth.items, Texts{u"(not used)"});
+                         EXPECT_EQ(depth.itemData, std::vector<LPARAM>{0});
+                         EXPECT_EQ(depth.selection, 0);
+                         // Conflicts are with real depth formats only: every type is offered.
+                         EXPECT_EQ(State(dlg, IDC_MULTISAMPLE_COMBO).items.size(), 3u);
+                         EXPECT_TRUE(win32::UserClick(dlg, IDOK));
+                     }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.m_d3dSettings.windowedDepthStencilFormat, D3DFMT_UNKNOWN);
 }
@@ -352,10 +361,10 @@ TEST_F(DeviceSettingsDialogTest, CancelEscapeAndTheCloseBoxLeaveTheSettingsAlone
         SCOPED_TRACE(c.name);
         CDeviceSettingsDialog dialog(&enumeration, &settings);
         int result = Run(dialog, {
-            [](HWND dlg) { EXPECT_TRUE(win32::UserClick(dlg, IDC_FULLSCREEN)); },
-            [](HWND dlg) { EXPECT_TRUE(win32::UserSelect(dlg, IDC_RESOLUTION_COMBO, 0)); },
-            c.end,
-        });
+                                     [](HWND dlg) { EXPECT_TRUE(win32::UserClick(dlg, IDC_FULLSCREEN)); },
+                                     [](HWND dlg) { EXPECT_TRUE(win32::UserSelect(dlg, IDC_RESOLUTION_COMBO, 0)); },
+                                     c.end,
+                                 });
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_FALSE(dialog.m_d3dSettings.windowed);  // the copy was edited ...
         EXPECT_EQ(Bytes(settings), before);           // ... the caller's settings were not
@@ -388,28 +397,28 @@ TEST_F(DeviceSettingsDialogTest, TemplatePlacesEveryControlInDialogUnits) {
         {IDCANCEL, win32::ControlKind::Button, {152, 286, 202, 300}},
     };
     Run(dialog, {[&](HWND dlg) {
-        std::vector<win32::ControlState> all = win32::GetControlStates(dlg);
-        EXPECT_EQ(all.size(), 29u);
-        size_t groups = 0, labels = 0;
-        for (const win32::ControlState& s : all) {
-            if (s.kind == win32::ControlKind::GroupBox) ++groups;
-            if (s.kind == win32::ControlKind::Static) ++labels;
-        }
-        EXPECT_EQ(groups, 3u);
-        EXPECT_EQ(labels, 11u);
-        for (const Placed& p : placed) {
-            win32::ControlState s = State(dlg, p.id);
-            EXPECT_EQ(s.kind, p.kind) << p.id;
-            EXPECT_EQ(s.dialogUnits.left, p.units.left) << p.id;
-            EXPECT_EQ(s.dialogUnits.top, p.units.top) << p.id;
-            EXPECT_EQ(s.dialogUnits.right, p.units.right) << p.id;
-            EXPECT_EQ(s.dialogUnits.bottom, p.units.bottom) << p.id;
-        }
-        EXPECT_EQ(State(dlg, IDC_FULLSCREEN).text, u"&Fullscreen");
-        EXPECT_TRUE(State(dlg, IDC_WINDOW).style & WS_GROUP);
-        EXPECT_FALSE(State(dlg, IDC_ADAPTER_COMBO).style & CBS_SORT);
-        EndDialog(dlg, IDCANCEL);
-    }});
+            std::vector<win32::ControlState> all = win32::GetControlStates(dlg);
+            EXPECT_EQ(all.size(), 29u);
+            size_t groups = 0, labels = 0;
+            for (const win32::ControlState& s : all) {
+                if (s.kind == win32::ControlKind::GroupBox) ++groups;
+                if (s.kind == win32::ControlKind::Static) ++labels;
+            }
+            EXPECT_EQ(groups, 3u);
+            EXPECT_EQ(labels, 11u);
+            for (const Placed& p : placed) {
+                win32::ControlState s = State(dlg, p.id);
+                EXPECT_EQ(s.kind, p.kind) << p.id;
+                EXPECT_EQ(s.dialogUnits.left, p.units.left) << p.id;
+                EXPECT_EQ(s.dialogUnits.top, p.units.top) << p.id;
+                EXPECT_EQ(s.dialogUnits.right, p.units.right) << p.id;
+                EXPECT_EQ(s.dialogUnits.bottom, p.units.bottom) << p.id;
+            }
+            EXPECT_EQ(State(dlg, IDC_FULLSCREEN).text, u"&Fullscreen");
+            EXPECT_TRUE(State(dlg, IDC_WINDOW).style & WS_GROUP);
+            EXPECT_FALSE(State(dlg, IDC_ADAPTER_COMBO).style & CBS_SORT);
+            EndDialog(dlg, IDCANCEL);
+        }});
 }
 
 }  // namespace

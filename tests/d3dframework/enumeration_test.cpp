@@ -13,8 +13,7 @@ using d3d9::DeviceProfile;
 
 // A Direct3D object over scripted adapters, enumerated with the program's depth buffer.
 struct Enumerated {
-    explicit Enumerated(std::vector<AdapterProfile> adapters, PfnConfirmDevice confirm = nullptr,
-                        bool mixed = false) {
+    explicit Enumerated(std::vector<AdapterProfile> adapters, PfnConfirmDevice confirm = nullptr, bool mixed = false) {
         d3d = d3d9::CreateDirect3D(d3d9::Backend::Recording, &adapters);
         enumeration.m_pD3D = d3d;
         enumeration.AppUsesDepthBuffer = true;
@@ -65,14 +64,13 @@ const DWORD kAllIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_
 }  // namespace
 
 TEST(DeviceEnumeration, ModeListKeepsLargeEnoughModesSorted) {
-    Enumerated e({Adapter({1024, 768, 60, D3DFMT_X8R8G8B8},
-                          {{1024, 768, 60, D3DFMT_X8R8G8B8},
-                           {640, 480, 60, D3DFMT_R5G6B5},
-                           {640, 400, 70, D3DFMT_X8R8G8B8},
-                           {512, 384, 60, D3DFMT_X8R8G8B8},
-                           {640, 480, 75, D3DFMT_X8R8G8B8},
-                           {640, 480, 60, D3DFMT_X8R8G8B8},
-                           {800, 600, 60, D3DFMT_A2R10G10B10}})});
+    Enumerated e({Adapter({1024, 768, 60, D3DFMT_X8R8G8B8}, {{1024, 768, 60, D3DFMT_X8R8G8B8},
+                                                             {640, 480, 60, D3DFMT_R5G6B5},
+                                                             {640, 400, 70, D3DFMT_X8R8G8B8},
+                                                             {512, 384, 60, D3DFMT_X8R8G8B8},
+                                                             {640, 480, 75, D3DFMT_X8R8G8B8},
+                                                             {640, 480, 60, D3DFMT_X8R8G8B8},
+                                                             {800, 600, 60, D3DFMT_A2R10G10B10}})});
     ASSERT_EQ(e.result, S_OK);
     std::vector<D3DDISPLAYMODE> modes = Values<D3DDISPLAYMODE>(e.Adapter(0)->displayModes);
     ASSERT_EQ(modes.size(), 5u);
@@ -96,15 +94,19 @@ TEST(DeviceEnumeration, VertexProcessingFollowsCapsSwitchAndCallback) {
     } cases[] = {
         {0, false, nullptr, {SOFTWARE_VP}},
         {D3DDEVCAPS_HWTRANSFORMANDLIGHT, false, nullptr, {HARDWARE_VP, SOFTWARE_VP}},
-        {D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE, false, nullptr,
+        {D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE,
+         false,
+         nullptr,
          {PURE_HARDWARE_VP, HARDWARE_VP, SOFTWARE_VP}},
-        {D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE, true, nullptr,
+        {D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE,
+         true,
+         nullptr,
          {PURE_HARDWARE_VP, HARDWARE_VP, MIXED_VP, SOFTWARE_VP}},
         {D3DDEVCAPS_HWTRANSFORMANDLIGHT, false, RefuseSoftware, {HARDWARE_VP}},
     };
     for (const Case& c : cases) {
-        Enumerated e({Adapter({1024, 768, 60, D3DFMT_X8R8G8B8}, {}, {Device(D3DDEVTYPE_HAL, c.devCaps, 0)})},
-                     c.confirm, c.mixed);
+        Enumerated e({Adapter({1024, 768, 60, D3DFMT_X8R8G8B8}, {}, {Device(D3DDEVTYPE_HAL, c.devCaps, 0)})}, c.confirm,
+                     c.mixed);
         ASSERT_EQ(e.result, S_OK);
         EXPECT_EQ(Values<VertexProcessingType>(e.Combo(0, 0, 0)->vertexProcessingTypes), c.expected)
             << "caps " << c.devCaps;

@@ -31,8 +31,7 @@ public:
         d3d = d3d9::CreateDirect3D(backend, &adapters);
         D3DPRESENT_PARAMETERS pp = FrameParameters(width, height);
         pp.EnableAutoDepthStencil = FALSE;
-        if (d3d)
-            hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+        if (d3d) hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
     }
     ~FontDevice() {
         if (device) device->Release();
@@ -79,9 +78,9 @@ TEST(TextureFontSetUp, TextureSizeFollowsTheHeightAndShrinksToTheDeviceLimit) {
         UINT size;
         float scale;
     };
-    for (const Case& c : {Case{15, 0, 256, 1.0f}, Case{16, 0, 512, 1.0f}, Case{30, 0, 512, 1.0f},
-                          Case{31, 0, 1024, 1.0f}, Case{61, 4096, 2048, 1.0f}, Case{61, 1024, 1024, 0.5f},
-                          Case{20, 256, 256, 0.5f}}) {
+    for (const Case& c :
+         {Case{15, 0, 256, 1.0f}, Case{16, 0, 512, 1.0f}, Case{30, 0, 512, 1.0f}, Case{31, 0, 1024, 1.0f},
+          Case{61, 4096, 2048, 1.0f}, Case{61, 1024, 1024, 0.5f}, Case{20, 256, 256, 0.5f}}) {
         SCOPED_TRACE(testing::Message() << c.points << " points, limit " << c.maxTexture);
         FontDevice dev(d3d9::Backend::Recording, c.maxTexture);
         ASSERT_EQ(dev.hr, D3D_OK);
@@ -119,7 +118,7 @@ TEST_F(TextureFontTest, GlyphRectanglesTileTheTextureRowByRow) {
     EXPECT_FLOAT_EQ(first[0] * w, -spacing);
     EXPECT_FLOAT_EQ(first[1], 0.0f);
     const float rowHeight = (first[3] - first[1]) * h;
-    EXPECT_GT(rowHeight, 16.0f);  // the cell of a 16-pixel font
+    EXPECT_GT(rowHeight, 16.0f);                                    // the cell of a 16-pixel font
     EXPECT_EQ(font.Spacing(), DWORD(std::ceil(rowHeight * 0.3f)));  // 0.3 of the height of "x", rounded up
     int rows = 1;
     for (WCHAR c = 33; c <= 126; ++c) {
@@ -210,7 +209,10 @@ TEST_F(TextureFontTest, QuadsAdvanceByTheGlyphWidthAndBlanksDrawNothing) {
 }
 
 TEST_F(TextureFontTest, NewLinesReturnToTheStartAndOtherCharactersAreSkipped) {
-    ASSERT_EQ(font.DrawText(5.0f, 7.0f, 0xFFFFFFFF, u"A\t\u00e9\nB\x7f" u"C"), S_OK);
+    ASSERT_EQ(font.DrawText(5.0f, 7.0f, 0xFFFFFFFF,
+                            u"A\t\u00e9\nB\x7f"
+                            u"C"),
+              S_OK);
     ASSERT_EQ(dev.Recording().draws.size(), 1u);
     std::vector<Vertex> v = VerticesOf(dev.Recording().draws[0]);
     ASSERT_EQ(dev.Recording().draws[0].primitiveCount, 6u);
@@ -380,7 +382,8 @@ TEST(TextureFontRender, TextReachesTheBackBuffer) {
     int yellow = 0, outside = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
-            uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x];
+            uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                           y * locked.Pitch)[x];
             const bool inText = x >= 3 && x < right + 1 && y >= 3 && y < bottom + 1;
             if ((p & 0xFFFFFF) == 0xFFFF00) yellow += inText;
             if ((p & 0xFFFFFF) != 0 && !inText) ++outside;

@@ -27,12 +27,30 @@ D3DXVECTOR3 Point(const D3DXMATRIX& m, D3DXVECTOR3 p) {
     return r;
 }
 
-D3DXMATRIX RotX(float a) { D3DXMATRIX m; return *D3DXMatrixRotationX(&m, a); }
-D3DXMATRIX RotY(float a) { D3DXMATRIX m; return *D3DXMatrixRotationY(&m, a); }
-D3DXMATRIX RotZ(float a) { D3DXMATRIX m; return *D3DXMatrixRotationZ(&m, a); }
-D3DXMATRIX Trans(float x, float y, float z) { D3DXMATRIX m; return *D3DXMatrixTranslation(&m, x, y, z); }
-D3DXMATRIX Scale(float x, float y, float z) { D3DXMATRIX m; return *D3DXMatrixScaling(&m, x, y, z); }
-D3DXMATRIX YawPitchRoll(float y, float p, float r) { D3DXMATRIX m; return *D3DXMatrixRotationYawPitchRoll(&m, y, p, r); }
+D3DXMATRIX RotX(float a) {
+    D3DXMATRIX m;
+    return *D3DXMatrixRotationX(&m, a);
+}
+D3DXMATRIX RotY(float a) {
+    D3DXMATRIX m;
+    return *D3DXMatrixRotationY(&m, a);
+}
+D3DXMATRIX RotZ(float a) {
+    D3DXMATRIX m;
+    return *D3DXMatrixRotationZ(&m, a);
+}
+D3DXMATRIX Trans(float x, float y, float z) {
+    D3DXMATRIX m;
+    return *D3DXMatrixTranslation(&m, x, y, z);
+}
+D3DXMATRIX Scale(float x, float y, float z) {
+    D3DXMATRIX m;
+    return *D3DXMatrixScaling(&m, x, y, z);
+}
+D3DXMATRIX YawPitchRoll(float y, float p, float r) {
+    D3DXMATRIX m;
+    return *D3DXMatrixRotationYawPitchRoll(&m, y, p, r);
+}
 
 struct PointCase {
     const char* name;
@@ -69,7 +87,8 @@ TEST(D3dxMatrix, RotationIdentities) {
         ExpectNear(*D3DXMatrixRotationAxis(&m, &y, a), RotY(a));
         ExpectNear(*D3DXMatrixRotationAxis(&m, &z, a), RotZ(-a));  // the axis points along -z
         // Roll acts first, then pitch, then yaw.
-        ExpectNear(*D3DXMatrixRotationYawPitchRoll(&m, a, 0.7f * a, -0.4f * a), RotZ(-0.4f * a) * RotX(0.7f * a) * RotY(a));
+        ExpectNear(*D3DXMatrixRotationYawPitchRoll(&m, a, 0.7f * a, -0.4f * a),
+                   RotZ(-0.4f * a) * RotX(0.7f * a) * RotY(a));
         // The quaternion builders agree with the matrix builders.
         D3DXQUATERNION q;
         D3DXMATRIX fromQ;
@@ -144,7 +163,7 @@ TEST(D3dxMatrix, LookAtLH) {
     D3DXVECTOR3 eye(5, 0, 0), at(0, 0, 0), up(0, 1, 0);
     D3DXMatrixLookAtLH(&v, &eye, &at, &up);
     ExpectNear(Point(v, eye), {0, 0, 0});
-    ExpectNear(Point(v, at), {0, 0, 5});   // the target lies along +z
+    ExpectNear(Point(v, at), {0, 0, 5});         // the target lies along +z
     ExpectNear(Point(v, {0, 0, 1}), {1, 0, 5});  // x = up x view direction
     ExpectNear(Point(v, {0, 2, 0}), {0, 2, 5});
 }
@@ -155,7 +174,8 @@ TEST(D3dxMatrix, AffineTransformationAndReflection) {
     D3DXVECTOR3 t(1, 2, 3), centre(4, 0, -1);
     D3DXMATRIX a, rot;
     D3DXMatrixRotationQuaternion(&rot, &q);
-    ExpectNear(*D3DXMatrixAffineTransformation(&a, 1.25f, nullptr, &q, &t), Scale(1.25f, 1.25f, 1.25f) * rot * Trans(1, 2, 3));
+    ExpectNear(*D3DXMatrixAffineTransformation(&a, 1.25f, nullptr, &q, &t),
+               Scale(1.25f, 1.25f, 1.25f) * rot * Trans(1, 2, 3));
     ExpectNear(*D3DXMatrixAffineTransformation(&a, 1.25f, nullptr, nullptr, nullptr), Scale(1.25f, 1.25f, 1.25f));
     // The rotation centre stays put under scale 1 and no translation.
     D3DXMatrixAffineTransformation(&a, 1, &centre, &q, nullptr);

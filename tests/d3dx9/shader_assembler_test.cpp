@@ -38,8 +38,8 @@ TEST(D3dxAssembleShader, MinimalShaderGivesTheDocumentedTokens) {
     Result r = Assemble("vs_1_1\ndcl_position v0\nm4x4 oPos, v0, c4\n");
     ASSERT_EQ(r.hr, S_OK) << r.errors;
     const std::vector<uint32_t> expected = {
-        0xFFFE0101,  // version
-        0x0000001F, 0x80000000, 0x900F0000,  // dcl, usage position 0, v0 with mask xyzw
+        0xFFFE0101,                                      // version
+        0x0000001F, 0x80000000, 0x900F0000,              // dcl, usage position 0, v0 with mask xyzw
         0x00000014, 0xC00F0000, 0x90E40000, 0xA0E40004,  // m4x4 oPos, v0.xyzw, c4.xyzw
         0x0000FFFF,
     };
@@ -69,17 +69,13 @@ uint32_t TokenOf(const std::string& line, size_t fromEnd) {
 
 TEST(D3dxAssembleShader, SourceSwizzlesModifiersAndRelativeAddressing) {
     const TokenCase cases[] = {
-        {"mov r0, c3", 0xA0E40003},
-        {"mov r0, -c3.yzxw", 0xA1C90003},
-        {"mov r0, c3.x", 0xA0000003},        // .x = .xxxx
-        {"mov r0, c3.xy", 0xA0540003},       // .xy = .xyyy
-        {"mov r0, c3.w", 0xA0FF0003},
-        {"mov r0, c3.a", 0xA0FF0003},        // rgba names
-        {"mov r0, c3.zw", 0xA0FE0003},       // .zwww
-        {"mov r0, r3.wzyx", 0x801B0003},
-        {"mov r0, -v0", 0x91E40000},
-        {"mov r0, c[a0.x + 7]", 0xA0E42007},
-        {"mov r0, c[ 7 + a0.x ].y", 0xA0552007},
+        {"mov r0, c3", 0xA0E40003},          {"mov r0, -c3.yzxw", 0xA1C90003},
+        {"mov r0, c3.x", 0xA0000003},                                       // .x = .xxxx
+        {"mov r0, c3.xy", 0xA0540003},                                      // .xy = .xyyy
+        {"mov r0, c3.w", 0xA0FF0003},        {"mov r0, c3.a", 0xA0FF0003},  // rgba names
+        {"mov r0, c3.zw", 0xA0FE0003},                                      // .zwww
+        {"mov r0, r3.wzyx", 0x801B0003},     {"mov r0, -v0", 0x91E40000},
+        {"mov r0, c[a0.x + 7]", 0xA0E42007}, {"mov r0, c[ 7 + a0.x ].y", 0xA0552007},
         {"mov r0, C[A0.X]", 0xA0E42000},
     };
     for (const TokenCase& c : cases) EXPECT_EQ(TokenOf(c.text, 0), c.token) << c.text;
@@ -87,15 +83,9 @@ TEST(D3dxAssembleShader, SourceSwizzlesModifiersAndRelativeAddressing) {
 
 TEST(D3dxAssembleShader, DestinationsAndWriteMasks) {
     const TokenCase cases[] = {
-        {"mov r0.xz, v0", 0x80050000},
-        {"mov r11.w, v0", 0x8008000B},
-        {"mov oT2.xy, v0", 0xE0030002},
-        {"mov oT7, v0", 0xE00F0007},
-        {"mov oD1, v0", 0xD00F0001},
-        {"mov oD0.a, v0", 0xD0080000},
-        {"mov oFog, v0.w", 0xC0010001},
-        {"mov oPts.x, v0", 0xC0010002},
-        {"MOV OPOS.xyzw, V0", 0xC00F0000},
+        {"mov r0.xz, v0", 0x80050000},  {"mov r11.w, v0", 0x8008000B},  {"mov oT2.xy, v0", 0xE0030002},
+        {"mov oT7, v0", 0xE00F0007},    {"mov oD1, v0", 0xD00F0001},    {"mov oD0.a, v0", 0xD0080000},
+        {"mov oFog, v0.w", 0xC0010001}, {"mov oPts.x, v0", 0xC0010002}, {"MOV OPOS.xyzw, V0", 0xC00F0000},
     };
     for (const TokenCase& c : cases) EXPECT_EQ(TokenOf(c.text, 1), c.token) << c.text;
     EXPECT_EQ(TokenOf("mov a0.x, v0.y", 1), 0xB0010000u);
@@ -108,14 +98,31 @@ struct OpcodeCase {
 
 TEST(D3dxAssembleShader, EveryInstructionGetsItsOpcode) {
     const OpcodeCase cases[] = {
-        {"nop", 0},  {"mov r0, v0", 1},  {"add r0, v0, c0", 2},     {"sub r0, v0, c0", 3},
-        {"mad r0, v0, c0, r3", 4},         {"mul r0, v0, c0", 5},    {"rcp r0, v0.x", 6},
-        {"rsq r0, v0.y", 7},               {"dp3 r0, v0, c0", 8},    {"dp4 r0, v0, c0", 9},
-        {"min r0, v0, c0", 10},            {"max r0, v0, c0", 11},   {"slt r0, v0, c0", 12},
-        {"sge r0, v0, c0", 13},            {"exp r0, v0.x", 14},     {"log r0, v0.x", 15},
-        {"lit r0, v0", 16},                {"dst r0, v0, c0", 17},   {"frc r0.xy, v0", 19},
-        {"m4x4 r0, v0, c0", 20},           {"m4x3 r0.xyz, v0, c0", 21}, {"m3x4 r0, v0, c0", 22},
-        {"m3x3 r0.xyz, v0, c0", 23},       {"m3x2 r0.xy, v0, c0", 24}, {"expp r0, v0.z", 78},
+        {"nop", 0},
+        {"mov r0, v0", 1},
+        {"add r0, v0, c0", 2},
+        {"sub r0, v0, c0", 3},
+        {"mad r0, v0, c0, r3", 4},
+        {"mul r0, v0, c0", 5},
+        {"rcp r0, v0.x", 6},
+        {"rsq r0, v0.y", 7},
+        {"dp3 r0, v0, c0", 8},
+        {"dp4 r0, v0, c0", 9},
+        {"min r0, v0, c0", 10},
+        {"max r0, v0, c0", 11},
+        {"slt r0, v0, c0", 12},
+        {"sge r0, v0, c0", 13},
+        {"exp r0, v0.x", 14},
+        {"log r0, v0.x", 15},
+        {"lit r0, v0", 16},
+        {"dst r0, v0, c0", 17},
+        {"frc r0.xy, v0", 19},
+        {"m4x4 r0, v0, c0", 20},
+        {"m4x3 r0.xyz, v0, c0", 21},
+        {"m3x4 r0, v0, c0", 22},
+        {"m3x3 r0.xyz, v0, c0", 23},
+        {"m3x2 r0.xy, v0, c0", 24},
+        {"expp r0, v0.z", 78},
         {"logp r0, v0.w", 79},
     };
     for (const OpcodeCase& c : cases) {
@@ -141,15 +148,13 @@ TEST(D3dxAssembleShader, DeclarationsAndDefinitions) {
         "mov oPos, c10\n");
     ASSERT_EQ(r.hr, S_OK) << r.errors;
     const std::vector<uint32_t> expected = {
-        0xFFFE0101,
-        0x1F, 0x80000003, 0x900F0003,  // normal0 v3
-        0x1F, 0x80010005, 0x900F000E,  // texcoord1 v14
-        0x1F, 0x8000000A, 0x90070005,  // color0 v5.xyz
-        0x1F, 0x80000001, 0x900F0001,  // blendweight0 v1
-        0x1F, 0x80000009, 0x900F0002,  // positiont0 v2
-        0x51, 0xA00F000A, 0x3F800000, 0xC0200000, 0x00000000, 0x3F000000,
-        0x01, 0xC00F0000, 0xA0E4000A,
-        0x0000FFFF,
+        0xFFFE0101, 0x1F,       0x80000003, 0x900F0003,  // normal0 v3
+        0x1F,       0x80010005, 0x900F000E,              // texcoord1 v14
+        0x1F,       0x8000000A, 0x90070005,              // color0 v5.xyz
+        0x1F,       0x80000001, 0x900F0001,              // blendweight0 v1
+        0x1F,       0x80000009, 0x900F0002,              // positiont0 v2
+        0x51,       0xA00F000A, 0x3F800000, 0xC0200000, 0x00000000,
+        0x3F000000, 0x01,       0xC00F0000, 0xA0E4000A, 0x0000FFFF,
     };
     EXPECT_EQ(r.tokens, expected);
 }
@@ -270,9 +275,11 @@ TEST(D3dxAssembleShader, VersionAndArgumentErrors) {
     EXPECT_EQ(D3DXAssembleShader(nullptr, 0, nullptr, nullptr, 0, &code, &errors), D3DERR_INVALIDCALL);
     EXPECT_EQ(errors, nullptr);
     const char* text = "vs_1_1\nmov oPos, r0\n";
-    EXPECT_EQ(D3DXAssembleShader(text, UINT(std::strlen(text)), nullptr, nullptr, 0, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXAssembleShader(text, UINT(std::strlen(text)), nullptr, nullptr, 0, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
     // Without an error buffer the failure is still reported, and the code pointer is cleared.
-    EXPECT_EQ(D3DXAssembleShader(text, UINT(std::strlen(text)), nullptr, nullptr, 0, &code, nullptr), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(D3DXAssembleShader(text, UINT(std::strlen(text)), nullptr, nullptr, 0, &code, nullptr),
+              D3DXERR_INVALIDDATA);
     EXPECT_EQ(code, nullptr);
 }
 
@@ -292,7 +299,8 @@ TEST(D3dxAssembleShader, EveryPrefixOfAShaderIsHandled) {
         } else {
             EXPECT_EQ(code, nullptr);
             ASSERT_NE(errors, nullptr) << n;
-            EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("line "), std::string::npos);
+            EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("line "),
+                      std::string::npos);
         }
         if (code) code->Release();
         if (errors) errors->Release();

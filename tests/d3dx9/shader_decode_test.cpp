@@ -92,7 +92,8 @@ struct BadStream {
 
 TEST(ShaderDecode, RefusesMalformedStreams) {
     const uint32_t v = kVersionVs11, end = kEndToken;
-    const uint32_t dclPos = InstructionToken(OP_DCL), usagePos = DclUsageToken(0, 0), v0 = DestToken(REG_INPUT, 0, kMaskAll);
+    const uint32_t dclPos = InstructionToken(OP_DCL), usagePos = DclUsageToken(0, 0),
+                   v0 = DestToken(REG_INPUT, 0, kMaskAll);
     const uint32_t oPos = DestToken(REG_RASTOUT, RASTOUT_POSITION, kMaskAll);
     const uint32_t srcV0 = SourceToken(REG_INPUT, 0, kSwizzleIdentity, false, false);
     const uint32_t srcC0 = SourceToken(REG_CONST, 0, kSwizzleIdentity, false, false);
@@ -107,26 +108,42 @@ TEST(ShaderDecode, RefusesMalformedStreams) {
         {"mova is vs_2_0", {v, 46u, DestToken(REG_ADDR, 0, kMaskX), srcC0, end}, "opcode 46"},
         {"length bits set", {v, 0x02000001u, oPos, srcC0, end}, "reserves"},
         {"r12", {v, OP_MOV, DestToken(REG_TEMP, 12, kMaskAll), srcC0, end}, "r12 does not exist"},
-        {"c96", {v, OP_MOV, oPos, SourceToken(REG_CONST, 96, kSwizzleIdentity, false, false), end}, "c96 does not exist"},
+        {"c96",
+         {v, OP_MOV, oPos, SourceToken(REG_CONST, 96, kSwizzleIdentity, false, false), end},
+         "c96 does not exist"},
         {"oT8", {v, OP_MOV, DestToken(REG_TEXCRDOUT, 8, kMaskAll), srcC0, end}, "oT8 does not exist"},
         {"write to an input", {v, dclPos, usagePos, v0, OP_MOV, v0, srcC0, end}, "cannot be written"},
-        {"relative temp", {v, OP_MOV, oPos, SourceToken(REG_TEMP, 0, kSwizzleIdentity, false, true), end}, "only available for constants"},
+        {"relative temp",
+         {v, OP_MOV, oPos, SourceToken(REG_TEMP, 0, kSwizzleIdentity, false, true), end},
+         "only available for constants"},
         {"bias modifier", {v, OP_MOV, oPos, srcC0 | (2u << 24), end}, "source modifier 2"},
         {"saturate", {v, OP_MOV, oPos | (1u << 20), srcC0, end}, "modifiers or reserved bits"},
         {"empty mask", {v, OP_MOV, DestToken(REG_TEMP, 0, 0), srcC0, end}, "empty write mask"},
         {"undeclared input", {v, OP_MOV, oPos, srcV0, end}, "v0 is read without a declaration"},
-        {"matrix rows of undeclared inputs", {v, dclPos, usagePos, v0, OP_M4x4, oPos, srcC0, srcV0, end}, "v1 is read without"},
-        {"matrix past c95", {v, OP_M4x4, oPos, srcC0, SourceToken(REG_CONST, 94, kSwizzleIdentity, false, false), end}, "c97 does not exist"},
+        {"matrix rows of undeclared inputs",
+         {v, dclPos, usagePos, v0, OP_M4x4, oPos, srcC0, srcV0, end},
+         "v1 is read without"},
+        {"matrix past c95",
+         {v, OP_M4x4, oPos, srcC0, SourceToken(REG_CONST, 94, kSwizzleIdentity, false, false), end},
+         "c97 does not exist"},
         {"m4x3 with mask xyzw", {v, OP_M4x3, r0, srcC0, srcC0, end}, "row count"},
         {"frc .x", {v, OP_FRC, DestToken(REG_TEMP, 0, kMaskX), srcC0, end}, "frc takes"},
-        {"add to a0", {v, OP_ADD, DestToken(REG_ADDR, 0, kMaskX), srcC0, srcC0, end}, "only mov writes the address register"},
+        {"add to a0",
+         {v, OP_ADD, DestToken(REG_ADDR, 0, kMaskX), srcC0, srcC0, end},
+         "only mov writes the address register"},
         {"a0.y", {v, OP_MOV, DestToken(REG_ADDR, 0, kMaskY), srcC0, end}, "the address register takes the mask .x"},
-        {"oFog.y", {v, OP_MOV, DestToken(REG_RASTOUT, RASTOUT_FOG, kMaskY), srcC0, end}, "oFog and oPts take the mask .x"},
+        {"oFog.y",
+         {v, OP_MOV, DestToken(REG_RASTOUT, RASTOUT_FOG, kMaskY), srcC0, end},
+         "oFog and oPts take the mask .x"},
         {"comment past the end", {v, CommentToken(5), 0, end}, "runs past the end"},
         {"dcl usage 20", {v, dclPos, DclUsageToken(20, 0), v0, end}, "usage 20 is unknown"},
-        {"dcl of a constant", {v, dclPos, usagePos, DestToken(REG_CONST, 0, kMaskAll), end}, "declares only input registers"},
+        {"dcl of a constant",
+         {v, dclPos, usagePos, DestToken(REG_CONST, 0, kMaskAll), end},
+         "declares only input registers"},
         {"dcl twice", {v, dclPos, usagePos, v0, dclPos, DclUsageToken(3, 0), v0, end}, "v0 is declared twice"},
-        {"usage twice", {v, dclPos, usagePos, v0, dclPos, usagePos, DestToken(REG_INPUT, 1, kMaskAll), end}, "usage is declared twice"},
+        {"usage twice",
+         {v, dclPos, usagePos, v0, dclPos, usagePos, DestToken(REG_INPUT, 1, kMaskAll), end},
+         "usage is declared twice"},
         {"def of a temp", {v, OP_DEF, r0, 0, 0, 0, 0, end}, "def names a register other than c0..c95"},
         {"truncated def", {v, OP_DEF, DestToken(REG_CONST, 0, kMaskAll), 0, 0}, "ends without an end token"},
     };
@@ -147,7 +164,8 @@ TEST(ShaderDecode, RefusesMalformedStreams) {
 // interpreter and the translator handle without reading outside their arrays (the sanitizer build
 // checks that).
 TEST(ShaderDecode, CorruptedStreamsAreRefusedOrSafeToRun) {
-    const std::vector<uint32_t> good = Assemble(std::string(kTwoLightShader) + "mov a0.x, v0.x\nmov oT1, c[a0.x + 90]\n");
+    const std::vector<uint32_t> good = Assemble(std::string(kTwoLightShader) +
+                                                "mov a0.x, v0.x\nmov oT1, c[a0.x + 90]\n");
     ASSERT_FALSE(good.empty());
     float inputs[16][4] = {}, constants[96][4] = {};
     for (int i = 0; i < 16; ++i) inputs[i][0] = 200.0f - 50.0f * i;

@@ -24,7 +24,8 @@ DecodedShader Build(const std::string& text) {
     if (errors) errors->Release();
     if (!code) return s;
     std::string why;
-    EXPECT_TRUE(Decode(static_cast<const uint32_t*>(code->GetBufferPointer()), code->GetBufferSize() / 4, s, &why)) << why;
+    EXPECT_TRUE(Decode(static_cast<const uint32_t*>(code->GetBufferPointer()), code->GetBufferSize() / 4, s, &why))
+        << why;
     code->Release();
     return s;
 }
@@ -53,8 +54,9 @@ std::string Validate(const std::vector<std::pair<std::string, std::string>>& fil
     return out;
 }
 
-#define REQUIRE_VALIDATOR()                                                          \
-    if (std::string(AQUA_GLSLANG_VALIDATOR).empty()) GTEST_SKIP() << "glslangValidator is not installed (scripts/setup installs glslang-tools)"
+#define REQUIRE_VALIDATOR() \
+    if (std::string(AQUA_GLSLANG_VALIDATOR).empty()) \
+    GTEST_SKIP() << "glslangValidator is not installed (scripts/setup installs glslang-tools)"
 
 const char* kEveryInstruction = R"(vs_1_1
 dcl_position v0
@@ -112,7 +114,8 @@ TEST(ShaderGlsl, TwoLightShaderInterface) {
     EXPECT_EQ(g.source.rfind("#version 330 core\n", 0), 0u);
     EXPECT_NE(g.source.find("layout(location = 3) in vec4 aq_v3;"), std::string::npos);
     EXPECT_NE(g.source.find("uniform vec4 aq_c[96];"), std::string::npos);
-    for (const std::string& out : {GlslColorOutput(0), GlslColorOutput(1), GlslTexCoordOutput(0), GlslTexCoordOutput(7)})
+    for (const std::string& out :
+         {GlslColorOutput(0), GlslColorOutput(1), GlslTexCoordOutput(0), GlslTexCoordOutput(7)})
         EXPECT_NE(g.source.find("out vec4 " + out + ";"), std::string::npos) << out;
     EXPECT_NE(g.source.find("out float aq_Fog;"), std::string::npos);
     EXPECT_EQ(g.source.find("gl_PointSize"), std::string::npos);  // oPts is not written
@@ -131,7 +134,8 @@ TEST(ShaderGlsl, EveryInstructionCompiles) {
     EXPECT_NE(g.source.find("if (i == 90) return aq_def90;"), std::string::npos);
     EXPECT_NE(g.source.find("gl_PointSize = aq_oPts.x;"), std::string::npos);
     EXPECT_EQ(g.outputsWritten, kWrotePosition | kWroteColor0 | kWroteColor1 | WroteTexCoord(0) | WroteTexCoord(1) |
-                                    WroteTexCoord(2) | WroteTexCoord(3) | WroteTexCoord(7) | kWroteFog | kWrotePointSize);
+                                    WroteTexCoord(2) | WroteTexCoord(3) | WroteTexCoord(7) | kWroteFog |
+                                    kWrotePointSize);
 
     REQUIRE_VALIDATOR();
     bool ok = false;

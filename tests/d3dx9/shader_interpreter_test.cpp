@@ -24,7 +24,8 @@ DecodedShader Build(const std::string& text) {
     if (errors) errors->Release();
     if (!code) return s;
     std::string why;
-    EXPECT_TRUE(Decode(static_cast<const uint32_t*>(code->GetBufferPointer()), code->GetBufferSize() / 4, s, &why)) << why;
+    EXPECT_TRUE(Decode(static_cast<const uint32_t*>(code->GetBufferPointer()), code->GetBufferSize() / 4, s, &why))
+        << why;
     code->Release();
     return s;
 }
@@ -48,7 +49,7 @@ struct InstructionCase {
     const char* line;  // writes oT0
     float v0[4];
     float expected[4];
-    uint8_t mask;      // components of oT0 checked
+    uint8_t mask;  // components of oT0 checked
 };
 
 TEST(ShaderInterpreter, InstructionSemantics) {
@@ -117,8 +118,8 @@ TEST(ShaderInterpreter, AddressRegisterRoundsAndOutOfRangeReadsZero) {
         float a;
         int reg;  // constant expected, -1 for zeros
     };
-    const Case cases[] = {{1.6f, 3}, {1.4f, 2}, {-0.4f, 1}, {-1.0f, 0}, {94.0f, 95}, {95.0f, -1}, {-2.0f, -1}, {1e30f, -1},
-                          {-1e30f, -1}};
+    const Case cases[] = {{1.6f, 3},   {1.4f, 2},   {-0.4f, 1},  {-1.0f, 0},  {94.0f, 95},
+                          {95.0f, -1}, {-2.0f, -1}, {1e30f, -1}, {-1e30f, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
         Registers r;
@@ -146,7 +147,8 @@ TEST(ShaderInterpreter, OutputsDefinitionsAndClamping) {
     r.SetV(0, 2, -1, 0.5f, 3);
     r.SetC(5, 9, 9, 9, 9);  // replaced by the def
     VertexOutput out = RunShader(s, r);
-    EXPECT_EQ(out.written, kWrotePosition | kWroteColor0 | kWroteColor1 | WroteTexCoord(3) | kWroteFog | kWrotePointSize);
+    EXPECT_EQ(out.written,
+              kWrotePosition | kWroteColor0 | kWroteColor1 | WroteTexCoord(3) | kWroteFog | kWrotePointSize);
     const float d0[4] = {1, 0, 0.5f, 1}, d1[4] = {0.5f, 0.25f, 1, 0}, t3[4] = {2, -1, 0.5f, 3};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(out.color[0][k], d0[k]);  // colours are clamped to 0..1

@@ -119,8 +119,8 @@ TEST_F(ControlsButtons, CountdownShowsMinutesThenSecondsAndClicksOnce) {
         int now;
         const char16_t* shown;
         int clicked;
-    } ticks[] = {{1000, u"Go 1m", 0}, {1030, u"Go 1m", 0}, {1031, u"Go 59s", 0}, {1089, u"Go 1s", 0}, {1090, u"Go", 1},
-                 {1091, u"Go", 0}};
+    } ticks[] = {{1000, u"Go 1m", 0}, {1030, u"Go 1m", 0}, {1031, u"Go 59s", 0},
+                 {1089, u"Go 1s", 0}, {1090, u"Go", 1},    {1091, u"Go", 0}};
     for (const Tick& t : ticks) {
         host->Send("B", EDibMsg_Button_Countdown, t.now, -1);
         EXPECT_EQ(std::u16string(button->GetShownText()), std::u16string(t.shown)) << t.now;
@@ -221,8 +221,8 @@ TEST_F(ControlsButtons, ProgressBarFill) {
     struct Case {
         int min, max, value, left, right;
     } cases[] = {
-        {0, 100, 50, 10, 110},   {0, 100, 0, 10, 10},     {0, 100, 250, 10, 210},
-        {100, 0, 25, 60, 210},   {0, 3, 1, 10, 76},       {-50, 50, 0, 10, 110},
+        {0, 100, 50, 10, 110}, {0, 100, 0, 10, 10}, {0, 100, 250, 10, 210},
+        {100, 0, 25, 60, 210}, {0, 3, 1, 10, 76},   {-50, 50, 0, 10, 110},
     };
     for (const Case& c : cases) {
         Host h(&skin);
@@ -276,7 +276,8 @@ TEST_F(ControlsButtons, SliderDragRoundsAndKeysStep) {
     struct KeyStep {
         DIBKEY key;
         int value;
-    } keys[] = {{DIBKEY_END, 3}, {DIBKEY_RIGHT, 3}, {DIBKEY_LEFT, 2}, {DIBKEY_HOME, 0}, {DIBKEY_UP, 0}, {DIBKEY_DOWN, 1}};
+    } keys[] = {{DIBKEY_END, 3},  {DIBKEY_RIGHT, 3}, {DIBKEY_LEFT, 2},
+                {DIBKEY_HOME, 0}, {DIBKEY_UP, 0},    {DIBKEY_DOWN, 1}};
     for (const KeyStep& k : keys) {
         host->Key(k.key);
         EXPECT_EQ(slider->GetValue(), k.value);

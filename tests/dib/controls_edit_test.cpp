@@ -52,7 +52,11 @@ TEST_F(ControlsEdit, TypingFollowsTheFilters) {
     } cases[] = {
         {"plain", {{0, 0}}, u"ab c", u"ab c", 4},
         {"numeric drops letters", {{EDibMsg_Edit_SetNumeric, 1}, {0, 0}}, u"a1b2", u"12", 2},
-        {"numeric clamps to max", {{EDibMsg_Edit_SetNumeric, 1}, {EDibMsg_Edit_SetMinValue, 1}, {EDibMsg_Edit_SetMaxValue, 50}, {0, 0}}, u"69", u"50", 2},
+        {"numeric clamps to max",
+         {{EDibMsg_Edit_SetNumeric, 1}, {EDibMsg_Edit_SetMinValue, 1}, {EDibMsg_Edit_SetMaxValue, 50}, {0, 0}},
+         u"69",
+         u"50",
+         2},
         {"numeric raises to min", {{EDibMsg_Edit_SetNumeric, 1}, {EDibMsg_Edit_SetMinValue, 5}, {0, 0}}, u"2", u"5", 1},
         {"odd only", {{EDibMsg_Edit_SetNumeric, 1}, {EDibMsg_Edit_SetOddOnly, 0}, {0, 0}}, u"4", u"5", 1},
         {"max length", {{EDibMsg_Edit_SetMaxLength, 3}, {0, 0}}, u"abcd", u"abc", 3},
@@ -92,8 +96,8 @@ TEST_F(ControlsEdit, LimitMessagesRefuseOutOfRangeArguments) {
     EXPECT_EQ(edit->GetMaxLength(), 1022);
     host->Send("EDIT", EDibMsg_Edit_SetNumeric, -1, -1, -1, &handled);
     EXPECT_FALSE(handled);
-    host->Send("EDIT", EDibMsg_Edit_SetFloatFormat, reinterpret_cast<DIBARG>(u"%0123456789012345678901234567890f"),
-               -1, -1, &handled);
+    host->Send("EDIT", EDibMsg_Edit_SetFloatFormat, reinterpret_cast<DIBARG>(u"%0123456789012345678901234567890f"), -1,
+               -1, &handled);
     EXPECT_FALSE(handled);
     host->Send("EDIT", EDibMsg_Button_SetClickCode, 3, -1, -1, &handled);
     EXPECT_FALSE(handled);

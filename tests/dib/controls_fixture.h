@@ -36,7 +36,8 @@ protected:
         AddStyle(pictures, "s", 10, kEdge, kEdge, 2, 2, 2);
         for (const char* set : {"tick", "radio"})
             for (int i = 0; i < DIB_TICK_COUNT; ++i)
-                pictures.emplace_back(std::string(set) + kTickSuffixes[i], SolidPicture(kTickWidth, 12, 0, 0, 200, 255));
+                pictures.emplace_back(std::string(set) + kTickSuffixes[i],
+                                      SolidPicture(kTickWidth, 12, 0, 0, 200, 255));
         ASSERT_TRUE(skin.Load(Wide(WriteSkinArchive(tmp.path(), kSkinIni, pictures)).c_str(), false, &libs.images,
                               &libs.coffer));
     }
@@ -93,7 +94,8 @@ public:
     }
     void Key(DIBKEY key) { dialog.OnKey(key); }
     // Messages sent by control name; handled reported through the pointer when given.
-    DIBRESULT Send(const char* name, int32_t msg, DIBARG a = -1, DIBARG b = -1, DIBARG c = -1, bool* handled = nullptr) {
+    DIBRESULT Send(const char* name, int32_t msg, DIBARG a = -1, DIBARG b = -1, DIBARG c = -1,
+                   bool* handled = nullptr) {
         bool taken = false;
         const DIBRESULT result = dialog.Notify(name, msg, &taken, a, b, c);
         if (handled) *handled = taken;

@@ -73,7 +73,7 @@ TEST_F(ControlsListBox, ItemsAreTheLinesOfTheText) {
     } cases[] = {
         {u"a\nb\n", 3, {u"a", u"b", u""}},
         {u"one", 1, {u"one", u"<none>", u"<none>"}},
-        {u"x\\ny", 2, {u"x", u"y", u"<none>"}},  // the escape is a line break
+        {u"x\\ny", 2, {u"x", u"y", u"<none>"}},             // the escape is a line break
         {u"<!!>tag\nz", 2, {u"<!!>tag", u"z", u"<none>"}},  // kept as typed: items read their own tags
     };
     for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST_F(ControlsListBox, KeysMoveTheSelectionOfAFocusedList) {
         DIBKEY key;
         int selection;
     } steps[] = {{DIBKEY_DOWN, 2}, {DIBKEY_RIGHT, 3}, {DIBKEY_END, 5}, {DIBKEY_DOWN, 5},
-                 {DIBKEY_UP, 4},   {DIBKEY_HOME, 1}, {DIBKEY_LEFT, 1}};
+                 {DIBKEY_UP, 4},   {DIBKEY_HOME, 1},  {DIBKEY_LEFT, 1}};
     for (const Step& s : steps) {
         host->Key(s.key);
         EXPECT_EQ(list->GetValue(), s.selection);
@@ -275,7 +275,7 @@ TEST_F(ControlsListBox, ADraggedThumbKeepsItsGrabOffsetLessTheTopEdgeOfItsStyle)
     ASSERT_TRUE(b->GetThumbRect(&thumb));
     ASSERT_EQ(thumb.top, 10);
     ASSERT_EQ(thumb.bottom, 46);  // track 100: the page of 2 spans 20, plus the extra 16
-    host->Press(205, 20);  // 10 below the thumb's top
+    host->Press(205, 20);         // 10 below the thumb's top
     // The thumb's top at 60 - 10 - 2 = 48 of a travel of 80 from 10: 47.5 %, value 8 x 0.475 = 3.8.
     host->Move(205, 60);
     EXPECT_EQ(b->GetValue(), 3);

@@ -150,8 +150,8 @@ TEST(CoreControlText, PlainTextEscapesAndChanges) {
         const char16_t* out;
     };
     const Case cases[] = {
-        {u"one\\ntwo", u"one\ntwo"},   {u"a\\rb\\tc", u"a\rb\tc"},  {u"back\\\\slash", u"back\\slash"},
-        {u"q\\\"x", u"q\"x"},          {u"end\\", u"end"},           {u"<!!", u"<!!"},
+        {u"one\\ntwo", u"one\ntwo"}, {u"a\\rb\\tc", u"a\rb\tc"}, {u"back\\\\slash", u"back\\slash"},
+        {u"q\\\"x", u"q\"x"},        {u"end\\", u"end"},         {u"<!!", u"<!!"},
     };
     for (const Case& c : cases) {
         ProbeControl control(nullptr);
@@ -288,9 +288,9 @@ TEST(CoreControlText, RichTextPaintsRunsInOrderAndColour) {
     ASSERT_GE(black.right, 0);
     ASSERT_GE(red.right, 0);
     ASSERT_GE(blue.right, 0);
-    EXPECT_GT(red.left, black.right);    // the second run follows the first on its line
-    EXPECT_GT(blue.top, red.bottom);     // the third run is on the next line
-    EXPECT_LT(blue.left, red.left);      // which starts at the left again
+    EXPECT_GT(red.left, black.right);  // the second run follows the first on its line
+    EXPECT_GT(blue.top, red.bottom);   // the third run is on the next line
+    EXPECT_LT(blue.left, red.left);    // which starts at the left again
     EXPECT_EQ(surface.At(199, 59), 0x00FFFFFFu);
 }
 

@@ -31,9 +31,9 @@ TEST(CoreDialogKeys, VirtualKeysTranslateToTwoByteCodes) {
         BYTE first, second;
     };
     const Case cases[] = {
-        {8, true, 14, 0xAA},  {9, true, 9, 0xAA},     {35, true, 0xE0, 'O'},  {36, true, 0xE0, 'G'},
-        {37, true, 0xE0, 'K'}, {38, true, 0xE0, 'H'}, {39, true, 0xE0, 'M'},  {40, true, 0xE0, 'P'},
-        {46, true, 0xE0, 'S'}, {112, true, 0xE0, 0x3B}, {121, true, 0xE0, 0x44}, {122, true, 0xE0, 'W'},
+        {8, true, 14, 0xAA},    {9, true, 9, 0xAA},      {35, true, 0xE0, 'O'},   {36, true, 0xE0, 'G'},
+        {37, true, 0xE0, 'K'},  {38, true, 0xE0, 'H'},   {39, true, 0xE0, 'M'},   {40, true, 0xE0, 'P'},
+        {46, true, 0xE0, 'S'},  {112, true, 0xE0, 0x3B}, {121, true, 0xE0, 0x44}, {122, true, 0xE0, 'W'},
         {123, true, 0xE0, 'X'}, {13, false, 0xAA, 0xAA}, {65, false, 0xAA, 0xAA}, {124, false, 0xAA, 0xAA},
     };
     CDIBDialog dialog;
@@ -228,15 +228,15 @@ TEST(CoreDialogMessages, DialogMessagesCheckTheirArgument) {
         DIBRESULT result;
     };
     const Case cases[] = {
-        {EDibMsg_Dialog_SetAlphaMode, 1, true, -1},  {EDibMsg_Dialog_SetAlphaMode, 2, false, -1},
-        {EDibMsg_Dialog_SetDrawMode, 3, true, -1},   {EDibMsg_Dialog_SetDrawMode, 4, false, -1},
-        {EDibMsg_Dialog_SetDrawMode, -1, false, -1}, {EDibMsg_Dialog_TakeFlag, -1, true, 0},
-        {EDibMsg_Dialog_RaiseFlag, 0, false, -1},    {EDibMsg_Dialog_RaiseFlag, -1, true, -1},
-        {EDibMsg_Dialog_TakeFlag, 0, false, -1},     {EDibMsg_Dialog_TakeFlag, -1, true, 1},
-        {EDibMsg_Dialog_TakeFlag, -1, true, 0},      {EDibMsg_Dialog_GetDraggable, -1, true, 0},
+        {EDibMsg_Dialog_SetAlphaMode, 1, true, -1},   {EDibMsg_Dialog_SetAlphaMode, 2, false, -1},
+        {EDibMsg_Dialog_SetDrawMode, 3, true, -1},    {EDibMsg_Dialog_SetDrawMode, 4, false, -1},
+        {EDibMsg_Dialog_SetDrawMode, -1, false, -1},  {EDibMsg_Dialog_TakeFlag, -1, true, 0},
+        {EDibMsg_Dialog_RaiseFlag, 0, false, -1},     {EDibMsg_Dialog_RaiseFlag, -1, true, -1},
+        {EDibMsg_Dialog_TakeFlag, 0, false, -1},      {EDibMsg_Dialog_TakeFlag, -1, true, 1},
+        {EDibMsg_Dialog_TakeFlag, -1, true, 0},       {EDibMsg_Dialog_GetDraggable, -1, true, 0},
         {EDibMsg_Dialog_SetDraggable, -1, false, -1}, {EDibMsg_Dialog_SetDraggable, 0, true, -1},
-        {EDibMsg_Dialog_GetDraggable, -1, true, 1},  {EDibMsg_Dialog_SetOpacity, 100, true, -1},
-        {EDibMsg_Dialog_SetOpacity, 101, false, -1}, {EDibMsg_Dialog_SetOpacity, -2, false, -1},
+        {EDibMsg_Dialog_GetDraggable, -1, true, 1},   {EDibMsg_Dialog_SetOpacity, 100, true, -1},
+        {EDibMsg_Dialog_SetOpacity, 101, false, -1},  {EDibMsg_Dialog_SetOpacity, -2, false, -1},
         {EDibMsg_Control_SetTextColor, 5, false, -1},  // needs a control name
     };
     CDIBDialog dialog;
@@ -422,10 +422,9 @@ TEST(CoreDialogPaint, BackgroundFollowsTheDrawMode) {
     CDIBSkin skin;
     std::vector<std::pair<std::string, skins::RgbaImage>> pictures;
     AddStyle(pictures, "d", 10, 2, 2, 2, 2, 2);
-    ASSERT_TRUE(skin.Load(Wide(WriteSkinArchive(tmp.path(), "NumRectStyles=1\r\nRectStyle001=d\r\nDialogStyle=1\r\n",
-                                                pictures))
-                              .c_str(),
-                          false, &libs.images, &libs.coffer));
+    ASSERT_TRUE(skin.Load(
+        Wide(WriteSkinArchive(tmp.path(), "NumRectStyles=1\r\nRectStyle001=d\r\nDialogStyle=1\r\n", pictures)).c_str(),
+        false, &libs.images, &libs.coffer));
     CDIBDialog dialog;
     dialog.SetSkin(&skin);
     ReadyDialog(dialog, 40, 30);

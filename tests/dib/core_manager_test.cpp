@@ -27,9 +27,10 @@ protected:
     void SetUp() override {
         std::vector<std::pair<std::string, skins::RgbaImage>> pictures;
         AddStyle(pictures, "s", 10, 2, 2, 2, 2, 2);
-        ASSERT_TRUE(skin.Load(
-            Wide(WriteSkinArchive(tmp.path(), "NumRectStyles=1\r\nRectStyle001=s\r\nDialogStyle=1\r\n", pictures)).c_str(),
-            false, &libs.images, &libs.coffer));
+        ASSERT_TRUE(skin.Load(Wide(WriteSkinArchive(tmp.path(),
+                                                    "NumRectStyles=1\r\nRectStyle001=s\r\nDialogStyle=1\r\n", pictures))
+                                  .c_str(),
+                              false, &libs.images, &libs.coffer));
     }
 
     // A dialog of the fixture script (IDD_SMALL: 140 x 45 pixels) with a probe over all of it, placed at x.
@@ -47,7 +48,8 @@ protected:
     }
     std::vector<int32_t> FrontToBack() {
         std::vector<int32_t> ids;
-        for (DialogEntry* e = manager.GetOldestDialog(); e; e = manager.GetNextYoungerDialog(e)) ids.insert(ids.begin(), e->id);
+        for (DialogEntry* e = manager.GetOldestDialog(); e; e = manager.GetNextYoungerDialog(e))
+            ids.insert(ids.begin(), e->id);
         return ids;
     }
 };
@@ -118,7 +120,7 @@ TEST_F(CoreManager, LongShowFadeTakesInputAfterOneSecond) {
         int32_t alpha;
         bool enabled;
     };
-    const Step steps[] = {{100.0f, 0, false}, {100.5f, 31, false}, {101.5f, 95, false},
+    const Step steps[] = {{100.0f, 0, false},  {100.5f, 31, false}, {101.5f, 95, false},
                           {102.1f, 133, true}, {103.9f, 248, true}, {104.0f, 255, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.now);
@@ -316,7 +318,8 @@ TEST_F(CoreManager, IconDialogShowsOnePictureCentred) {
     EXPECT_EQ(dialog->GetSurfaceWidth(), 288);  // 128 dialog units at 9 x 16 pixels a cell
     EXPECT_EQ(dialog->GetSurfaceHeight(), 256);
     EXPECT_FALSE(manager.SetDialogIcon(id, Wide(tmp.path() / "missing.bmp").c_str()));
-    ASSERT_TRUE(manager.SetDialogIcon(id, Wide(std::filesystem::path(AQUA_FIXTURES) / "dib" / "rgb24_3x2.bmp").c_str()));
+    ASSERT_TRUE(
+        manager.SetDialogIcon(id, Wide(std::filesystem::path(AQUA_FIXTURES) / "dib" / "rgb24_3x2.bmp").c_str()));
     manager.ShowDialog(id, 0.0f);
     DialogSurfaceInfo info{};
     manager.RenderDialog(manager.GetDialogEntry(id), false, &info, false, nullptr);  // the first is whole

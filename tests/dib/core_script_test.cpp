@@ -55,9 +55,10 @@ protected:
     void SetUp() override {
         std::vector<std::pair<std::string, skins::RgbaImage>> pictures;
         AddStyle(pictures, "s", 10, 2, 2, 2, 2, 2);
-        ASSERT_TRUE(skin.Load(
-            Wide(WriteSkinArchive(tmp.path(), "NumRectStyles=1\r\nRectStyle001=s\r\nDialogStyle=1\r\n", pictures)).c_str(),
-            false, &libs.images, &libs.coffer));
+        ASSERT_TRUE(skin.Load(Wide(WriteSkinArchive(tmp.path(),
+                                                    "NumRectStyles=1\r\nRectStyle001=s\r\nDialogStyle=1\r\n", pictures))
+                                  .c_str(),
+                              false, &libs.images, &libs.coffer));
     }
 
     std::u16string Script(const std::string& text, const char* name = "test.rc") {
@@ -144,7 +145,8 @@ TEST_F(CoreScriptLoader, BuildsEveryControlOfTheFixtureTemplate) {
     const std::pair<const char*, int32_t> alignments[] = {{"IDC_LEFT", 0},  {"IDC_CENTRE", 1}, {"IDC_RIGHT", 2},
                                                           {"IDC_BLEFT", 0}, {"IDC_BRIGHT", 2}, {"IDC_BCENTRE", 1},
                                                           {"IDC_BARE", 1}};
-    for (const auto& [name, alignment] : alignments) EXPECT_EQ(dialog.FindControl(name)->GetAlignment(), alignment) << name;
+    for (const auto& [name, alignment] : alignments)
+        EXPECT_EQ(dialog.FindControl(name)->GetAlignment(), alignment) << name;
 
     // The list box's own bar; scroll bar directions from the first style word.
     auto* list = dynamic_cast<CDIBListBox*>(dialog.FindControl("IDC_LIST"));
@@ -175,13 +177,15 @@ TEST_F(CoreScriptLoader, BuildsEveryControlOfTheFixtureTemplate) {
 
     // Not made: a check box style that is not the first word, a picture that does not load, a class
     // the toolkit does not know.
-    for (const char* name : {"IDC_NOCHECK", "IDC_GONE", "IDC_OTHER"}) EXPECT_EQ(dialog.FindControl(name), nullptr) << name;
+    for (const char* name : {"IDC_NOCHECK", "IDC_GONE", "IDC_OTHER"})
+        EXPECT_EQ(dialog.FindControl(name), nullptr) << name;
 
     // The first tab stop (texts are none) has the focus; a button without styles is made and reported.
     EXPECT_FALSE(dialog.FindControl("IDC_LEFT")->IsFocused());
     EXPECT_TRUE(dialog.FindControl("IDC_BLEFT")->IsFocused());
     EXPECT_FALSE(dialog.FindControl("IDC_BRIGHT")->IsFocused());
-    EXPECT_NE(Journal().find("Error: Bad Parameters: Button Id='IDC_BARE' Text='Bare' Pos=(315,88) "), std::string::npos);
+    EXPECT_NE(Journal().find("Error: Bad Parameters: Button Id='IDC_BARE' Text='Bare' Pos=(315,88) "),
+              std::string::npos);
 }
 
 TEST_F(CoreScriptLoader, Utf16ScriptGivesTheSameDialog) {
@@ -207,9 +211,10 @@ TEST_F(CoreScriptLoader, TemplateSearchRule) {
 
     // A mismatch restarts the comparison at the next character without retrying it, so "AB DIALOG" is
     // not found behind a second "A".
-    const std::u16string script = Script("AAB DIALOG 0, 0, 40, 20\r\nFONT 8, \"Arial\"\r\nBEGIN\r\nEND\r\n"
-                                         "XAB DIALOG 0, 0, 40, 20\r\nFONT 8, \"Arial\"\r\nBEGIN\r\n"
-                                         "    EDITTEXT IDC_FOUND,1,1,10,10\r\nEND\r\n");
+    const std::u16string script = Script(
+        "AAB DIALOG 0, 0, 40, 20\r\nFONT 8, \"Arial\"\r\nBEGIN\r\nEND\r\n"
+        "XAB DIALOG 0, 0, 40, 20\r\nFONT 8, \"Arial\"\r\nBEGIN\r\n"
+        "    EDITTEXT IDC_FOUND,1,1,10,10\r\nEND\r\n");
     CDIBDialog ab;
     ASSERT_TRUE(ab.Init(script.c_str(), "AB", &skin, false));
     ASSERT_EQ(ab.GetControls().size(), 1u);
@@ -330,7 +335,10 @@ TEST(CoreScriptReaders, ReadersInBothEncodings) {
                 int32_t v = -1;
                 ok = wide ? reader.ReadNumberW(file, &v) : reader.ReadNumberA(file, &v);
                 if (ok) got = std::to_string(v);
-                if (ok) { EXPECT_TRUE(wide ? reader.LastDelimiterIsW(char16_t(c.delimiter)) : reader.LastDelimiterIsA(c.delimiter)); }
+                if (ok) {
+                    EXPECT_TRUE(wide ? reader.LastDelimiterIsW(char16_t(c.delimiter))
+                                     : reader.LastDelimiterIsA(c.delimiter));
+                }
             } else if (wide) {
                 WCHAR buffer[64];
                 ok = what == "word"     ? reader.ReadWordW(file, buffer, 64)
@@ -345,8 +353,12 @@ TEST(CoreScriptReaders, ReadersInBothEncodings) {
                 got = buffer;
             }
             EXPECT_EQ(ok, c.ok);
-            if (c.ok) { EXPECT_EQ(got, c.expected); }
-            if (what == "rest") { EXPECT_EQ(ftell(file), 0); }  // the position is put back
+            if (c.ok) {
+                EXPECT_EQ(got, c.expected);
+            }
+            if (what == "rest") {
+                EXPECT_EQ(ftell(file), 0);
+            }  // the position is put back
             fclose(file);
         }
     }
@@ -384,7 +396,9 @@ TEST_F(CoreScriptLoader, DefaultScriptHasTheMessageBoxesAndHelp) {
         EXPECT_EQ(std::u16string(dialog.GetFontFace()), u"MS Shell Dlg");
         ASSERT_EQ(dialog.GetControls().size(), t.controls.size());
         for (size_t i = 0; i < t.controls.size(); ++i) EXPECT_STREQ(dialog.GetControls()[i]->GetName(), t.controls[i]);
-        if (CDIBControl* text = dialog.FindControl("IDC_TEXT")) { EXPECT_NE(dynamic_cast<CDIBText*>(text), nullptr); }
+        if (CDIBControl* text = dialog.FindControl("IDC_TEXT")) {
+            EXPECT_NE(dynamic_cast<CDIBText*>(text), nullptr);
+        }
         // Every control lies inside the surface.
         for (CDIBControl* c : dialog.GetControls()) {
             EXPECT_LE(c->GetX() + c->GetWidth(), dialog.GetSurfaceWidth()) << c->GetName();

@@ -39,8 +39,8 @@ inline std::string Narrow(const WCHAR* text, int32_t length = -1) {
 
 // The view's tokens, blank-separated: words as their text, "_" a space, tags by name.
 inline std::string DescribeTokens(const CDIBText& view) {
-    static const char* const kNames[] = {"B", "/B", "H1", "/H1", "A", "/A", "HREF", "NAME", "IMG",
-                                         "TOPIC", "TAB", "BR", "P", "/P", "_", "W", "SPARE"};
+    static const char* const kNames[] = {"B",     "/B",  "H1", "/H1", "A",  "/A", "HREF", "NAME", "IMG",
+                                         "TOPIC", "TAB", "BR", "P",   "/P", "_",  "W",    "SPARE"};
     std::string out;
     const PslCPtrList* list = view.GetTokens();
     if (!list) return "no list";
@@ -68,8 +68,7 @@ inline std::string DescribeTokens(const CDIBText& view) {
                        std::to_string(img->m_nPictureHeight) + ")";
                 break;
             }
-            default:
-                out += (token->m_nType >= 0 && token->m_nType <= 16) ? kNames[token->m_nType] : "?";
+            default: out += (token->m_nType >= 0 && token->m_nType <= 16) ? kNames[token->m_nType] : "?";
         }
     }
     return out;

@@ -19,7 +19,8 @@ protected:
 TEST_P(HelpPages, LinksAnchorsPicturesAndBackLinks) {
     CDIBText view(nullptr);
     bool handled = false;
-    view.Notify(EDibMsg_Text_LoadHelpPage, &handled, reinterpret_cast<DIBARG>(win32::Utf8ToUtf16(GetParam()).c_str()), 0, 0);
+    view.Notify(EDibMsg_Text_LoadHelpPage, &handled, reinterpret_cast<DIBARG>(win32::Utf8ToUtf16(GetParam()).c_str()),
+                0, 0);
     ASSERT_TRUE(view.IsHML()) << GetParam();
 
     std::set<std::string> anchors, targets;

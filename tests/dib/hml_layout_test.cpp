@@ -153,7 +153,8 @@ TEST_F(HMLPageView, PicturesStartALineAndAreStretched) {
     EXPECT_EQ(LastY(), pictureTop + 10 + body.descent + body.height);
     // Drawn at 20 x 10 from the 4 x 2 picture: each source pixel covers 5 x 5.
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(surface.At(10 + x, 20 + pictureTop + y), Coded(7, x / 5, y / 5)) << x << "," << y;
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(surface.At(10 + x, 20 + pictureTop + y), Coded(7, x / 5, y / 5)) << x << "," << y;
     EXPECT_EQ(surface.At(10 + 20, 20 + pictureTop) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(surface.At(10, 20 + pictureTop + 10) & 0xFFFFFF, 0xFFFFFFu);
 

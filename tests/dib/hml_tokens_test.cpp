@@ -49,7 +49,8 @@ TEST(HMLTokens, PageTextBecomesTokens) {
         // A tag cut off by the end of the page does not match.
         {u"<HTML>x<B", "x<B"},
         // Characters above 1000 are words of their own unless punctuation follows.
-        {u"<HTML>\u65e5\u672c\u8a9e\u306e\u30c6\u30ad", "\xe6\x97\xa5 \xe6\x9c\xac \xe8\xaa\x9e \xe3\x81\xae \xe3\x83\x86 \xe3\x82\xad"},
+        {u"<HTML>\u65e5\u672c\u8a9e\u306e\u30c6\u30ad",
+         "\xe6\x97\xa5 \xe6\x9c\xac \xe8\xaa\x9e \xe3\x81\xae \xe3\x83\x86 \xe3\x82\xad"},
         {u"<HTML>\u65e5, x", "\xe6\x97\xa5, _ x"},
         {u"<HTML>\u65e5\u3002\u672c", "\xe6\x97\xa5\xe3\x80\x82 \xe6\x9c\xac"},
         {u"<HTML>\u0416\u0416", "\xd0\x96 \xd0\x96"},
@@ -132,11 +133,14 @@ TEST(HMLTokens, AParseReusesTheWordTokensOfTheLastOne) {
     EXPECT_EQ(DescribeTokens(view), "five _ six");
     for (CAifNode* node = view.GetTokens()->GetHead(); node; view.GetTokens()->GetNext(node)) {
         const auto* token = static_cast<const CHMLToken*>(view.GetTokens()->GetAt(node));
-        if (token->m_nType == HMLTOKEN_WORD) { EXPECT_TRUE(first.count(token)) << "a new word token was made"; }
+        if (token->m_nType == HMLTOKEN_WORD) {
+            EXPECT_TRUE(first.count(token)) << "a new word token was made";
+        }
     }
     // The two not reused wait, reset, in the spare list.
     ASSERT_EQ(view.GetSpareTokens()->GetCount(), 2);
-    const auto* spare = static_cast<const CHMLTokenText*>(view.GetSpareTokens()->GetAt(view.GetSpareTokens()->GetHead()));
+    const auto* spare = static_cast<const CHMLTokenText*>(
+        view.GetSpareTokens()->GetAt(view.GetSpareTokens()->GetHead()));
     EXPECT_EQ(spare->m_nType, HMLTOKEN_SPARE);
     EXPECT_EQ(spare->m_pText, nullptr);
     EXPECT_EQ(spare->m_nLength, 0);
@@ -177,7 +181,8 @@ TEST(HMLNodeList, NodesComeFromBlocksOfAHundredAndAreReused) {
     list.RemoveAt(list.GetTail(), true);
     EXPECT_EQ(list.GetCount(), 247);
     std::vector<int*> order;
-    for (CAifNode* node = list.GetHead(); node; list.GetNext(node)) order.push_back(static_cast<int*>(list.GetAt(node)));
+    for (CAifNode* node = list.GetHead(); node; list.GetNext(node))
+        order.push_back(static_cast<int*>(list.GetAt(node)));
     ASSERT_EQ(order.size(), 247u);
     EXPECT_EQ(order.front(), &values[1]);
     EXPECT_EQ(order[99], &values[100]);
@@ -206,7 +211,8 @@ TEST(HMLNodeList, NodesComeFromBlocksOfAHundredAndAreReused) {
 TEST(HMLPageFile, ReadsUtf16LittleEndianWithOrWithoutTheMark) {
     TempDir tmp;
     auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
-        std::ofstream(tmp.path() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(tmp.path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return win32::Utf8ToUtf16((tmp.path() / name).string());
     };
     const struct {

@@ -18,7 +18,8 @@ TEST(PNGFileManager, LibraryPathIsFolderBackslashName) {
         SetErrorMode(SEM_FAILCRITICALERRORS);
         EXPECT_FALSE(images.Init(c.folder)) << c.path;
         EXPECT_EQ(GetErrorMode(), 0u) << "the error mode is cleared before loading";
-        EXPECT_NE(journal.Text().find(std::string("ERROR: CPNGFileManager::Init(): ") + c.path + " not found, ERROR: 126"),
+        EXPECT_NE(journal.Text().find(std::string("ERROR: CPNGFileManager::Init(): ") + c.path +
+                                      " not found, ERROR: 126"),
                   std::string::npos)
             << c.path;
         PNGImageRecord record{};

@@ -29,10 +29,10 @@ protected:
         AddStyle(pictures, "a", 10, 4, 4, 2, 2, 2);
         AddStyle(pictures, "big", 20, 8, 8, 1, 3, 2);
         AddStyle(pictures, "hollow", 30, 4, 4, 2, 2, 2);
-        pictures.erase(std::find_if(pictures.begin(), pictures.end(), [](auto& p) { return p.first == "hollow_x.png"; }));
+        pictures.erase(
+            std::find_if(pictures.begin(), pictures.end(), [](auto& p) { return p.first == "hollow_x.png"; }));
         pictures.emplace_back("bare_x.png", CodedPicture(40, 2, 2));
-        return skin.Load(Wide(WriteSkinArchive(tmp.path(), kIni, pictures)).c_str(), tile, &libs.images,
-                         &libs.coffer);
+        return skin.Load(Wide(WriteSkinArchive(tmp.path(), kIni, pictures)).c_str(), tile, &libs.images, &libs.coffer);
     }
 
     // The part id drawn at every pixel of the rectangle, as rows of text ("." for untouched pixels).

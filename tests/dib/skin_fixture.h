@@ -123,8 +123,9 @@ inline const char* const kTickSuffixes[DIB_TICK_COUNT] = {"_on_i.png",  "_off_i.
 // centre centreW x centreH. Part p carries the id base + p.
 inline void AddStyle(std::vector<std::pair<std::string, skins::RgbaImage>>& pictures, const std::string& name, int base,
                      int corner, int side, int length, int centreW, int centreH) {
-    const int sizes[DIBPART_COUNT][2] = {{centreW, centreH}, {length, side}, {corner, corner}, {side, length}, {corner, corner},
-                                         {length, side},     {corner, corner}, {side, length}, {corner, corner}};
+    const int sizes[DIBPART_COUNT][2] = {{centreW, centreH}, {length, side},   {corner, corner},
+                                         {side, length},     {corner, corner}, {length, side},
+                                         {corner, corner},   {side, length},   {corner, corner}};
     for (int p = 0; p < DIBPART_COUNT; ++p)
         pictures.emplace_back(name + kPartSuffixes[p], CodedPicture(base + p, sizes[p][0], sizes[p][1]));
 }

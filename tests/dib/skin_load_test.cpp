@@ -93,7 +93,7 @@ TEST_F(SkinLoad, ReadsStylesPartsSlotsAndTicks) {
 
     // The slot number minus one; 0, missing, negative or past the count leave the slot unset.
     const std::vector<std::pair<int, int>> slots = {
-        {DIBSLOT_DIALOG, -1},  {DIBSLOT_BUTTON_IDLE, 1},    {DIBSLOT_EDIT, 2},         {DIBSLOT_LISTBOX, -1},
+        {DIBSLOT_DIALOG, -1},         {DIBSLOT_BUTTON_IDLE, 1},   {DIBSLOT_EDIT, 2},      {DIBSLOT_LISTBOX, -1},
         {DIBSLOT_SCROLLBAR_BACK, -1}, {DIBSLOT_PROGRESS_BAR, -1}, {DIBSLOT_GROUPBOX, -1},
     };
     for (const auto& [slot, style] : slots) EXPECT_EQ(skin.GetSlotStyle(slot), style) << slot;
@@ -164,11 +164,10 @@ TEST_F(SkinLoad, PicturesOfOneSkinStayWithinAPixelTotal) {
     } cases[] = {
         {"NumRectStyles=4\r\nRectStyle001=half\r\nRectStyle002=half\r\nRectStyle003=half\r\n"
          "RectStyle004=small\r\nTickBox=small\r\n",
-         {4096, 4096, 0, 0}, false},
-        {"NumRectStyles=3\r\nRectStyle001=half\r\nRectStyle002=tall\r\nRectStyle003=small\r\n",
-         {4096, 0, 0}, false},
-        {"NumRectStyles=2\r\nRectStyle001=small\r\nRectStyle002=half\r\nTickBox=small\r\n",
-         {2, 4096}, true},
+         {4096, 4096, 0, 0},
+         false},
+        {"NumRectStyles=3\r\nRectStyle001=half\r\nRectStyle002=tall\r\nRectStyle003=small\r\n", {4096, 0, 0}, false},
+        {"NumRectStyles=2\r\nRectStyle001=small\r\nRectStyle002=half\r\nTickBox=small\r\n", {2, 4096}, true},
     };
     std::vector<skins::ArchiveEntry> pictures = {{"half_x.png", half},
                                                  {"tall_x.png", LargeGreyPng(4096, 2049)},
@@ -226,9 +225,10 @@ TEST_F(SkinLoad, AnEntryThatDoesNotDecodeIsTriedOnce) {
 
 TEST_F(SkinLoad, KeysAreFoundWhereverTheyFirstOccur) {
     // No line or section structure, case-sensitive, the first occurrence wins.
-    ASSERT_TRUE(Load("[any]NumRectStyles=2 RectStyle001=a RectStyle002=big\r\n"
-                     "xxDialogStyle=2\r\nbuttonstyleidle=2\r\nEditStyle=2\r\nEditStyle=1\r\n"
-                     "RectStyle001=big\r\n"));
+    ASSERT_TRUE(
+        Load("[any]NumRectStyles=2 RectStyle001=a RectStyle002=big\r\n"
+             "xxDialogStyle=2\r\nbuttonstyleidle=2\r\nEditStyle=2\r\nEditStyle=1\r\n"
+             "RectStyle001=big\r\n"));
     EXPECT_EQ(skin.GetSlotStyle(DIBSLOT_DIALOG), 1);
     EXPECT_EQ(skin.GetSlotStyle(DIBSLOT_BUTTON_IDLE), -1);
     EXPECT_EQ(skin.GetSlotStyle(DIBSLOT_EDIT), 1);

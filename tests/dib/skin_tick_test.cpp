@@ -23,8 +23,9 @@ protected:
             pictures.emplace_back(std::string("tick") + kTickSuffixes[i], CodedPicture(30 + i, 6, 8));
             if (i != 5) pictures.emplace_back(std::string("dot") + kTickSuffixes[i], CodedPicture(40 + i, 8, 10));
         }
-        ASSERT_TRUE(skin.Load(Wide(WriteSkinArchive(tmp.path(), "NumRectStyles=1\r\nRectStyle001=a\r\n"
-                                                                "TickBox=tick\r\nRadioButton=dot\r\n",
+        ASSERT_TRUE(skin.Load(Wide(WriteSkinArchive(tmp.path(),
+                                                    "NumRectStyles=1\r\nRectStyle001=a\r\n"
+                                                    "TickBox=tick\r\nRadioButton=dot\r\n",
                                                     pictures))
                                   .c_str(),
                               false, &libs.images, &libs.coffer));
@@ -93,8 +94,10 @@ TEST_F(SkinTick, PlainDrawModesDrawVectorTicksInTheTablesColours) {
         BYTE alpha;
         COLORREF pen;
     } cases[] = {
-        {false, false, 255, RGB(7, 0, 0)}, {false, true, 255, RGB(8, 0, 0)},
-        {true, true, 255, RGB(9, 0, 0)},   {false, true, 80, RGB(9, 0, 0)},
+        {false, false, 255, RGB(7, 0, 0)},
+        {false, true, 255, RGB(8, 0, 0)},
+        {true, true, 255, RGB(9, 0, 0)},
+        {false, true, 80, RGB(9, 0, 0)},
     };
     for (const auto& c : cases) {
         for (bool radio : {false, true}) {

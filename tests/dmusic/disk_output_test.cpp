@@ -50,12 +50,13 @@ TEST(AudioDiskOutput, TheEffectIsWrittenAtTheSetVolume) {
     ASSERT_EQ(segment->Download(path), S_OK);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // some silence first
-    ASSERT_EQ(performance->PlaySegmentEx(segment, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path), S_OK);
+    ASSERT_EQ(performance->PlaySegmentEx(segment, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path),
+              S_OK);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (performance->IsPlaying(segment, nullptr) == S_OK && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and silence after
-    performance->CloseDown();  // closes the device and its file
+    performance->CloseDown();                                     // closes the device and its file
     path->Release();
     segment->Release();
     performance->Release();
@@ -74,7 +75,6 @@ TEST(AudioDiskOutput, TheEffectIsWrittenAtTheSetVolume) {
     ASSERT_GT(start, 0u);
     ASSERT_GE(written.size(), start + samples.size() + 1);
     const double gain = std::pow(10.0, -600 / 2000.0);
-    for (size_t i = 0; i < samples.size(); ++i)
-        ASSERT_NEAR(written[start + i], samples[i] * gain, 1.0) << i;
+    for (size_t i = 0; i < samples.size(); ++i) ASSERT_NEAR(written[start + i], samples[i] * gain, 1.0) << i;
     for (size_t i = start + samples.size(); i < written.size(); ++i) ASSERT_EQ(written[i], 0) << i;
 }

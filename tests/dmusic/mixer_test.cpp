@@ -44,8 +44,8 @@ TEST(AudioMixer, GainFollowsHundredthsOfADecibel) {
     const struct {
         int32_t hundredths;
         double gain;
-    } cases[] = {{0, 1.0}, {-600, 0.501187}, {-2000, 0.1}, {-4000, 0.01}, {-9599, 1.6e-5}, {-9600, 0.0}, {-10000, 0.0},
-                 {300, 1.0}};
+    } cases[] = {{0, 1.0},        {-600, 0.501187}, {-2000, 0.1},  {-4000, 0.01},
+                 {-9599, 1.6e-5}, {-9600, 0.0},     {-10000, 0.0}, {300, 1.0}};
     for (const auto& c : cases) EXPECT_NEAR(GainFromHundredths(c.hundredths), c.gain, 1e-6) << c.hundredths;
 }
 
@@ -57,7 +57,8 @@ TEST(AudioMixer, PlaysAtThePathVolumeAndSumsTwoEffects) {
     const WaveData b = Mono(22050, {10000, 10000});
     ASSERT_GE(mixer.StartVoice(&a, loud, 0, &kOwnerA, false), 0);
     ASSERT_GE(mixer.StartVoice(&b, quiet, 0, &kOwnerB, false), 0);
-    EXPECT_EQ(RenderLeft(mixer, 6), (std::vector<int>{1000 + Scaled(10000, -600), -2000 + Scaled(10000, -600), 3000, 4000, 0, 0}));
+    EXPECT_EQ(RenderLeft(mixer, 6),
+              (std::vector<int>{1000 + Scaled(10000, -600), -2000 + Scaled(10000, -600), 3000, 4000, 0, 0}));
     int ended = 0;
     mixer.Reap([&](int) { ++ended; });
     EXPECT_EQ(ended, 2);
@@ -90,7 +91,9 @@ TEST(AudioMixer, LoopsForEverAcrossRendersUntilStopped) {
     const int path = mixer.AddPath(false, true);
     const WaveData w = Mono(22050, {5, 6});
     mixer.StartVoice(&w, path, Mixer::kRepeatForever, &kOwnerA, false);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(RenderLeft(mixer, 5), (i % 2 == 0 ? std::vector<int>{5, 6, 5, 6, 5} : std::vector<int>{6, 5, 6, 5, 6}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(RenderLeft(mixer, 5),
+                  (i % 2 == 0 ? std::vector<int>{5, 6, 5, 6, 5} : std::vector<int>{6, 5, 6, 5, 6}));
     EXPECT_TRUE(mixer.IsPlaying(&kOwnerA));
     mixer.StopOwner(&kOwnerA);
     EXPECT_FALSE(mixer.IsPlaying(&kOwnerA));

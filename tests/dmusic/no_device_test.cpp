@@ -9,7 +9,8 @@ TEST(AudioNoSoundDevice, InitAudioFailsAndNothingPlays) {
     ASSERT_EQ(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance8,
                                reinterpret_cast<void**>(&performance)),
               S_OK);
-    EXPECT_EQ(performance->InitAudio(nullptr, nullptr, nullptr, DMUS_APATH_DYNAMIC_STEREO, 128, DMUS_AUDIOF_ALL, nullptr),
+    EXPECT_EQ(performance->InitAudio(nullptr, nullptr, nullptr, DMUS_APATH_DYNAMIC_STEREO, 128, DMUS_AUDIOF_ALL,
+                                     nullptr),
               DSERR_NODRIVER);
     IDirectMusicAudioPath8* path = nullptr;
     EXPECT_EQ(performance->CreateStandardAudioPath(DMUS_APATH_DYNAMIC_STEREO, 1, TRUE, &path), DMUS_E_NOT_INIT);

@@ -141,7 +141,8 @@ TEST_F(AudioPerformanceTest, InitAudioOpensTheDeviceOnceWithItsDefaultPath) {
     params.dwSize = sizeof params;
     params.dwValidData = DMUS_AUDIOPARAMS_SAMPLERATE;
     params.dwSampleRate = 22050;
-    ASSERT_EQ(performance->InitAudio(nullptr, nullptr, nullptr, DMUS_APATH_DYNAMIC_STEREO, 64, DMUS_AUDIOF_ALL, &params),
+    ASSERT_EQ(performance->InitAudio(nullptr, nullptr, nullptr, DMUS_APATH_DYNAMIC_STEREO, 64, DMUS_AUDIOF_ALL,
+                                     &params),
               S_OK);
     EXPECT_EQ(params.dwSampleRate, 22050u);
     EXPECT_EQ(Init(), DMUS_E_ALREADY_INITED);
@@ -205,7 +206,8 @@ TEST_F(AudioPerformanceTest, PlayNeedsADownloadAndStopEndsIt) {
 
     IDirectMusicAudioPath8* path = NewPath();
     ASSERT_EQ(segment->Download(path), S_OK);  // a path counts for its performance
-    EXPECT_EQ(performance->PlaySegmentEx(segment, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path), S_OK);
+    EXPECT_EQ(performance->PlaySegmentEx(segment, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path),
+              S_OK);
     EXPECT_EQ(performance->IsPlaying(segment, nullptr), S_OK);
     EXPECT_EQ(performance->Stop(segment, nullptr, 0, DMUS_SEGF_SECONDARY), S_OK);
     EXPECT_EQ(performance->IsPlaying(segment, nullptr), S_FALSE);
@@ -225,7 +227,8 @@ TEST_F(AudioPerformanceTest, AOneShotEndsByItselfAndTheOthersKeepTheirReferences
     IDirectMusicAudioPath8* path = NewPath();
     for (IDirectMusicSegment8* s : {shortOne, loop}) ASSERT_EQ(s->Download(performance), S_OK);
     loop->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
-    ASSERT_EQ(performance->PlaySegmentEx(shortOne, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path), S_OK);
+    ASSERT_EQ(performance->PlaySegmentEx(shortOne, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path),
+              S_OK);
     ASSERT_EQ(performance->PlaySegmentEx(loop, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, path), S_OK);
 
     // A play holds its segment and path: the caller may let go of both while it sounds.
@@ -252,7 +255,8 @@ TEST_F(AudioPerformanceTest, APrimaryPlayReplacesThePreviousPrimary) {
     IDirectMusicSegment8* effect = Tone(1.0);
     for (IDirectMusicSegment8* s : {first, second, effect}) ASSERT_EQ(s->Download(performance), S_OK);
     ASSERT_EQ(performance->PlaySegmentEx(first, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), S_OK);
-    ASSERT_EQ(performance->PlaySegmentEx(effect, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(performance->PlaySegmentEx(effect, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, nullptr),
+              S_OK);
     ASSERT_EQ(performance->PlaySegmentEx(second, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(performance->IsPlaying(first, nullptr), S_FALSE);
     EXPECT_EQ(performance->IsPlaying(second, nullptr), S_OK);

@@ -89,7 +89,11 @@ TEST(AudioWaveParse, RefusesWhatItCannotPlay) {
         {"format chunk too short", Riff(shortFormat), WaveResult::NoFormat},
         {"no format", Riff(noFormat), WaveResult::NoFormat},
         {"no data", Riff(noData), WaveResult::NoData},
-        {"float samples", format([](Format& f) { f.tag = 3; f.bits = 32; }), WaveResult::Unsupported},
+        {"float samples", format([](Format& f) {
+             f.tag = 3;
+             f.bits = 32;
+         }),
+         WaveResult::Unsupported},
         {"three channels", format([](Format& f) { f.channels = 3; }), WaveResult::Unsupported},
         {"no channels", format([](Format& f) { f.channels = 0; }), WaveResult::Unsupported},
         {"24 bits", format([](Format& f) { f.bits = 24; }), WaveResult::Unsupported},

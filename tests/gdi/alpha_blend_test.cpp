@@ -29,7 +29,7 @@ TEST(GdiAlphaBlend, PixelFormula) {
         {0x80404040, 0xFFFFFFFF, 128, AC_SRC_ALPHA, 0xFFDFDFDF},  // constant alpha scales first
         {0x80404040, 0x00000000, 255, AC_SRC_ALPHA, 0x80404040},  // alpha builds up in the destination
         {0x80404040, 0x80000000, 255, AC_SRC_ALPHA, 0xC0404040},
-        {0x00FF0000, 0xFF0000FF, 128, 0, 0x7F80007F},              // constant only, alpha byte included
+        {0x00FF0000, 0xFF0000FF, 128, 0, 0x7F80007F},  // constant only, alpha byte included
         {0x00FF0000, 0xFF0000FF, 0, 0, 0xFF0000FF},
         {0x00FF0000, 0xFF0000FF, 255, 0, 0x00FF0000},
         {0xFF808080, 0x00000000, 0, AC_SRC_ALPHA, 0x00000000},
@@ -39,7 +39,8 @@ TEST(GdiAlphaBlend, PixelFormula) {
         src.At(0, 0) = c.src;
         dst.At(0, 0) = c.dst;
         EXPECT_TRUE(AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, Blend(c.constant, c.format)));
-        EXPECT_EQ(Hex(dst.At(0, 0)), Hex(c.expected)) << Hex(c.src) << " over " << Hex(c.dst) << " sca " << int(c.constant);
+        EXPECT_EQ(Hex(dst.At(0, 0)), Hex(c.expected))
+            << Hex(c.src) << " over " << Hex(c.dst) << " sca " << int(c.constant);
     }
 }
 
@@ -90,7 +91,7 @@ TEST(GdiAlphaBlend, BadArgumentsFail) {
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
     }
     EXPECT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 2, dst.dc(), 2, 2, 2, 2, Blend(255, 0)));  // apart: fine
-    EXPECT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 2, rgbDc, 0, 0, 2, 2, Blend(100, 0)));   // constant alpha from 24 bits
+    EXPECT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 2, rgbDc, 0, 0, 2, 2, Blend(100, 0)));     // constant alpha from 24 bits
     EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 2, 2, nullptr, 0, 0, 2, 2, Blend(255, 0)));
     SelectObject(rgbDc, old);
     DeleteObject(rgb);

@@ -55,13 +55,26 @@ TEST(GdiAlphaRules, PlainDrawingWritesZeroAlpha) {
         const char* name;
         std::function<void(HDC)> draw;
     } cases[] = {
-        {"FillRect", [](HDC dc) { RECT r{2, 2, 20, 10}; FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))); }},
-        {"FrameRect", [](HDC dc) { RECT r{2, 2, 20, 10}; FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }},
+        {"FillRect",
+         [](HDC dc) {
+             RECT r{2, 2, 20, 10};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         }},
+        {"FrameRect",
+         [](HDC dc) {
+             RECT r{2, 2, 20, 10};
+             FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         }},
         {"PatBlt PATCOPY", [](HDC dc) { PatBlt(dc, 1, 1, 9, 9, PATCOPY); }},
         {"PatBlt BLACKNESS", [](HDC dc) { PatBlt(dc, 1, 1, 9, 9, BLACKNESS); }},
         {"PatBlt WHITENESS", [](HDC dc) { PatBlt(dc, 1, 1, 9, 9, WHITENESS); }},
-        {"LineTo", [](HDC dc) { MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 30, 15); }},
-        {"wide LineTo", [](HDC dc) {
+        {"LineTo",
+         [](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 30, 15);
+         }},
+        {"wide LineTo",
+         [](HDC dc) {
              HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 200, 0));
              HGDIOBJ old = SelectObject(dc, pen);
              MoveToEx(dc, 2, 2, nullptr);
@@ -70,28 +83,35 @@ TEST(GdiAlphaRules, PlainDrawingWritesZeroAlpha) {
          }},
         {"Rectangle", [](HDC dc) { Rectangle(dc, 3, 3, 25, 14); }},
         {"Ellipse", [](HDC dc) { Ellipse(dc, 3, 3, 25, 14); }},
-        {"TextOut", [font](HDC dc) {
+        {"TextOut",
+         [font](HDC dc) {
              HGDIOBJ old = SelectObject(dc, font);
              SetTextColor(dc, RGB(255, 255, 255));
              SetBkMode(dc, TRANSPARENT);
              TextOutW(dc, 1, 0, u"Wg", 2);
              SelectObject(dc, old);
          }},
-        {"opaque TextOut", [font](HDC dc) {
+        {"opaque TextOut",
+         [font](HDC dc) {
              HGDIOBJ old = SelectObject(dc, font);
              SetBkMode(dc, OPAQUE);
              SetBkColor(dc, RGB(9, 9, 9));
              TextOutW(dc, 1, 0, u"Wg", 2);
              SelectObject(dc, old);
          }},
-        {"DrawText", [font](HDC dc) {
+        {"DrawText",
+         [font](HDC dc) {
              HGDIOBJ old = SelectObject(dc, font);
              SetBkMode(dc, TRANSPARENT);
              RECT r{0, 0, 32, 16};
              DrawTextW(dc, u"&Ok", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
              SelectObject(dc, old);
          }},
-        {"ExtTextOut ETO_OPAQUE", [](HDC dc) { RECT r{4, 4, 12, 12}; ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr); }},
+        {"ExtTextOut ETO_OPAQUE",
+         [](HDC dc) {
+             RECT r{4, 4, 12, 12};
+             ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+         }},
     };
     for (const Case& c : cases) {
         Surface s(32, 16);
@@ -244,7 +264,8 @@ TEST(GdiBlit, StretchModes) {
         const int x = c.width < 0 ? -c.width : 0;
         EXPECT_TRUE(StretchBlt(dst.dc(), x, 0, c.width, 1, src.dc(), 0, 0, 4, 1, SRCCOPY));
         for (size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_EQ(dst.At(static_cast<int>(i), 0), c.expected[i]) << "mode " << c.mode << " width " << c.width << " pixel " << i;
+            EXPECT_EQ(dst.At(static_cast<int>(i), 0), c.expected[i])
+                << "mode " << c.mode << " width " << c.width << " pixel " << i;
     }
     // A mirrored source reads right to left too; heights mirror the same way.
     Surface column(1, 3), dst(1, 3);

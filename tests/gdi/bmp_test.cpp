@@ -20,8 +20,14 @@ namespace {
 
 struct BmpLayout {
     BmpLayout(int w, int h, int depth, DWORD comp = BI_RGB, std::vector<RGBQUAD> table = {},
-            std::array<DWORD, 3> bitMasks = {0, 0, 0}, DWORD header = 40)
-        : width(w), height(h), bpp(depth), compression(comp), colors(std::move(table)), masks(bitMasks), headerSize(header) {}
+              std::array<DWORD, 3> bitMasks = {0, 0, 0}, DWORD header = 40)
+        : width(w),
+          height(h),
+          bpp(depth),
+          compression(comp),
+          colors(std::move(table)),
+          masks(bitMasks),
+          headerSize(header) {}
     int width;
     int height;  // negative: rows from the top
     int bpp;
@@ -106,7 +112,8 @@ std::vector<uint8_t> MakeBmp(const BmpLayout& s, const std::function<uint32_t(in
 
 std::vector<RGBQUAD> Ramp(int n) {
     std::vector<RGBQUAD> c;
-    for (int i = 0; i < n; ++i) c.push_back(RGBQUAD{static_cast<BYTE>(i * 3), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7 % 256), 0});
+    for (int i = 0; i < n; ++i)
+        c.push_back(RGBQUAD{static_cast<BYTE>(i * 3), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7 % 256), 0});
     return c;
 }
 
@@ -115,10 +122,12 @@ uint32_t Bgra(const RGBQUAD& q) { return (static_cast<uint32_t>(q.rgbRed) << 16)
 class BmpFiles : public ::testing::Test {
 protected:
     std::u16string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(tmp.path() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(tmp.path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return win32::Utf8ToUtf16((tmp.path() / name).string());
     }
-    HBITMAP Load(const std::u16string& path, UINT flags = LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE, int w = 0, int h = 0) {
+    HBITMAP Load(const std::u16string& path, UINT flags = LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE,
+                 int w = 0, int h = 0) {
         return static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, w, h, flags));
     }
     // The bitmap's pixels as a 32-bit surface sees them.
@@ -157,16 +166,36 @@ TEST_F(BmpFiles, EveryDepthLoadsWithItsColours) {
         {"1 bit", {9, 3, 1, BI_RGB, two}, [](int x, int y) { return (x + y) % 2u; }, paletted(two)},
         {"4 bits", {5, 3, 4, BI_RGB, sixteen}, [](int x, int y) { return (x * 3 + y) % 16u; }, paletted(sixteen)},
         {"8 bits", {3, 2, 8, BI_RGB, all}, [](int x, int y) { return x * 80u + y; }, paletted(all)},
-        {"8 bits, 20 colours, top-down", {7, -3, 8, BI_RGB, some}, [](int x, int y) { return (x + 7u * y) % 20; }, paletted(some)},
-        {"8 bits, core header", {3, 2, 8, BI_RGB, all, {}, 12}, [](int x, int y) { return 255u - x - y; }, paletted(all)},
-        {"16 bits", {3, 2, 16}, [](int x, int y) { return x == 0 ? 0x7C00u : x == 1 ? 0x03E0u : (y ? 0x001Fu : 0x7FFFu); }, rgb555},
-        {"16 bits 565", {2, 1, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}}, [](int x, int) { return x ? 0xF800u : 0x07E0u; },
+        {"8 bits, 20 colours, top-down",
+         {7, -3, 8, BI_RGB, some},
+         [](int x, int y) { return (x + 7u * y) % 20; },
+         paletted(some)},
+        {"8 bits, core header",
+         {3, 2, 8, BI_RGB, all, {}, 12},
+         [](int x, int y) { return 255u - x - y; },
+         paletted(all)},
+        {"16 bits",
+         {3, 2, 16},
+         [](int x, int y) { return x == 0   ? 0x7C00u
+                                   : x == 1 ? 0x03E0u
+                                            : (y ? 0x001Fu : 0x7FFFu); },
+         rgb555},
+        {"16 bits 565",
+         {2, 1, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}},
+         [](int x, int) { return x ? 0xF800u : 0x07E0u; },
          [](uint32_t v) { return v == 0xF800 ? 0x00FF0000u : 0x0000FF00u; }},
-        {"24 bits", {5, 3, 24}, [](int x, int y) { return 0x010203u * (x + 1) + 0x100000u * y; }, [](uint32_t v) { return v; }},
-        {"32 bits with alpha", {3, 2, 32}, [](int x, int y) { return 0x40000000u * (x + 1) + 0x00112233u * (y + 1); },
+        {"24 bits",
+         {5, 3, 24},
+         [](int x, int y) { return 0x010203u * (x + 1) + 0x100000u * y; },
          [](uint32_t v) { return v; }},
-        {"32 bits, V4 header, top-down", {2, -2, 32, BI_BITFIELDS, {}, {0xFF0000, 0xFF00, 0xFF}, 108},
-         [](int x, int y) { return 0x80000000u | (0x00102030u * (x + 2 * y + 1)); }, [](uint32_t v) { return v; }},
+        {"32 bits with alpha",
+         {3, 2, 32},
+         [](int x, int y) { return 0x40000000u * (x + 1) + 0x00112233u * (y + 1); },
+         [](uint32_t v) { return v; }},
+        {"32 bits, V4 header, top-down",
+         {2, -2, 32, BI_BITFIELDS, {}, {0xFF0000, 0xFF00, 0xFF}, 108},
+         [](int x, int y) { return 0x80000000u | (0x00102030u * (x + 2 * y + 1)); },
+         [](uint32_t v) { return v; }},
     };
     for (const Case& c : cases) {
         const std::u16string path = Write("image.bmp", MakeBmp(c.layout, c.raw));
@@ -198,7 +227,8 @@ TEST_F(BmpFiles, EveryDepthLoadsWithItsColours) {
 
 TEST_F(BmpFiles, DeviceBitmapsAndSizes) {
     const std::vector<RGBQUAD> table = Ramp(256);
-    const std::u16string path = Write("pic.bmp", MakeBmp({3, 2, 8, BI_RGB, table}, [](int x, int y) { return x + 3u * y; }));
+    const std::u16string path = Write("pic.bmp",
+                                      MakeBmp({3, 2, 8, BI_RGB, table}, [](int x, int y) { return x + 3u * y; }));
     HBITMAP device = Load(path, LR_LOADFROMFILE);
     ASSERT_NE(device, nullptr);
     BITMAP bm{};
@@ -270,7 +300,8 @@ TEST_F(BmpFiles, DamagedFilesFailCleanly) {
     }
     // Every cut of a good file fails the same way (a cut inside the last row's padding included).
     for (size_t n = 0; n < good.size(); ++n) {
-        const std::u16string path = Write("cut.bmp", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+        const std::u16string path = Write("cut.bmp",
+                                          std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
         EXPECT_EQ(Load(path), nullptr) << n;
     }
     // Masks that overlap, or have holes.
@@ -330,7 +361,8 @@ TEST_F(BmpFiles, UnsupportedRequestsAreRefused) {
 // program's resources (registered here as a compiled .res image).
 TEST(BmpResources, LoadedFromTheProgramsResources) {
     const std::vector<RGBQUAD> table = Ramp(16);
-    const std::vector<uint8_t> data = MakeBmp({4, 2, 4, BI_RGB, table}, [](int x, int y) { return x + 4u * y; }, false);
+    const std::vector<uint8_t> data = MakeBmp(
+        {4, 2, 4, BI_RGB, table}, [](int x, int y) { return x + 4u * y; }, false);
     static std::vector<uint8_t> res;  // must outlive the run
     auto entry = [](std::vector<uint8_t>& out, WORD type, WORD name, const std::vector<uint8_t>& bytes) {
         Put32(out, static_cast<uint32_t>(bytes.size()));
@@ -353,7 +385,8 @@ TEST(BmpResources, LoadedFromTheProgramsResources) {
     ASSERT_TRUE(win32::RegisterProgramResources(res.data(), res.size()));
     HINSTANCE program = GetModuleHandleW(nullptr);
 
-    HBITMAP dib = static_cast<HBITMAP>(LoadImageW(program, MAKEINTRESOURCEW(7301), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP dib = static_cast<HBITMAP>(
+        LoadImageW(program, MAKEINTRESOURCEW(7301), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     ASSERT_NE(dib, nullptr);
     BITMAP bm{};
     GetObjectW(dib, sizeof bm, &bm);

@@ -25,7 +25,8 @@ std::vector<std::string> Describe(const gdi::LaidText& t) {
         std::string s = std::to_string(line.y) + ":";
         for (const gdi::LaidSegment& seg : line.segments)
             s += " " + std::to_string(seg.x) + "=" + win32::Utf16ToUtf8(t.text.substr(seg.start, seg.length));
-        for (const gdi::LaidUnderline& u : line.underlines) s += " _" + std::to_string(u.x) + "+" + std::to_string(u.width);
+        for (const gdi::LaidUnderline& u : line.underlines)
+            s += " _" + std::to_string(u.x) + "+" + std::to_string(u.width);
         out.push_back(s);
     }
     return out;
@@ -68,7 +69,13 @@ TEST(DrawTextLayout, Rules) {
         {"tab stop count", u"a\tb", DT_EXPANDTABS | DT_TABSTOP | (2 << 8), 100, {"0: 0=a 20=b"}, 20, 30},
         {"tabs wrap as blanks", u"aaaa\tbbbb", DT_EXPANDTABS | DT_WORDBREAK, 100, {"0: 0=aaaa", "20: 0=bbbb"}, 40, 40},
         {"centred", u"ab", DT_CENTER | DT_SINGLELINE, 100, {"0: 40=ab"}, 20, 20},
-        {"centred, wider than the rectangle", u"abcdefghijkl", DT_CENTER | DT_SINGLELINE, 100, {"0: -10=abcdefghijkl"}, 20, 120},
+        {"centred, wider than the rectangle",
+         u"abcdefghijkl",
+         DT_CENTER | DT_SINGLELINE,
+         100,
+         {"0: -10=abcdefghijkl"},
+         20,
+         120},
         {"right", u"ab", DT_RIGHT | DT_SINGLELINE, 100, {"0: 80=ab"}, 20, 20},
         {"each wrapped line centred", u"aaa b", DT_CENTER | DT_WORDBREAK, 35, {"0: 2=aaa", "20: 12=b"}, 40, 30},
         {"vertically centred", u"ab", DT_VCENTER | DT_SINGLELINE, 100, {"40: 0=ab"}, 60, 20},
@@ -76,11 +83,27 @@ TEST(DrawTextLayout, Rules) {
         {"no vertical placement on several lines", u"ab", DT_VCENTER | DT_BOTTOM, 100, {"0: 0=ab"}, 20, 20},
         {"narrow characters", u"!!!", DT_SINGLELINE, 100, {"0: 0=!!!"}, 20, 12},
         {"CJK breaks between characters",
-         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8", DT_WORDBREAK, 35,
-         {"0: 0=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "20: 0=\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9", "40: 0=\xE3\x83\x88"}, 60, 30},
-        {"no line starts with a closing mark", u"\u3042\u3044\u3002\u3046", DT_WORDBREAK, 25,
-         {"0: 0=\xE3\x81\x82", "20: 0=\xE3\x81\x84\xE3\x80\x82", "40: 0=\xE3\x81\x86"}, 60, 20},
-        {"Latin then CJK", u"abc\u65E5\u672C", DT_WORDBREAK, 45, {"0: 0=abc\xE6\x97\xA5", "20: 0=\xE6\x9C\xAC"}, 40, 40},
+         u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8",
+         DT_WORDBREAK,
+         35,
+         {"0: 0=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "20: 0=\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9",
+          "40: 0=\xE3\x83\x88"},
+         60,
+         30},
+        {"no line starts with a closing mark",
+         u"\u3042\u3044\u3002\u3046",
+         DT_WORDBREAK,
+         25,
+         {"0: 0=\xE3\x81\x82", "20: 0=\xE3\x81\x84\xE3\x80\x82", "40: 0=\xE3\x81\x86"},
+         60,
+         20},
+        {"Latin then CJK",
+         u"abc\u65E5\u672C",
+         DT_WORDBREAK,
+         45,
+         {"0: 0=abc\xE6\x97\xA5", "20: 0=\xE6\x9C\xAC"},
+         40,
+         40},
         {"a surrogate pair is one character", u"\U00020BB7x", DT_SINGLELINE, 100, {"0: 0=\xF0\xA0\xAE\xB7x"}, 20, 20},
     };
     for (const Case& c : cases) {
@@ -105,7 +128,8 @@ TEST(DrawTextLayout, RectangleOffset) {
 class DrawTextFont : public ::testing::Test {
 protected:
     void SetUp() override {
-        font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, VARIABLE_PITCH, u"Arial");
+        font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, VARIABLE_PITCH,
+                           u"Arial");
         ASSERT_NE(font, nullptr);
         old = SelectObject(s.dc(), font);
         SetTextColor(s.dc(), RGB(255, 255, 255));

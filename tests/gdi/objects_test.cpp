@@ -125,8 +125,11 @@ TEST(GdiObjects, StockObjects) {
     struct Case {
         int index;
         COLORREF color;
-    } brushes[] = {{WHITE_BRUSH, 0xFFFFFF}, {LTGRAY_BRUSH, 0xC0C0C0}, {GRAY_BRUSH, 0x808080},
-                   {DKGRAY_BRUSH, 0x404040}, {BLACK_BRUSH, 0}};
+    } brushes[] = {{WHITE_BRUSH, 0xFFFFFF},
+                   {LTGRAY_BRUSH, 0xC0C0C0},
+                   {GRAY_BRUSH, 0x808080},
+                   {DKGRAY_BRUSH, 0x404040},
+                   {BLACK_BRUSH, 0}};
     for (const Case& c : brushes) {
         LOGBRUSH lb{};
         ASSERT_EQ(GetObjectW(GetStockObject(c.index), sizeof lb, &lb), static_cast<int>(sizeof lb)) << c.index;
@@ -231,9 +234,12 @@ TEST(GdiObjects, DibSectionArgumentsAreChecked) {
         DWORD compression;
         UINT usage;
     } bad[] = {
-        {0, 4, 32, BI_RGB, DIB_RGB_COLORS},      {4, 0, 32, BI_RGB, DIB_RGB_COLORS},
-        {4, 4, 7, BI_RGB, DIB_RGB_COLORS},       {4, 4, 32, BI_RLE8, DIB_RGB_COLORS},
-        {4, 4, 24, BI_BITFIELDS, DIB_RGB_COLORS}, {4, 4, 8, BI_RGB, DIB_PAL_COLORS},
+        {0, 4, 32, BI_RGB, DIB_RGB_COLORS},
+        {4, 0, 32, BI_RGB, DIB_RGB_COLORS},
+        {4, 4, 7, BI_RGB, DIB_RGB_COLORS},
+        {4, 4, 32, BI_RLE8, DIB_RGB_COLORS},
+        {4, 4, 24, BI_BITFIELDS, DIB_RGB_COLORS},
+        {4, 4, 8, BI_RGB, DIB_PAL_COLORS},
         {100000, 100000, 32, BI_RGB, DIB_RGB_COLORS},
     };
     for (const Case& c : bad) {
@@ -266,7 +272,8 @@ TEST(GdiObjects, ColourTableOfPaletteDib) {
     info.h.biPlanes = 1;
     info.h.biBitCount = 8;
     info.h.biClrUsed = 16;
-    for (int i = 0; i < 16; ++i) info.colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 2), static_cast<BYTE>(i * 3), 0};
+    for (int i = 0; i < 16; ++i)
+        info.colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 2), static_cast<BYTE>(i * 3), 0};
     HBITMAP bm = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, nullptr, nullptr, 0);
     ASSERT_NE(bm, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
@@ -289,9 +296,21 @@ TEST(GdiObjects, MulDivRoundsHalvesAwayFromZero) {
     struct Case {
         int a, b, c, result;
     } cases[] = {
-        {10, 96, 72, 13},  {9, 96, 72, 12},    {11, 96, 72, 15},   {1, 1, 2, 1},         {-1, 1, 2, -1},
-        {3, 1, -2, -2},    {-3, -1, 2, 2},     {7, 1, 3, 2},       {8, 1, 3, 3},         {0, 5, 7, 0},
-        {5, 1, 0, -1},     {INT_MAX, 2, 1, -1}, {INT_MAX, 2, 2, INT_MAX}, {INT_MIN, 1, 1, INT_MIN}, {INT_MIN, -1, 1, -1},
+        {10, 96, 72, 13},
+        {9, 96, 72, 12},
+        {11, 96, 72, 15},
+        {1, 1, 2, 1},
+        {-1, 1, 2, -1},
+        {3, 1, -2, -2},
+        {-3, -1, 2, 2},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {0, 5, 7, 0},
+        {5, 1, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MAX, 2, 2, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {INT_MIN, -1, 1, -1},
         {100000, 100000, 100000, 100000},
     };
     for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
@@ -378,6 +397,7 @@ TEST(GdiObjects, Palettes) {
             if (e.peRed == red && e.peGreen == green && e.peBlue == blue) return true;
         return false;
     };
-    EXPECT_TRUE(has(255, 0, 0) && has(0, 255, 0) && has(0, 0, 255) && has(0, 0, 0) && has(255, 255, 255) && has(51, 102, 153));
+    EXPECT_TRUE(has(255, 0, 0) && has(0, 255, 0) && has(0, 0, 255) && has(0, 0, 0) && has(255, 255, 255) &&
+                has(51, 102, 153));
     DeleteObject(halftone);
 }

@@ -99,8 +99,10 @@ TEST(GdiShapes, Rectangles) {
         {"hollow brush", PS_SOLID, 1, NULL_BRUSH, "........\n.#####..\n.#...#..\n.#...#..\n.#####..\n........\n"},
         {"null pen", PS_NULL, 1, WHITE_BRUSH, "........\n.oooo...\n.oooo...\n.oooo...\n........\n........\n"},
         // The two-pixel pen straddles the edge, its extra pixel towards the top left.
-        {"wide pen on the edge", PS_SOLID, 2, WHITE_BRUSH, "######..\n######..\n##oo##..\n######..\n######..\n........\n"},
-        {"inside frame", PS_INSIDEFRAME, 2, WHITE_BRUSH, "........\n.#####..\n.#####..\n.#####..\n.#####..\n........\n"},
+        {"wide pen on the edge", PS_SOLID, 2, WHITE_BRUSH,
+         "######..\n######..\n##oo##..\n######..\n######..\n........\n"},
+        {"inside frame", PS_INSIDEFRAME, 2, WHITE_BRUSH,
+         "........\n.#####..\n.#####..\n.#####..\n.#####..\n........\n"},
     };
     for (const Case& c : cases) {
         Surface s(8, 6);

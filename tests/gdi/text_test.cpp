@@ -36,7 +36,9 @@ public:
         EXPECT_TRUE(GetTextExtentPoint32W(dc(), text.c_str(), static_cast<int>(text.size()), &size));
         return size;
     }
-    RECT Ink() { return surface.Bounds([](uint32_t v) { return (v & 0xFFFFFF) != 0; }); }
+    RECT Ink() {
+        return surface.Bounds([](uint32_t v) { return (v & 0xFFFFFF) != 0; });
+    }
     Surface surface;
 
 private:
@@ -83,7 +85,8 @@ TEST(GdiText, MetricsOfCellHeights) {
 }
 
 TEST(GdiText, WeightItalicAndUnderline) {
-    TextDc normal(Font(u"Arial", -20)), bold(Font(u"Arial", -20, FW_BOLD)), italic(Font(u"Arial", -20, FW_NORMAL, ANTIALIASED_QUALITY, true));
+    TextDc normal(Font(u"Arial", -20)), bold(Font(u"Arial", -20, FW_BOLD)),
+        italic(Font(u"Arial", -20, FW_NORMAL, ANTIALIASED_QUALITY, true));
     EXPECT_EQ(bold.Metrics().tmWeight, FW_BOLD);
     EXPECT_NE(italic.Metrics().tmItalic, 0);
     const std::u16string sample = u"Heavy weights";
@@ -230,9 +233,9 @@ TEST(GdiText, FaceNamesMapToInstalledFonts) {
         EXPECT_EQ(signature(face), latin) << static_cast<int>(face[0]);
     const std::vector<LONG> cjk = signature(u"Noto Sans CJK JP");
     EXPECT_NE(cjk, latin);
-    for (const char16_t* face : {u"MS UI Gothic", u"MS Gothic", u"MS PGothic", u"Meiryo",
-                                 u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF",
-                                 u"\u30E1\u30A4\u30EA\u30AA"})
+    for (const char16_t* face :
+         {u"MS UI Gothic", u"MS Gothic", u"MS PGothic", u"Meiryo", u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF",
+          u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", u"\u30E1\u30A4\u30EA\u30AA"})
         EXPECT_EQ(signature(face), cjk) << static_cast<int>(face[0]);
     EXPECT_EQ(signature(u"", SHIFTJIS_CHARSET), cjk);
 
@@ -251,7 +254,7 @@ TEST(GdiText, CharactersTheFaceLacksComeFromTheCjkFont) {
     TextDc latin(Font(u"Arial", -20)), cjk(Font(u"Noto Sans CJK JP", -20));
     const std::u16string text = u"\u65E5\u672C\u8A9E";  // not in Liberation Sans
     EXPECT_EQ(latin.Extent(text).cx, cjk.Extent(text).cx);
-    EXPECT_EQ(latin.Extent(text).cx, 60);  // ideographs are one em wide
+    EXPECT_EQ(latin.Extent(text).cx, 60);       // ideographs are one em wide
     EXPECT_NE(latin.Extent(u"\u0378").cx, 20);  // a code point no font has: the missing-glyph box
     TextOutW(latin.dc(), 0, 0, text.c_str(), 3);
     const RECT ink = latin.Ink();

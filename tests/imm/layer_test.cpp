@@ -61,12 +61,26 @@ protected:
 };
 
 TEST_F(ImmLayer, EveryEntryOfTheTwoModulesIsThere) {
-    for (const char* name :
-         {"ImmLockIMC", "ImmUnlockIMC", "ImmLockIMCC", "ImmUnlockIMCC", "ImmDisableTextFrameService",
-          "ImmGetCompositionStringW", "ImmGetCandidateListW", "ImmGetContext", "ImmReleaseContext",
-          "ImmAssociateContext", "ImmGetOpenStatus", "ImmSetOpenStatus", "ImmGetConversionStatus",
-          "ImmGetDefaultIMEWnd", "ImmGetIMEFileNameA", "ImmGetVirtualKey", "ImmNotifyIME",
-          "ImmSetConversionStatus", "ImmSimulateHotKey", "ImmIsIME"})
+    for (const char* name : {"ImmLockIMC",
+                             "ImmUnlockIMC",
+                             "ImmLockIMCC",
+                             "ImmUnlockIMCC",
+                             "ImmDisableTextFrameService",
+                             "ImmGetCompositionStringW",
+                             "ImmGetCandidateListW",
+                             "ImmGetContext",
+                             "ImmReleaseContext",
+                             "ImmAssociateContext",
+                             "ImmGetOpenStatus",
+                             "ImmSetOpenStatus",
+                             "ImmGetConversionStatus",
+                             "ImmGetDefaultIMEWnd",
+                             "ImmGetIMEFileNameA",
+                             "ImmGetVirtualKey",
+                             "ImmNotifyIME",
+                             "ImmSetConversionStatus",
+                             "ImmSimulateHotKey",
+                             "ImmIsIME"})
         EXPECT_NE(GetProcAddress(imm32, name), nullptr) << name;
     HMODULE version = LoadLibraryW(imm::SystemModulePath(u"version.dll").c_str());
     ASSERT_NE(version, nullptr);
@@ -132,8 +146,13 @@ TEST_F(ImmLayer, TheLayoutIsTheInputMethodsLanguageElseTheLocales) {
     struct Case {
         const char* locale;
         LANGID language;
-    } cases[] = {{"ja_JP.UTF-8", 0x0411}, {"zh_CN.UTF-8", 0x0804}, {"zh_TW.UTF-8", 0x0404},
-                 {"ko_KR.UTF-8", 0x0412}, {"de_DE.UTF-8", 0x0407}, {"C", 0x0409}, {"", 0x0409}};
+    } cases[] = {{"ja_JP.UTF-8", 0x0411},
+                 {"zh_CN.UTF-8", 0x0804},
+                 {"zh_TW.UTF-8", 0x0404},
+                 {"ko_KR.UTF-8", 0x0412},
+                 {"de_DE.UTF-8", 0x0407},
+                 {"C", 0x0409},
+                 {"", 0x0409}};
     for (const Case& c : cases) EXPECT_EQ(imm::LanguageOfLocale(c.locale), c.language) << c.locale;
 
     setenv("LC_ALL", "en_GB.UTF-8", 1);
@@ -144,7 +163,9 @@ TEST_F(ImmLayer, TheLayoutIsTheInputMethodsLanguageElseTheLocales) {
     Drain();
     ASSERT_EQ(Messages({WM_INPUTLANGCHANGE}).size(), 1u);
     for (auto& r : Log())
-        if (r.message == WM_INPUTLANGCHANGE) { EXPECT_EQ(uintptr_t(r.lParam), 0x04110411u); }
+        if (r.message == WM_INPUTLANGCHANGE) {
+            EXPECT_EQ(uintptr_t(r.lParam), 0x04110411u);
+        }
     Log().clear();
     imm::SetInputMethodLanguage(0x0411);  // no change, no message
     Drain();

@@ -59,7 +59,8 @@ inline Window WaitForWindow(X11TestWindows& x, pid_t pid) {
     for (int i = 0; i < 500; ++i) {
         for (const vcl::WindowInfo& w : list.TopLevelWindows()) {
             XWindowAttributes a;
-            if (w.pid == uint32_t(pid) && XGetWindowAttributes(x.display(), Window(w.id), &a) && a.map_state == IsViewable)
+            if (w.pid == uint32_t(pid) && XGetWindowAttributes(x.display(), Window(w.id), &a) &&
+                a.map_state == IsViewable)
                 return Window(w.id);
         }
         usleep(20000);
@@ -95,13 +96,18 @@ protected:
     // The launcher program with the disc's files (and an INI file of the test's) in the test's disc folder.
     void PrepareDisc(bool withMovie) {
         fs::copy_file(AQUA_LAUNCHER_PROGRAM, disc.path() / "launcher");
-        for (const char* file : {"LAUNCHER.BMP", "BANNER.BMP"}) fs::copy_file(fs::path(AQUA_DISC_DIR) / file, disc.path() / file);
+        for (const char* file : {"LAUNCHER.BMP", "BANNER.BMP"})
+            fs::copy_file(fs::path(AQUA_DISC_DIR) / file, disc.path() / file);
         if (withMovie) fs::copy_file(fs::path(AQUA_DISC_DIR) / "LAUNCHER.AVI", disc.path() / "LAUNCHER.AVI");
         WriteMinimalIni("[OPTION]\nBANNER_URL=https://b.example/\n");
     }
     std::vector<std::string> Environment() const {
-        return {"DISPLAY=" + server.display(), "AQUA_REGISTRY_DIR=" + registryDir.str(),
-                "XDG_RUNTIME_DIR=" + runtime.str(), "HOME=" + runtime.str(), "PATH=/usr/bin:/bin", "GDK_BACKEND=x11"};
+        return {"DISPLAY=" + server.display(),
+                "AQUA_REGISTRY_DIR=" + registryDir.str(),
+                "XDG_RUNTIME_DIR=" + runtime.str(),
+                "HOME=" + runtime.str(),
+                "PATH=/usr/bin:/bin",
+                "GDK_BACKEND=x11"};
     }
 
     XvfbServer server;

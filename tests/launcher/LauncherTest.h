@@ -144,7 +144,9 @@ protected:
     std::string exePath() const { return folder() + "launcher"; }
 
     // The INI file from UTF-8 text, written in code page 932 under a lower-case name.
-    void WriteIni(const std::string& utf8) { std::ofstream(disc.path() / "launcher.ini", std::ios::binary) << Sjis(utf8); }
+    void WriteIni(const std::string& utf8) {
+        std::ofstream(disc.path() / "launcher.ini", std::ios::binary) << Sjis(utf8);
+    }
     // A form of one product per process: the single-instance mutex of a name stays until the process ends,
     // so each start within a test takes its own name.
     void WriteMinimalIni(const std::string& extra = "", int kind = 5, const std::string& name = "Nereo") {

@@ -22,26 +22,72 @@ TEST_F(LauncherTest, RefreshButtonsByWhatIsInstalled) {
         std::string uninstallerPath, uninstallerArgs;
     } cases[] = {
         {"nothing installed", 5, "", "", {}, false, false, true, "", ""},
-        {"installed with its log", 5, "C:\\Prog\\NereoDesk.exe", "C:\\WIN\\UNINST.EXE -f\"C:\\Prog\\log.isu\"",
-         {"C:\\Prog\\NereoDesk.exe", "C:\\Prog\\log.isu"}, true, true, false, "C:\\WIN\\UNINST.EXE",
+        {"installed with its log",
+         5,
+         "C:\\Prog\\NereoDesk.exe",
+         "C:\\WIN\\UNINST.EXE -f\"C:\\Prog\\log.isu\"",
+         {"C:\\Prog\\NereoDesk.exe", "C:\\Prog\\log.isu"},
+         true,
+         true,
+         false,
+         "C:\\WIN\\UNINST.EXE",
          "-f\"C:\\Prog\\log.isu\""},
-        {"log gone", 5, "C:\\Prog\\NereoDesk.exe", "C:\\WIN\\UNINST.EXE -f\"C:\\Prog\\log.isu\"",
-         {"C:\\Prog\\NereoDesk.exe", "C:\\WIN\\UNINST.EXE"}, true, false, true, "C:\\WIN\\UNINST.EXE",
+        {"log gone",
+         5,
+         "C:\\Prog\\NereoDesk.exe",
+         "C:\\WIN\\UNINST.EXE -f\"C:\\Prog\\log.isu\"",
+         {"C:\\Prog\\NereoDesk.exe", "C:\\WIN\\UNINST.EXE"},
+         true,
+         false,
+         true,
+         "C:\\WIN\\UNINST.EXE",
          "-f\"C:\\Prog\\log.isu\""},
-        {"no quoted log", 6, "", "C:\\WIN\\UNINST.EXE -f", {"C:\\WIN\\UNINST.EXE"}, false, false, true,
-         "C:\\WIN\\UNINST.EXE", "-f"},
-        {"program missing", 5, "C:\\Prog\\NereoDesk.exe", "U.EXE \"C:\\log\"", {"C:\\log"}, false, true, true, "U.EXE",
+        {"no quoted log",
+         6,
+         "",
+         "C:\\WIN\\UNINST.EXE -f",
+         {"C:\\WIN\\UNINST.EXE"},
+         false,
+         false,
+         true,
+         "C:\\WIN\\UNINST.EXE",
+         "-f"},
+        {"program missing",
+         5,
+         "C:\\Prog\\NereoDesk.exe",
+         "U.EXE \"C:\\log\"",
+         {"C:\\log"},
+         false,
+         true,
+         true,
+         "U.EXE",
          "\"C:\\log\""},
-        {"2008 quoted path", 2008, "/opt/n/NereoDesk", "\"C:\\Path\\setup.exe\"   -uninstall  ",
-         {"/opt/n/NereoDesk", "C:\\Path\\setup.exe"}, true, true, false, "C:\\Path\\setup.exe", "-uninstall"},
-        {"2008 one quote", 2008, "", "\"C:\\Path\\setup.exe -uninstall", {"C:\\Path\\setup.exe -uninstall"}, false,
-         false, true, "", ""},
+        {"2008 quoted path",
+         2008,
+         "/opt/n/NereoDesk",
+         "\"C:\\Path\\setup.exe\"   -uninstall  ",
+         {"/opt/n/NereoDesk", "C:\\Path\\setup.exe"},
+         true,
+         true,
+         false,
+         "C:\\Path\\setup.exe",
+         "-uninstall"},
+        {"2008 one quote",
+         2008,
+         "",
+         "\"C:\\Path\\setup.exe -uninstall",
+         {"C:\\Path\\setup.exe -uninstall"},
+         false,
+         false,
+         true,
+         "",
+         ""},
         {"2008 unquoted", 2008, "", "C:\\Path\\setup.exe", {"C:\\Path\\setup.exe"}, false, false, true, "", ""},
     };
     int number = 0;
     for (const Case& c : cases) {
-        WriteIni("[MAIN]\nNAME=Q" + std::to_string(++number) + "\nKEY=NereoDesk\nINS=setup\nINSVER=" +
-                 std::to_string(c.kind) + "\n[ADDITION]\nUNINSKEY=Nereo\n");
+        WriteIni("[MAIN]\nNAME=Q" + std::to_string(++number) +
+                 "\nKEY=NereoDesk\nINS=setup\nINSVER=" + std::to_string(c.kind) + "\n[ADDITION]\nUNINSKEY=Nereo\n");
         registry.values.clear();
         registry.values[{kAppPaths, ""}] = c.appPath;
         registry.values[{kUninstall, "UninstallString"}] = c.uninstallString;
@@ -60,8 +106,9 @@ TEST_F(LauncherTest, RefreshButtonsByWhatIsInstalled) {
         EXPECT_EQ(f.UninstallerPath, c.uninstallerPath) << c.name;
         EXPECT_EQ(f.UninstallerArgs, c.uninstallerArgs) << c.name;
         // The focus goes to the first button that can take it.
-        EXPECT_EQ(f.ActiveControl(), c.install ? static_cast<vcl::TControl*>(&f.InstallButton)
-                                               : c.launch ? &f.LaunchButton : &f.UnInstallButton)
+        EXPECT_EQ(f.ActiveControl(), c.install  ? static_cast<vcl::TControl*>(&f.InstallButton)
+                                     : c.launch ? &f.LaunchButton
+                                                : &f.UnInstallButton)
             << c.name;
     }
 }
@@ -133,12 +180,22 @@ TEST_F(LauncherTest, RunUninstallerByKind) {
         FakeShell::Call started;  // file "" when nothing starts
         std::vector<uint64_t> activated;
     } cases[] = {
-        {"kind 5 starts the uninstaller with the rest", 5, "C:\\WIN\\UNINST.EXE -f\"C:\\Prog\\log.isu\"", "", false,
-         {"C:\\WIN\\UNINST.EXE", "-f\"C:\\Prog\\log.isu\"", "C:\\WIN\\"}, {}},
+        {"kind 5 starts the uninstaller with the rest",
+         5,
+         "C:\\WIN\\UNINST.EXE -f\"C:\\Prog\\log.isu\"",
+         "",
+         false,
+         {"C:\\WIN\\UNINST.EXE", "-f\"C:\\Prog\\log.isu\"", "C:\\WIN\\"},
+         {}},
         {"kind 5 running", 5, "C:\\WIN\\UNINST.EXE -f\"x\"", "/w/uninst.exe", true, {}, {1}},
         {"kind 5 running, pattern", 5, "C:\\WIN\\UNINST.EXE -f\"x\"", "/w/UNINST.EXE", false, {}, {2}},
-        {"kind 5 ignores IKERNEL", 5, "C:\\WIN\\UNINST.EXE -f\"x\"", "/w/IKERNEL.EXE", false,
-         {"C:\\WIN\\UNINST.EXE", "-f\"x\"", "C:\\WIN\\"}, {}},
+        {"kind 5 ignores IKERNEL",
+         5,
+         "C:\\WIN\\UNINST.EXE -f\"x\"",
+         "/w/IKERNEL.EXE",
+         false,
+         {"C:\\WIN\\UNINST.EXE", "-f\"x\"", "C:\\WIN\\"},
+         {}},
         {"kind 6 with IKERNEL running", 6, "C:\\WIN\\UNINST.EXE -f\"x\"", "/w/IKERNEL.EXE", false, {}, {3}},
         {"kind 2008 starts the disc's set-up", 2008, "\"/opt/n/setup\" -uninstall", "", false, {"", "", ""}, {}},
         {"other kind does nothing", 9, "C:\\WIN\\UNINST.EXE -f\"x\"", "", false, {}, {}},
@@ -148,8 +205,8 @@ TEST_F(LauncherTest, RunUninstallerByKind) {
         const std::string name = "U" + std::to_string(++number);
         WriteMinimalIni("", c.kind, name);
         registry.values.clear();
-        registry.values[{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name, "UninstallString"}] =
-            c.uninstallString;
+        registry.values[{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name,
+                         "UninstallString"}] = c.uninstallString;
         processes.list = std::vector<vcl::ProcessEntry>{};
         if (!c.running.empty()) processes.Add(60, c.running);
         windows.windows.clear();
@@ -166,7 +223,8 @@ TEST_F(LauncherTest, RunUninstallerByKind) {
         Activate(f);
         f.UnInstallButtonClick(&f);  // whatever the button's state
         FakeShell::Call expected = c.started;
-        if (launcher::SetupKindFromIni(c.kind) == launcher::TSetupKind::Version2008) expected = {folder() + "setup", "", folder()};
+        if (launcher::SetupKindFromIni(c.kind) == launcher::TSetupKind::Version2008)
+            expected = {folder() + "setup", "", folder()};
         if (expected.file.empty()) {
             EXPECT_TRUE(shell.calls.empty()) << c.name;
         } else {
@@ -195,7 +253,8 @@ TEST_F(LauncherTest, LaunchActivatesARunningProgramOrStartsIt) {
     };
     int number = 0;
     for (const Case& c : cases) {
-        WriteMinimalIni("[ADDITION]\nTITLE=Nereo*\nOTHEREXE=helper.exe||setup.exe\n", 5, "R" + std::to_string(++number));
+        WriteMinimalIni("[ADDITION]\nTITLE=Nereo*\nOTHEREXE=helper.exe||setup.exe\n", 5,
+                        "R" + std::to_string(++number));
         registry.values[{kAppPaths, ""}] = "/opt/n/NereoDesk";
         processes.list = c.processes;
         if (c.snapshotFails) processes.list.reset();
@@ -242,13 +301,14 @@ TEST_F(LauncherTest, ExitMaskClosesAfterTheMarkedActions) {
             registry.values[{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E" + std::to_string(number),
                              "UninstallString"}] = "/x/uninst -f";
             Activate(f);
-            void (TMainForm::*handlers[])(vcl::TObject*) = {&TMainForm::InstallButtonClick, &TMainForm::LaunchButtonClick,
-                                                           &TMainForm::UnInstallButtonClick};
+            void (TMainForm::*handlers[])(vcl::TObject*) = {&TMainForm::InstallButtonClick,
+                                                            &TMainForm::LaunchButtonClick,
+                                                            &TMainForm::UnInstallButtonClick};
             const bool expected[] = {c.install, c.launch, c.uninstall};
             (f.*handlers[button])(&f);
             EXPECT_EQ(f.Closed(), expected[button]) << c.mask << " button " << button;
             EXPECT_EQ(app.Terminated(), expected[button]);  // closing the main form ends the program
-            EXPECT_FALSE(boxes.empty());  // each action failed with its box
+            EXPECT_FALSE(boxes.empty());                    // each action failed with its box
         }
     }
     shell.result = true;
@@ -282,8 +342,9 @@ TEST_F(LauncherTest, IsProcessRunningComparesFileNames) {
     struct Case {
         std::string path;
         bool running;
-    } cases[] = {{"D:\\SETUP", true}, {"/elsewhere/setup", true}, {"E:setup", true}, {"setup.exe", false},
-                 {"/usr/bin/own", false}, {"", false}, {"/media/cdrom/", false}};
+    } cases[] = {{"D:\\SETUP", true},     {"/elsewhere/setup", true}, {"E:setup", true},
+                 {"setup.exe", false},    {"/usr/bin/own", false},    {"", false},
+                 {"/media/cdrom/", false}};
     for (const Case& c : cases) EXPECT_EQ(f.IsProcessRunning(Sjis(c.path)), c.running) << c.path;
     processes.list.reset();
     EXPECT_FALSE(f.IsProcessRunning("D:\\SETUP"));

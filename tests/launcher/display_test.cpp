@@ -24,16 +24,18 @@ TEST_F(LauncherDisplayTest, TheFormAppearsWithItsGeometryAndPicture) {
 
     vcl::TBitmap picture;
     picture.LoadFromFile(Sjis(AQUA_DISC_DIR "/LAUNCHER.BMP"));
-    bool drawn = WaitUntil([&] {
-        XImage* image = XGetImage(x.display(), w, 0, 0, 336, 368, AllPlanes, ZPixmap);
-        if (!image) return false;
-        // The picture inside its lowered frame at (8, 8), and the black maker panel at (8, 336).
-        bool ok = (XGetPixel(image, 9 + 100, 9 + 150) & 0xFFFFFF) == picture.Pixel(100, 150) &&
-                  (XGetPixel(image, 9 + 300, 9 + 10) & 0xFFFFFF) == picture.Pixel(300, 10) &&
-                  (XGetPixel(image, 9, 360) & 0xFFFFFF) == 0;
-        XDestroyImage(image);
-        return ok;
-    }, 5000);
+    bool drawn = WaitUntil(
+        [&] {
+            XImage* image = XGetImage(x.display(), w, 0, 0, 336, 368, AllPlanes, ZPixmap);
+            if (!image) return false;
+            // The picture inside its lowered frame at (8, 8), and the black maker panel at (8, 336).
+            bool ok = (XGetPixel(image, 9 + 100, 9 + 150) & 0xFFFFFF) == picture.Pixel(100, 150) &&
+                      (XGetPixel(image, 9 + 300, 9 + 10) & 0xFFFFFF) == picture.Pixel(300, 10) &&
+                      (XGetPixel(image, 9, 360) & 0xFFFFFF) == 0;
+            XDestroyImage(image);
+            return ok;
+        },
+        5000);
     EXPECT_TRUE(drawn);
     EXPECT_EQ(launcher.WaitForExit(0), -1);  // still running
 }

@@ -29,7 +29,8 @@ TEST_F(LauncherDisplayTest, TheMovieStartsAfterASecondAndGivesWayToThePicture) {
     EXPECT_EQ(shot.Pixel(9 + 5, 9 + 5), 0u);
     EXPECT_NE(shot.Pixel(9 + 159, 9 + 119), 0u);
 
-    while (f.MediaPlayer.Mode() == vcl::TMPModes::mpPlaying && g_get_monotonic_time() < deadline + 10 * G_USEC_PER_SEC) Pump(20);
+    while (f.MediaPlayer.Mode() == vcl::TMPModes::mpPlaying && g_get_monotonic_time() < deadline + 10 * G_USEC_PER_SEC)
+        Pump(20);
     EXPECT_EQ(f.MediaPlayer.Mode(), vcl::TMPModes::mpNotReady);  // played to its end
     EXPECT_TRUE(f.MainAppImage.Visible());
 
@@ -40,4 +41,3 @@ TEST_F(LauncherDisplayTest, TheMovieStartsAfterASecondAndGivesWayToThePicture) {
     EXPECT_TRUE(f.MainAppImage.Visible());
     EXPECT_EQ(f.MediaPlayer.Mode(), vcl::TMPModes::mpNotReady);
 }
-

@@ -156,10 +156,10 @@ TEST_F(LauncherTest, CheckProcQuitsSilentlyWhenAListedProgramRuns) {
         bool running;
         bool quits;
     } cases[] = {
-        {"", {"chkproc"}, true, true},             // the switch, in any case
+        {"", {"chkproc"}, true, true},              // the switch, in any case
         {"[OPTION]\nCHKPROC=1\n", {}, true, true},  // or the key
         {"[OPTION]\nCHKPROC=1\n", {}, false, false},
-        {"", {}, true, false},                     // neither: the check is not made
+        {"", {}, true, false},  // neither: the check is not made
         {"", {"OTHER"}, true, false},
     };
     int number = 0;

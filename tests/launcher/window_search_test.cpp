@@ -88,12 +88,17 @@ TEST_F(LauncherTest, ADisabledMatchGivesWayToTheEnabledWindowAboveIt) {
         uint64_t expected;
     } cases[] = {
         {"the box above, same program",
-         {{9, u"x", "", 99, true, false}, {5, u"Question", "", 50, true, false}, {6, u"Busy", "", 50, false, false}, {7, u"Main", "", 50, false, false}},
+         {{9, u"x", "", 99, true, false},
+          {5, u"Question", "", 50, true, false},
+          {6, u"Busy", "", 50, false, false},
+          {7, u"Main", "", 50, false, false}},
          5},
         {"nearest enabled one of the program",
-         {{5, u"a", "", 50, true, false}, {6, u"b", "", 50, true, false}, {7, u"Main", "", 50, false, false}}, 6},
+         {{5, u"a", "", 50, true, false}, {6, u"b", "", 50, true, false}, {7, u"Main", "", 50, false, false}},
+         6},
         {"another program above: the match itself",
-         {{5, u"a", "", 51, true, false}, {7, u"Main", "", 50, false, false}}, 7},
+         {{5, u"a", "", 51, true, false}, {7, u"Main", "", 50, false, false}},
+         7},
         {"nothing above", {{7, u"Main", "", 50, false, false}}, 7},
     };
     for (const Case& c : cases) {

@@ -114,7 +114,8 @@ TEST(CofferEdit, KeepsEntriesOfArchiveMadeByZip) {
     const std::string q = Quote(archive.string());
     // A deflated entry, a stored one in a folder, one streamed from stdin (data descriptor), a comment.
     ASSERT_EQ(RunTool("cd " + Quote(in.string()) + " && zip -q -9 " + q + " text.txt && zip -q -0 " + q +
-                      " sub/noise.png && printf streamed | zip -q -0 " + q + " - && printf 'skin comment' | zip -q -z " + q)
+                      " sub/noise.png && printf streamed | zip -q -0 " + q +
+                      " - && printf 'skin comment' | zip -q -z " + q)
                   .exitCode,
               0);
     ASSERT_EQ(Names(archive), (std::vector<std::string>{"text.txt", "sub/noise.png", "-"}));
@@ -173,10 +174,12 @@ TEST(CofferEdit, FailedEditsLeaveArchiveAsItWas) {
     damaged[zip.local[1]] = 'X';  // the directory reads, the second entry's local header does not
     const std::u16string a = Wide(archive);
     const Case cases[] = {
-        {"add to a truncated archive", zip.bytes.substr(0, zip.bytes.size() - 3), [&] { return coffer.add("n.png", a.c_str(), src.c_str()); }},
+        {"add to a truncated archive", zip.bytes.substr(0, zip.bytes.size() - 3),
+         [&] { return coffer.add("n.png", a.c_str(), src.c_str()); }},
         {"add to an archive with a broken entry", damaged, [&] { return coffer.add("n.png", a.c_str(), src.c_str()); }},
         {"add to a text file", "not an archive", [&] { return coffer.add("n.png", a.c_str(), src.c_str()); }},
-        {"add a missing file", zip.bytes, [&] { return coffer.add("n.png", a.c_str(), Wide(tmp.path() / "none").c_str()); }},
+        {"add a missing file", zip.bytes,
+         [&] { return coffer.add("n.png", a.c_str(), Wide(tmp.path() / "none").c_str()); }},
         {"add a folder", zip.bytes, [&] { return coffer.add("n.png", a.c_str(), Wide(tmp.path()).c_str()); }},
         {"add with an empty name", zip.bytes, [&] { return coffer.add("", a.c_str(), src.c_str()); }},
         {"add with no name", zip.bytes, [&] { return coffer.add(nullptr, a.c_str(), src.c_str()); }},

@@ -29,9 +29,7 @@ Lookup Find(const fs::path& archive, const char* name) {
 const std::string kIni = "NumRectStyles=1\r\nRectStyle001=dlg\r\n";
 
 BuiltZip SampleArchive(const std::string& comment = "") {
-    return BuildZip({{"skin.ini", kIni},
-                     {"a.png", RandomBytes(300, 1)},
-                     {"packed.txt", std::string(2000, 'a'), 8}},
+    return BuildZip({{"skin.ini", kIni}, {"a.png", RandomBytes(300, 1)}, {"packed.txt", std::string(2000, 'a'), 8}},
                     comment);
 }
 
@@ -60,7 +58,8 @@ TEST(CofferLookup, FindsEntriesOfArchiveMadeByZip) {
     // Names are matched byte for byte; the size pointer may be null.
     EXPECT_EQ(Find(archive, "SKIN.INI").offset, COFFER_NOT_FOUND);
     EXPECT_EQ(Find(archive, "dlg_x").offset, COFFER_NOT_FOUND);
-    EXPECT_EQ(CofferLibrary::Get().getOffset("dlg_x.png", Wide(archive).c_str(), nullptr), Find(archive, "dlg_x.png").offset);
+    EXPECT_EQ(CofferLibrary::Get().getOffset("dlg_x.png", Wide(archive).c_str(), nullptr),
+              Find(archive, "dlg_x.png").offset);
 }
 
 TEST(CofferLookup, FindsEntriesOfCommittedSkin) {
@@ -96,36 +95,62 @@ TEST(CofferLookup, RefusesUnusableEntriesAndDamagedArchives) {
         {"missing entry", [](std::string&) {}, "b.png"},
         {"compressed entry", [](std::string&) {}, "packed.txt"},
         {"empty name", [](std::string&) {}, ""},
-        {"deflated entry of equal sizes", [&](std::string& s) {
+        {"deflated entry of equal sizes",
+         [&](std::string& s) {
              Put16At(s, base.central[1] + Z::kCentralMethod, 8);
              Put16At(s, base.local[1] + Z::kLocalMethod, 8);
          }},
         {"encrypted entry", [&](std::string& s) { s[base.central[1] + Z::kCentralFlags] |= 1; }},
         {"stored sizes differ", [&](std::string& s) { Put32At(s, base.central[1] + Z::kCentralUncompressed, 301); }},
         {"local method differs", [&](std::string& s) { Put16At(s, base.local[1] + Z::kLocalMethod, 8); }},
-        {"directory offset past the end", [&](std::string& s) { Put32At(s, base.end + Z::kEndDirectoryOffset, uint32_t(s.size())); }},
-        {"directory runs into the end record", [&](std::string& s) { Put32At(s, base.end + Z::kEndDirectorySize, Get32At(s, base.end + Z::kEndDirectorySize) + 1); }},
-        {"directory size short", [&](std::string& s) { Put32At(s, base.end + Z::kEndDirectorySize, Get32At(s, base.end + Z::kEndDirectorySize) - 1); }},
-        {"entry count too high", [&](std::string& s) { Put16At(s, base.end + Z::kEndEntries, 4); Put16At(s, base.end + Z::kEndEntriesOnDisk, 4); }},
-        {"entry count too low", [&](std::string& s) { Put16At(s, base.end + Z::kEndEntries, 2); Put16At(s, base.end + Z::kEndEntriesOnDisk, 2); }},
-        {"entry count 65535", [&](std::string& s) { Put16At(s, base.end + Z::kEndEntries, 0xFFFF); Put16At(s, base.end + Z::kEndEntriesOnDisk, 0xFFFF); }},
+        {"directory offset past the end",
+         [&](std::string& s) { Put32At(s, base.end + Z::kEndDirectoryOffset, uint32_t(s.size())); }},
+        {"directory runs into the end record",
+         [&](std::string& s) {
+             Put32At(s, base.end + Z::kEndDirectorySize, Get32At(s, base.end + Z::kEndDirectorySize) + 1);
+         }},
+        {"directory size short",
+         [&](std::string& s) {
+             Put32At(s, base.end + Z::kEndDirectorySize, Get32At(s, base.end + Z::kEndDirectorySize) - 1);
+         }},
+        {"entry count too high",
+         [&](std::string& s) {
+             Put16At(s, base.end + Z::kEndEntries, 4);
+             Put16At(s, base.end + Z::kEndEntriesOnDisk, 4);
+         }},
+        {"entry count too low",
+         [&](std::string& s) {
+             Put16At(s, base.end + Z::kEndEntries, 2);
+             Put16At(s, base.end + Z::kEndEntriesOnDisk, 2);
+         }},
+        {"entry count 65535",
+         [&](std::string& s) {
+             Put16At(s, base.end + Z::kEndEntries, 0xFFFF);
+             Put16At(s, base.end + Z::kEndEntriesOnDisk, 0xFFFF);
+         }},
         {"second disk", [&](std::string& s) { Put16At(s, base.end + Z::kEndDisk, 1); }},
         {"directory on another disk", [&](std::string& s) { Put16At(s, base.end + Z::kEndDirectoryDisk, 1); }},
         {"entries on disk differ", [&](std::string& s) { Put16At(s, base.end + Z::kEndEntriesOnDisk, 2); }},
         {"central signature broken", [&](std::string& s) { s[base.central[1]] = 'X'; }},
-        {"central name length past the directory", [&](std::string& s) { Put16At(s, base.central[2] + Z::kCentralNameLength, 0xFFFF); }},
+        {"central name length past the directory",
+         [&](std::string& s) { Put16At(s, base.central[2] + Z::kCentralNameLength, 0xFFFF); }},
         {"entry starts on another disk", [&](std::string& s) { Put16At(s, base.central[1] + Z::kCentralDisk, 1); }},
-        {"local header at the directory", [&](std::string& s) { Put32At(s, base.central[1] + Z::kCentralLocalOffset, uint32_t(base.directory)); }},
-        {"local header far past the end", [&](std::string& s) { Put32At(s, base.central[1] + Z::kCentralLocalOffset, 0xFFFFFF00u); }},
+        {"local header at the directory",
+         [&](std::string& s) { Put32At(s, base.central[1] + Z::kCentralLocalOffset, uint32_t(base.directory)); }},
+        {"local header far past the end",
+         [&](std::string& s) { Put32At(s, base.central[1] + Z::kCentralLocalOffset, 0xFFFFFF00u); }},
         {"local signature broken", [&](std::string& s) { s[base.local[1] + 1] = 'Q'; }},
         {"local name differs", [&](std::string& s) { s[base.local[1] + 30 + 4] = 'h'; }},
         {"local name length differs", [&](std::string& s) { Put16At(s, base.local[1] + Z::kLocalNameLength, 4); }},
-        {"local extra pushes the data past the directory", [&](std::string& s) { Put16At(s, base.local[1] + Z::kLocalExtraLength, 0xFFFF); }},
-        {"size past the end of the file", [&](std::string& s) {
+        {"local extra pushes the data past the directory",
+         [&](std::string& s) { Put16At(s, base.local[1] + Z::kLocalExtraLength, 0xFFFF); }},
+        {"size past the end of the file",
+         [&](std::string& s) {
              Put32At(s, base.central[1] + Z::kCentralCompressed, 0x7FFFFFFF);
              Put32At(s, base.central[1] + Z::kCentralUncompressed, 0x7FFFFFFF);
          }},
-        {"size runs into the directory", [&](std::string& s) {
+        {"size runs into the directory",
+         [&](std::string& s) {
              // a.png's data stretched over packed.txt up to one byte into the directory
              const uint32_t size = uint32_t(base.directory - base.data[1] + 1);
              Put32At(s, base.central[1] + Z::kCentralCompressed, size);

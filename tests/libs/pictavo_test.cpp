@@ -34,7 +34,8 @@ struct DecodeCase {
     std::vector<Bgra> expected;
 };
 
-using PixelFn = std::function<void(uint32_t x, uint32_t y, std::vector<uint16_t>& samples, std::vector<Bgra>& expected)>;
+using PixelFn = std::function<void(uint32_t x, uint32_t y, std::vector<uint16_t>& samples,
+                                   std::vector<Bgra>& expected)>;
 
 DecodeCase MakeCase(const char* label, uint32_t w, uint32_t h, int colourType, int depth, bool interlaced,
                     const PixelFn& pixel) {
@@ -53,7 +54,9 @@ uint8_t R(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 53 + y * 17)
 uint8_t G(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 11 + y * 97 + 5); }
 uint8_t B(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * x * 7 + y * 3 + 9); }
 uint8_t A(uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 31 + y * 70 + 1); }
-uint16_t Wide16(uint32_t x, uint32_t y, uint32_t salt) { return static_cast<uint16_t>(x * 7919 + y * 104729 + salt * 3571); }
+uint16_t Wide16(uint32_t x, uint32_t y, uint32_t salt) {
+    return static_cast<uint16_t>(x * 7919 + y * 104729 + salt * 3571);
+}
 
 std::vector<DecodeCase> DecodeCases() {
     std::vector<DecodeCase> cases;
@@ -67,54 +70,64 @@ std::vector<DecodeCase> DecodeCases() {
         s.insert(s.end(), {R(x, y), G(x, y), B(x, y)});
         e.push_back({B(x, y), G(x, y), R(x, y), 255});
     }));
-    cases.push_back(MakeCase("rgb 16", 5, 3, PNG_COLOR_TYPE_RGB, 16, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const uint16_t r = Wide16(x, y, 1), g = Wide16(x, y, 2), b = Wide16(x, y, 3);
-        s.insert(s.end(), {r, g, b});
-        e.push_back({From16(b), From16(g), From16(r), 255});
-    }));
-    cases.push_back(MakeCase("rgba 16", 5, 3, PNG_COLOR_TYPE_RGBA, 16, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const uint16_t r = Wide16(x, y, 1), g = Wide16(x, y, 2), b = Wide16(x, y, 3), a = Wide16(x, y, 4);
-        s.insert(s.end(), {r, g, b, a});
-        e.push_back({From16(b), From16(g), From16(r), From16(a)});
-    }));
-    cases.push_back(MakeCase("grey 8", 5, 3, PNG_COLOR_TYPE_GRAY, 8, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        s.push_back(R(x, y));
-        e.push_back({R(x, y), R(x, y), R(x, y), 255});
-    }));
-    cases.push_back(MakeCase("grey 1", 11, 3, PNG_COLOR_TYPE_GRAY, 1, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const uint8_t v = (x + y) % 3 == 0 ? 1 : 0;
-        s.push_back(v);
-        e.push_back({uint8_t(v * 255), uint8_t(v * 255), uint8_t(v * 255), 255});
-    }));
-    cases.push_back(MakeCase("grey 4 interlaced", 9, 7, PNG_COLOR_TYPE_GRAY, 4, true, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const uint8_t v = (x * 3 + y * 5) % 16;
-        s.push_back(v);
-        e.push_back({uint8_t(v * 17), uint8_t(v * 17), uint8_t(v * 17), 255});
-    }));
-    cases.push_back(MakeCase("grey alpha 8", 5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        s.insert(s.end(), {G(x, y), A(x, y)});
-        e.push_back({G(x, y), G(x, y), G(x, y), A(x, y)});
-    }));
-    cases.push_back(MakeCase("grey alpha 16", 5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const uint16_t v = Wide16(x, y, 5), a = Wide16(x, y, 6);
-        s.insert(s.end(), {v, a});
-        e.push_back({From16(v), From16(v), From16(v), From16(a)});
-    }));
+    cases.push_back(
+        MakeCase("rgb 16", 5, 3, PNG_COLOR_TYPE_RGB, 16, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
+            const uint16_t r = Wide16(x, y, 1), g = Wide16(x, y, 2), b = Wide16(x, y, 3);
+            s.insert(s.end(), {r, g, b});
+            e.push_back({From16(b), From16(g), From16(r), 255});
+        }));
+    cases.push_back(
+        MakeCase("rgba 16", 5, 3, PNG_COLOR_TYPE_RGBA, 16, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
+            const uint16_t r = Wide16(x, y, 1), g = Wide16(x, y, 2), b = Wide16(x, y, 3), a = Wide16(x, y, 4);
+            s.insert(s.end(), {r, g, b, a});
+            e.push_back({From16(b), From16(g), From16(r), From16(a)});
+        }));
+    cases.push_back(
+        MakeCase("grey 8", 5, 3, PNG_COLOR_TYPE_GRAY, 8, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
+            s.push_back(R(x, y));
+            e.push_back({R(x, y), R(x, y), R(x, y), 255});
+        }));
+    cases.push_back(
+        MakeCase("grey 1", 11, 3, PNG_COLOR_TYPE_GRAY, 1, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
+            const uint8_t v = (x + y) % 3 == 0 ? 1 : 0;
+            s.push_back(v);
+            e.push_back({uint8_t(v * 255), uint8_t(v * 255), uint8_t(v * 255), 255});
+        }));
+    cases.push_back(
+        MakeCase("grey 4 interlaced", 9, 7, PNG_COLOR_TYPE_GRAY, 4, true, [](uint32_t x, uint32_t y, auto& s, auto& e) {
+            const uint8_t v = (x * 3 + y * 5) % 16;
+            s.push_back(v);
+            e.push_back({uint8_t(v * 17), uint8_t(v * 17), uint8_t(v * 17), 255});
+        }));
+    cases.push_back(MakeCase("grey alpha 8", 5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
+                             [](uint32_t x, uint32_t y, auto& s, auto& e) {
+                                 s.insert(s.end(), {G(x, y), A(x, y)});
+                                 e.push_back({G(x, y), G(x, y), G(x, y), A(x, y)});
+                             }));
+    cases.push_back(MakeCase("grey alpha 16", 5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false,
+                             [](uint32_t x, uint32_t y, auto& s, auto& e) {
+                                 const uint16_t v = Wide16(x, y, 5), a = Wide16(x, y, 6);
+                                 s.insert(s.end(), {v, a});
+                                 e.push_back({From16(v), From16(v), From16(v), From16(a)});
+                             }));
 
     // Transparency keys: the key colour becomes alpha 0, everything else 255.
-    DecodeCase greyKey = MakeCase("grey 16 with key", 5, 3, PNG_COLOR_TYPE_GRAY, 16, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const uint16_t v = x == 2 ? 0x1234 : Wide16(x, y, 7);
-        s.push_back(v);
-        e.push_back({From16(v), From16(v), From16(v), uint8_t(x == 2 ? 0 : 255)});
-    });
+    DecodeCase greyKey = MakeCase("grey 16 with key", 5, 3, PNG_COLOR_TYPE_GRAY, 16, false,
+                                  [](uint32_t x, uint32_t y, auto& s, auto& e) {
+                                      const uint16_t v = x == 2 ? 0x1234 : Wide16(x, y, 7);
+                                      s.push_back(v);
+                                      e.push_back({From16(v), From16(v), From16(v), uint8_t(x == 2 ? 0 : 255)});
+                                  });
     greyKey.layout.colourKey = png_color_16{0, 0, 0, 0, 0x1234};
     cases.push_back(greyKey);
-    DecodeCase rgbKey = MakeCase("rgb 8 with key", 5, 3, PNG_COLOR_TYPE_RGB, 8, false, [](uint32_t x, uint32_t y, auto& s, auto& e) {
-        const bool key = y == 1;
-        const uint8_t r = key ? 10 : R(x, y) | 1, g = key ? 20 : G(x, y), b = key ? 30 : B(x, y);
-        s.insert(s.end(), {r, g, b});
-        e.push_back({b, g, r, uint8_t(key ? 0 : 255)});
-    });
+    DecodeCase rgbKey = MakeCase("rgb 8 with key", 5, 3, PNG_COLOR_TYPE_RGB, 8, false,
+                                 [](uint32_t x, uint32_t y, auto& s, auto& e) {
+                                     const bool key = y == 1;
+                                     const uint8_t r = key ? 10 : R(x, y) | 1, g = key ? 20 : G(x, y),
+                                                   b = key ? 30 : B(x, y);
+                                     s.insert(s.end(), {r, g, b});
+                                     e.push_back({b, g, r, uint8_t(key ? 0 : 255)});
+                                 });
     rgbKey.layout.colourKey = png_color_16{0, 10, 20, 30, 0};
     cases.push_back(rgbKey);
 
@@ -122,8 +135,8 @@ std::vector<DecodeCase> DecodeCases() {
     const std::vector<png_color> palette = {{200, 10, 30}, {0, 128, 255}, {17, 34, 51}, {255, 255, 0}};
     const std::vector<uint8_t> paletteAlpha = {0, 90};
     auto paletteCase = [&](const char* label, int depth, bool interlaced, bool withAlpha) {
-        DecodeCase c = MakeCase(label, interlaced ? 9 : 7, interlaced ? 7 : 3, PNG_COLOR_TYPE_PALETTE, depth, interlaced,
-                                [&](uint32_t x, uint32_t y, auto& s, auto& e) {
+        DecodeCase c = MakeCase(label, interlaced ? 9 : 7, interlaced ? 7 : 3, PNG_COLOR_TYPE_PALETTE, depth,
+                                interlaced, [&](uint32_t x, uint32_t y, auto& s, auto& e) {
                                     const uint8_t i = (x + 2 * y) % 4;
                                     s.push_back(i);
                                     const uint8_t a = withAlpha && i < paletteAlpha.size() ? paletteAlpha[i] : 255;
@@ -202,11 +215,16 @@ TEST_F(PixolLoad, ReadsCommittedFiles) {
         uint32_t w, h;
         std::vector<Bgra> expected;
     } fixtures[] = {
-        {"rgba8_3x2.png", 3, 2,
+        {"rgba8_3x2.png",
+         3,
+         2,
          {{0, 0, 255, 255}, {0, 255, 0, 128}, {255, 0, 0, 1}, {255, 255, 255, 0}, {40, 30, 20, 200}, {0, 0, 0, 255}}},
         {"palette2_trns_4x4.png", 4, 4, {}},
     };
-    const Bgra pal[4] = {{0x80, 0x40, 0x10, 0}, {0xF0, 0xC0, 0x30, 0x60}, {0x20, 0xA0, 0x20, 255}, {255, 255, 255, 255}};
+    const Bgra pal[4] = {{0x80, 0x40, 0x10, 0},
+                         {0xF0, 0xC0, 0x30, 0x60},
+                         {0x20, 0xA0, 0x20, 255},
+                         {255, 255, 255, 255}};
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x) fixtures[1].expected.push_back(pal[(x + y) % 4]);
 
@@ -223,7 +241,8 @@ TEST_F(PixolLoad, DecodesAtByteOffsetInsideLargerFile) {
     PngLayout layout(4, 2, PNG_COLOR_TYPE_RGBA, 8);
     std::vector<Bgra> expected;
     for (int i = 0; i < 8; ++i) {
-        layout.samples.insert(layout.samples.end(), {uint16_t(i * 30), uint16_t(255 - i), uint16_t(i), uint16_t(100 + i)});
+        layout.samples.insert(layout.samples.end(),
+                              {uint16_t(i * 30), uint16_t(255 - i), uint16_t(i), uint16_t(100 + i)});
         expected.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 30), uint8_t(100 + i)});
     }
     const std::string png = EncodePng(layout);
@@ -367,7 +386,8 @@ TEST_F(PixolLoad, ChunksOverTheLimitAndImagesLargerThanTheirDataAreRefusedAtOnce
         PNGImageRecord rec{};
         WCHAR error[PICTAVO_ERROR_TEXT_LENGTH] = {};
         EXPECT_EQ(s_load(Wide(file).c_str(), &rec, 0, error), FALSE) << c.label;
-        EXPECT_NE(win32::Utf16ToUtf8(error).find(c.reason), std::string::npos) << c.label << ": " << win32::Utf16ToUtf8(error);
+        EXPECT_NE(win32::Utf16ToUtf8(error).find(c.reason), std::string::npos)
+            << c.label << ": " << win32::Utf16ToUtf8(error);
         EXPECT_EQ(fakegdi::CreatedBitmaps(), 0) << c.label;
     }
 }

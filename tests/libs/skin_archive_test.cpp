@@ -22,7 +22,8 @@ std::u16string Wide(const fs::path& p) { return win32::Utf8ToUtf16(p.string()); 
 const fs::path kFixtures = fs::path(AQUA_FIXTURES) / "libs";
 
 // BGRA of the committed 3 x 2 picture.
-const uint8_t kRgbaPixels[] = {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 1, 255, 255, 255, 0, 40, 30, 20, 200, 0, 0, 0, 255};
+const uint8_t kRgbaPixels[] = {0,   0,   255, 255, 0,  255, 0,  128, 255, 0, 0, 1,
+                               255, 255, 255, 0,   40, 30,  20, 200, 0,   0, 0, 255};
 
 }  // namespace
 
@@ -55,7 +56,8 @@ TEST(SkinArchive, PngEntryDecodesAtItsOffset) {
 
         PNGImageRecord rec{};
         WCHAR error[PICTAVO_ERROR_TEXT_LENGTH];
-        ASSERT_EQ(load(Wide(archive).c_str(), &rec, offset, error), TRUE) << archive << ": " << win32::Utf16ToUtf8(error);
+        ASSERT_EQ(load(Wide(archive).c_str(), &rec, offset, error), TRUE)
+            << archive << ": " << win32::Utf16ToUtf8(error);
         EXPECT_EQ(rec.width, 3u);
         EXPECT_EQ(rec.height, 2u);
         EXPECT_EQ(std::memcmp(rec.bits, kRgbaPixels, sizeof kRgbaPixels), 0) << archive;
@@ -70,10 +72,12 @@ TEST(SkinArchive, PngEntryDecodesAtItsOffset) {
 }
 
 TEST(SkinArchive, DeflatedPictureIsNotOffered) {
-    const BuiltZip zip = BuildZip({{"skin.ini", "NumRectStyles=1\r\n"}, {"dlg_x.png", ReadBytes(kFixtures / "rgba8_3x2.png"), 8}});
+    const BuiltZip zip = BuildZip(
+        {{"skin.ini", "NumRectStyles=1\r\n"}, {"dlg_x.png", ReadBytes(kFixtures / "rgba8_3x2.png"), 8}});
     TempDir tmp;
     WriteBytes(tmp.path() / "d.skin", zip.bytes);
     DWORD size = 1;
-    EXPECT_EQ(CofferLibrary::Get().getOffset("dlg_x.png", Wide(tmp.path() / "d.skin").c_str(), &size), COFFER_NOT_FOUND);
+    EXPECT_EQ(CofferLibrary::Get().getOffset("dlg_x.png", Wide(tmp.path() / "d.skin").c_str(), &size),
+              COFFER_NOT_FOUND);
     EXPECT_EQ(size, 0u);
 }

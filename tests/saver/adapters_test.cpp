@@ -161,7 +161,7 @@ TEST_F(SaverAdapters, BestAdapterPrefersHardwareThenTheLastSoftware) {
 TEST_F(SaverAdapters, SmallerModeSearch) {
     SaverDeviceRecord d = {};
     const ModeSize list[] = {
-        {640, 480, D3DFMT_X1R5G5B5}, {640, 480, D3DFMT_X8R8G8B8}, {800, 600, D3DFMT_R5G6B5},
+        {640, 480, D3DFMT_X1R5G5B5}, {640, 480, D3DFMT_X8R8G8B8},  {800, 600, D3DFMT_R5G6B5},
         {1024, 768, D3DFMT_R5G6B5},  {1024, 768, D3DFMT_X8R8G8B8},
     };
     for (const ModeSize& m : list) d.modes[d.modeCount++] = {m.width, m.height, m.format, 0x40, D3DFMT_UNKNOWN};
@@ -283,10 +283,18 @@ TEST_F(SaverAdapters, EveryModeRefusedEntersErrorMode) {
 
 TEST(SaverErrors, CodesSelectTheirStrings) {
     const std::pair<HRESULT, UINT> cases[] = {
-        {D3DAPPERR_NODIRECT3D, 2101},     {D3DAPPERR_NOWINDOWEDHAL, 2102}, {D3DAPPERR_CREATEDEVICEFAILED, 2103},
-        {D3DAPPERR_NOCOMPATIBLEDEVICES, 2104}, {D3DAPPERR_NOHARDWAREDEVICE, 2105}, {D3DAPPERR_RESETFAILED, 2109},
-        {E_OUTOFMEMORY, 2110},            {D3DERR_OUTOFVIDEOMEMORY, 2111}, {D3DAPPERR_NOPREVIEW, 2112},
-        {E_FAIL, 2100},                   {D3DAPPERR_INITDEVICEOBJECTSFAILED, 2100}, {(HRESULT)0x12345678, 2100},
+        {D3DAPPERR_NODIRECT3D, 2101},
+        {D3DAPPERR_NOWINDOWEDHAL, 2102},
+        {D3DAPPERR_CREATEDEVICEFAILED, 2103},
+        {D3DAPPERR_NOCOMPATIBLEDEVICES, 2104},
+        {D3DAPPERR_NOHARDWAREDEVICE, 2105},
+        {D3DAPPERR_RESETFAILED, 2109},
+        {E_OUTOFMEMORY, 2110},
+        {D3DERR_OUTOFVIDEOMEMORY, 2111},
+        {D3DAPPERR_NOPREVIEW, 2112},
+        {E_FAIL, 2100},
+        {D3DAPPERR_INITDEVICEOBJECTSFAILED, 2100},
+        {(HRESULT)0x12345678, 2100},
     };
     for (auto [code, id] : cases) EXPECT_EQ(CD3DScreensaver::ErrorStringId(code), id) << std::hex << code;
     TestSaver s;

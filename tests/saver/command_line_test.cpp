@@ -77,8 +77,8 @@ TEST(SaverCommandLine, HostArgumentsMapOntoTheSwitches) {
         for (const char* a : c.args) shown += std::string(a) + " ";
         WCHAR line[128] = u"untouched";
         char error[128] = "";
-        bool ok = CD3DScreensaver::TranslateHostArguments(static_cast<int>(c.args.size()), c.args.data(),
-                                                          c.hostWindow, line, 128, error, sizeof error);
+        bool ok = CD3DScreensaver::TranslateHostArguments(static_cast<int>(c.args.size()), c.args.data(), c.hostWindow,
+                                                          line, 128, error, sizeof error);
         ASSERT_EQ(ok, c.ok) << shown;
         if (!ok) {
             EXPECT_NE(error[0], 0) << shown;

@@ -32,7 +32,9 @@ protected:
         RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Coralline\\NereoDeskUBrineSS_Glide\\Screen 1");
         RegDeleteKeyW(HKEY_CURRENT_USER, kSaverKey);
         d3d9::AdapterProfile adapter;
-        adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_R5G6B5}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+        adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8},
+                         {640, 480, 60, D3DFMT_R5G6B5},
+                         {1024, 768, 60, D3DFMT_X8R8G8B8}};
         d3d9::DeviceProfile hal;
         d3d9::DeviceProfile sw;
         sw.type = D3DDEVTYPE_SW;

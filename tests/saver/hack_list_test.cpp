@@ -18,8 +18,7 @@ TEST(SaverHackList, AddAndRemove) {
         std::string after;
     } cases[] = {
         {"no file", "", "programs:\t\t\\\n\t\t" + kEntry + " \\n\n"},
-        {"no programs resource", "timeout: 0:10:00\n",
-         "timeout: 0:10:00\nprograms:\t\t\\\n\t\t" + kEntry + " \\n\n"},
+        {"no programs resource", "timeout: 0:10:00\n", "timeout: 0:10:00\nprograms:\t\t\\\n\t\t" + kEntry + " \\n\n"},
         {"a list", "mode: one\nprograms:\t\\\n\t\tfoo -root \\n\\\n\t\tbar -root \\n\n\nlock: False\n",
          "mode: one\nprograms:\t\\\n" + kLine + "\t\tfoo -root \\n\\\n\t\tbar -root \\n\n\nlock: False\n"},
         {"an empty list", "programs:\n", "programs:\t\t\\\n\t\t" + kEntry + " \\n\n"},

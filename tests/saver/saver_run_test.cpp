@@ -48,9 +48,13 @@ protected:
         fs::create_directories(root / "data");
         fs::create_directories(root / "run");
         fs::permissions(root / "run", fs::perms::owner_all);
-        env = {"AQUA_REGISTRY_DIR=" + (root / "reg").string(), "XDG_DATA_HOME=" + (root / "data").string(),
-               "XDG_RUNTIME_DIR=" + (root / "run").string(), "HOME=" + root.string(), "DISPLAY=" + xvfb.display(),
-               "PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=dummy"};
+        env = {"AQUA_REGISTRY_DIR=" + (root / "reg").string(),
+               "XDG_DATA_HOME=" + (root / "data").string(),
+               "XDG_RUNTIME_DIR=" + (root / "run").string(),
+               "HOME=" + root.string(),
+               "DISPLAY=" + xvfb.display(),
+               "PATH=/usr/bin:/bin",
+               "SDL_AUDIODRIVER=dummy"};
         ASSERT_EQ(Wait(Spawn(AQUA_PROGRAM_DIR "/setup", {"--install"})), 0);
         display = XOpenDisplay(xvfb.display().c_str());
         ASSERT_NE(display, nullptr);

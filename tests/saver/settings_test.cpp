@@ -42,7 +42,8 @@ protected:
     static HKEY Key(REGSAM access = KEY_ALL_ACCESS) {
         HKEY key = nullptr;
         DWORD disposition = 0;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SaverKey().c_str(), 0, nullptr, 0, access, nullptr, &key, &disposition),
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SaverKey().c_str(), 0, nullptr, 0, access, nullptr, &key,
+                                  &disposition),
                   ERROR_SUCCESS);
         return key;
     }

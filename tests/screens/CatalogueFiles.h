@@ -43,8 +43,8 @@ inline Bytes Basic(int32_t kind, int32_t id, const std::u16string& name, int32_t
     b.Put(6108, equipmentType).Put(6112, equipmentValue);
     return b;
 }
-inline Bytes Tank(int32_t id, const std::u16string& name, int32_t price, float minX, float minZ, float maxX,
-                  float maxZ, float water) {
+inline Bytes Tank(int32_t id, const std::u16string& name, int32_t price, float minX, float minZ, float maxX, float maxZ,
+                  float water) {
     Bytes b = ModelHeader(2, id, name, price, 6168 + 64);
     b.Put(6064, water).Put(6128, minX).Put(6136, minZ).Put(6140, maxX).Put(6148, maxZ);
     return b;

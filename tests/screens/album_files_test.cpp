@@ -36,7 +36,7 @@ TEST_F(AlbumFilesTest, SizesComeFromTheInformationHeader) {
         int32_t width, height;
         bool ok;
         int32_t expectedHeight;
-    } cases[] = {{114, 85, true, 85}, {114, -85, true, 85}, {0, 85, false, 0}, {-3, 85, false, 0},
+    } cases[] = {{114, 85, true, 85}, {114, -85, true, 85},  {0, 85, false, 0}, {-3, 85, false, 0},
                  {114, 0, false, 0},  {20000, 10, false, 0}, {1, 1, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -45,7 +45,7 @@ std::string Numbered(const char* pattern, int a, int b = 0) {
 // the image dialog; the reference book; the help pictures at the size of the help dialogs' image.
 std::vector<ArtCase> ArtTable() {
     std::vector<ArtCase> t;
-    const char* side[9] = {"ico_camera", "ico_observe1", "ico_observe2", "ico_tank",   "ico_scoop",
+    const char* side[9] = {"ico_camera", "ico_observe1", "ico_observe2", "ico_tank",  "ico_scoop",
                            "ico_switch", "ico_moveto",   "ico_setting",  "ico_finish"};
     for (int icon = 1; icon <= 9; ++icon)
         for (int state = 1; state <= 3; ++state)
@@ -56,7 +56,8 @@ std::vector<ArtCase> ArtTable() {
     t.push_back({"ico_back_0_1.png", 160, 100, Fill::Any});
     t.push_back({"ico_back_0_2.png", 160, 100, Fill::Any});
     for (const char* button : {"ico_icoopn", "ico_slow"})
-        for (int state = 1; state <= 2; ++state) t.push_back({Format("%s_%d.png", button, state, 0), 160, 160, Fill::Any});
+        for (int state = 1; state <= 2; ++state)
+            t.push_back({Format("%s_%d.png", button, state, 0), 160, 160, Fill::Any});
     t.push_back({"title_image.png", 640, 480, Fill::SeeThrough});
     for (int button = 1; button <= 5; ++button)
         for (int state = 1; state <= 3; ++state)
@@ -68,7 +69,8 @@ std::vector<ArtCase> ArtTable() {
     } shop[] = {{"nereoshop_catagory1", 152, 137}, {"nereoshop_catagory2", 217, 245}, {"nereoshop_catagory4", 174, 245},
                 {"nereoshop_catagory5", 253, 119}, {"nereoshop_catagory6", 228, 119}, {"nereoshop_exit", 123, 69}};
     for (const auto& b : shop)
-        for (int state = 1; state <= 2; ++state) t.push_back({Format("%s_%d.png", b.name, state, 0), b.w, b.h, Fill::Any});
+        for (int state = 1; state <= 2; ++state)
+            t.push_back({Format("%s_%d.png", b.name, state, 0), b.w, b.h, Fill::Any});
     for (const char* full : {"main.png", "tank.png", "brine water.png", "arrangement.png", "basic.png", "tool.png",
                              "exchange water.png", "add medicine.png"})
         t.push_back({full, 800, 600, Fill::Opaque});
@@ -134,7 +136,8 @@ TEST_F(ArtPictures, EveryPictureLoadsAtItsSizeWithVisibleVariedPixels) {
             if (px[3] == 255) ++opaque;
             if (px[3] < 128) ++clear;
             if (px[0] > px[3] || px[1] > px[3] || px[2] > px[3]) ++overflow;
-            if (px[3] > 0 && colours.size() < 1000) colours.insert(uint32_t(px[0] >> 3) | uint32_t(px[1] >> 3) << 5 | uint32_t(px[2] >> 3) << 10);
+            if (px[3] > 0 && colours.size() < 1000)
+                colours.insert(uint32_t(px[0] >> 3) | uint32_t(px[1] >> 3) << 5 | uint32_t(px[2] >> 3) << 10);
         }
         EXPECT_GE(visible, count / 5) << "mostly blank";
         EXPECT_GE(colours.size(), 40u) << "too few colours: flat or blank";
@@ -168,10 +171,11 @@ TEST_F(ArtPictures, StatesOfEachButtonAreClearlyDifferent) {
         std::vector<std::string> states;
     };
     std::vector<Group> groups;
-    const char* side[9] = {"ico_camera", "ico_observe1", "ico_observe2", "ico_tank",   "ico_scoop",
+    const char* side[9] = {"ico_camera", "ico_observe1", "ico_observe2", "ico_tank",  "ico_scoop",
                            "ico_switch", "ico_moveto",   "ico_setting",  "ico_finish"};
-    for (const char* icon : side) groups.push_back({{Format("%s_%d_%d.png", icon, 0, 1), Format("%s_%d_%d.png", icon, 0, 2),
-                                                     Format("%s_%d_%d.png", icon, 0, 3)}});
+    for (const char* icon : side)
+        groups.push_back({{Format("%s_%d_%d.png", icon, 0, 1), Format("%s_%d_%d.png", icon, 0, 2),
+                           Format("%s_%d_%d.png", icon, 0, 3)}});
     for (int icon = 1; icon <= 3; ++icon)
         groups.push_back({{Format("%s_%d_%d.png", "ico_moveto", icon, 1), Format("%s_%d_%d.png", "ico_moveto", icon, 2),
                            Format("%s_%d_%d.png", "ico_moveto", icon, 3)}});
@@ -237,9 +241,12 @@ TEST_F(ArtPictures, ShopButtonsLeaveTheStripsTheyShareClear) {
     const struct {
         const char* name;
         int x0, y0, x1, y1;  // the shared strip in the picture's own pixels
-    } strips[] = {{"nereoshop_catagory2_1.png", 0, 0, 17, 137}, {"nereoshop_catagory2_2.png", 0, 0, 17, 137},
-                  {"nereoshop_catagory4_1.png", 157, 176, 174, 245}, {"nereoshop_catagory4_2.png", 157, 176, 174, 245},
-                  {"nereoshop_exit_1.png", 0, 0, 17, 69}, {"nereoshop_exit_2.png", 0, 0, 17, 69}};
+    } strips[] = {{"nereoshop_catagory2_1.png", 0, 0, 17, 137},
+                  {"nereoshop_catagory2_2.png", 0, 0, 17, 137},
+                  {"nereoshop_catagory4_1.png", 157, 176, 174, 245},
+                  {"nereoshop_catagory4_2.png", 157, 176, 174, 245},
+                  {"nereoshop_exit_1.png", 0, 0, 17, 69},
+                  {"nereoshop_exit_2.png", 0, 0, 17, 69}};
     for (const auto& strip : strips) {
         std::string error;
         const Pixels p = Load(strip.name, error);

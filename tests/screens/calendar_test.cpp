@@ -81,7 +81,8 @@ TEST_F(CalendarTest, FramesCarryIntoTheClockAcrossDaysMonthsAndYears) {
         {"a frame of seventy seconds", Clock(2024, 5, 14, 12, 0, 0, 900), 70.0f, Clock(2024, 5, 14, 12, 1, 10, 900)},
         {"a frame of eight days", Clock(2024, 5, 30, 12, 0, 0, 0, 5), 8.0f * 86400.0f,
          Clock(2024, 6, 7, 12, 0, 0, 0, 6)},
-        {"a negative frame changes nothing", Clock(2024, 5, 14, 12, 0, 0, 500), -3.0f, Clock(2024, 5, 14, 12, 0, 0, 500)},
+        {"a negative frame changes nothing", Clock(2024, 5, 14, 12, 0, 0, 500), -3.0f,
+         Clock(2024, 5, 14, 12, 0, 0, 500)},
         {"a damaged month starts the year", Clock(2024, 0, 40, 0, 0, 0, 0), 0.0f, Clock(2024, 2, 9, 0, 0, 0, 0)},
     };
     for (const Case& c : cases) {
@@ -116,8 +117,14 @@ TEST_F(CalendarTest, EveryTankAgesAndCountsWeeksButOnlyTheCurrentOneCatchesUp) {
     } steps[] = {
         {"a minute ages both tanks", Clock(2024, 5, 14, 12, 0, 59, 500, 3), 0.5f, {4, 0, 0}, {0, 1, 0}, 0, 0, 0},
         {"the end of the week", Clock(2024, 5, 14, 23, 59, 59, 999, 6), 0.001f, {4, 0, 1}, {0, 1, 1}, 0, 1, 500},
-        {"two more weeks in one frame", Clock(2024, 5, 1, 0, 0, 0, 0, 0), 14.0f * 86400.0f, {18, 0, 1},
-         {14, 1, 1}, 0, 3, 1500},
+        {"two more weeks in one frame",
+         Clock(2024, 5, 1, 0, 0, 0, 0, 0),
+         14.0f * 86400.0f,
+         {18, 0, 1},
+         {14, 1, 1},
+         0,
+         3,
+         1500},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -168,11 +175,25 @@ TEST_F(CalendarTest, TheCatchUpStepsThroughThePendingWeeksAndCountsTheFish) {
         int32_t value;  // 0: the fish are of a species the catalogue does not hold
     } cases[] = {
         // The carry in which the week ends, one week pending: the step passes the age itself.
-        {"the week ends", 20, 0, 6, Clock(2024, 5, 14, 23, 59, 59, 999, 6), 0.001f,
-         {20 * kDay + 1, 20 * kDay + 2}, {50, 50}, 1500},  // the carried minute counts too
+        {"the week ends",
+         20,
+         0,
+         6,
+         Clock(2024, 5, 14, 23, 59, 59, 999, 6),
+         0.001f,
+         {20 * kDay + 1, 20 * kDay + 2},
+         {50, 50},
+         1500},  // the carried minute counts too
         // Two weeks pending on day 3: steps at 20 - 7 - 3 = 10 and 20 - 3 = 17 days.
-        {"two pending weeks on day 3", 20, 2, 3, Clock(2024, 5, 14, 12, 0, 0, 0, 3), 0.0f,
-         {10 * kDay, 10 * kDay + 1, 17 * kDay, 17 * kDay + 1}, {10, 20, 40, 80}, 300 + (300 + 600 + 1200)},
+        {"two pending weeks on day 3",
+         20,
+         2,
+         3,
+         Clock(2024, 5, 14, 12, 0, 0, 0, 3),
+         0.0f,
+         {10 * kDay, 10 * kDay + 1, 17 * kDay, 17 * kDay + 1},
+         {10, 20, 40, 80},
+         300 + (300 + 600 + 1200)},
         // A young tank: the negative age of the first step counts as 0.
         {"a young tank", 2, 2, 3, Clock(2024, 5, 14, 12, 0, 0, 0, 3), 0.0f, {0, 1}, {50, 50}, 2 * 1500},
         {"a species that is not in the catalogue", 7, 1, 0, Clock(2024, 5, 14, 12, 0, 0, 0, 0), 0.0f, {0}, {50}, 0},
@@ -206,9 +227,9 @@ TEST_F(CalendarTest, TheFishValueIsTakenInDoublePrecisionOfTheSinglePrecisionTen
     struct Case {
         int32_t price, level, value;
     } cases[] = {
-        {300, 50, 1500},         // 50 x 30.0000004470348
-        {7, 1000, 700},          // 1000 x 0.70000001043 = 700.00001
-        {3, 3, 0},               // 0.9000000134 truncates to 0
+        {300, 50, 1500},            // 50 x 30.0000004470348
+        {7, 1000, 700},             // 1000 x 0.70000001043 = 700.00001
+        {3, 3, 0},                  // 0.9000000134 truncates to 0
         {50000, 30000, 150000002},  // single precision alone would give 150000000
     };
     for (const Case& c : cases) {

@@ -106,8 +106,8 @@ TEST_F(CatalogueScan, FishVariantsBecomeFlagsOfTheirSpecies) {
     Write(P("brine fish/tetra.fshx"), Fish(8, u"Tetra", 90, 1.0f, 8192, 0));
     Write(P("brine fish/tetra_f.fshx"), Fish(8, u"Tetra female", 90, 1.0f, 8192, 0));
     Write(P("brine fish/goby.fshx"), Fish(9, u"Goby", 60, 1.0f, 16384, 0));
-    fs::create_directories(P("brine fish/goby_j.fshx"));                    // a folder, not a model
-    Write(P("brine fish/goby_f.fshx"), std::vector<uint8_t>(100, 0));   // too short to be one
+    fs::create_directories(P("brine fish/goby_j.fshx"));               // a folder, not a model
+    Write(P("brine fish/goby_f.fshx"), std::vector<uint8_t>(100, 0));  // too short to be one
     Write(P("brine fish/a.fshx"), Fish(10, u"Too short a name", 1, 1.0f, 16384, 0));
 
     app->LoadCatalogue(app->m_FishCatalogue, u".\\brine fish\\", u"*.fshx");
@@ -204,8 +204,7 @@ TEST_F(CatalogueScan, FishFitsATankWhenEveryTankSizeIsAtLeastTwiceTheFish) {
         bool fits;
     };
     const Case cases[] = {
-        {1, fish, true}, {2, fish, false}, {3, fish, false},
-        {1, plant, true},  // not doubled
+        {1, fish, true},   {2, fish, false}, {3, fish, false}, {1, plant, true},  // not doubled
         {9, fish, false},  // a tank type that is not in the catalogue
         {9, plant, false},
     };
@@ -277,8 +276,8 @@ TEST_F(CatalogueScan, TheDefaultContentFillsEveryCatalogue) {
 
     std::set<int32_t> objectIds;
     size_t objects = 0;
-    for (const CatalogueList* list : {&app->m_TankCatalogue, &app->m_FishCatalogue, &app->m_CreatureCatalogue,
-                                      &app->m_ObjectCatalogue}) {
+    for (const CatalogueList* list :
+         {&app->m_TankCatalogue, &app->m_FishCatalogue, &app->m_CreatureCatalogue, &app->m_ObjectCatalogue}) {
         for (const auto& e : *list) {
             SCOPED_TRACE(Utf8(e->path));
             EXPECT_GT(e->price, 0);

@@ -13,21 +13,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFolderFiles[] = {"dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin", "skin2.skin",
-                                    "transparent.skin", "altbutton.skin"};
+const char* const kFolderFiles[] = {"dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin",
+                                    "skin2.skin",       "transparent.skin",  "altbutton.skin"};
 
 // A script with only the yes/no box and the side menu.
 void WriteShortScript(const fs::path& path) {
-    std::u16string text = u"\xFEFFIDD_MSGBOX_YESNO DIALOGEX 0, 0, 240, 120\r\n"
-                          u"STYLE DS_SETFONT | DS_MODALFRAME | WS_POPUP\r\n"
-                          u"FONT 8, \"MS Shell Dlg\", 400, 0, 0x1\r\n"
-                          u"BEGIN\r\n"
-                          u"    PUSHBUTTON \"Yes\",IDC_01,50,94,60,18\r\n"
-                          u"END\r\n"
-                          u"IDD_SIDE_MENU DIALOGEX 0, 0, 91, 300\r\n"
-                          u"STYLE WS_POPUP\r\n"
-                          u"FONT 8, \"MS Shell Dlg\", 400, 0, 0x1\r\n"
-                          u"BEGIN\r\n";
+    std::u16string text =
+        u"\xFEFFIDD_MSGBOX_YESNO DIALOGEX 0, 0, 240, 120\r\n"
+        u"STYLE DS_SETFONT | DS_MODALFRAME | WS_POPUP\r\n"
+        u"FONT 8, \"MS Shell Dlg\", 400, 0, 0x1\r\n"
+        u"BEGIN\r\n"
+        u"    PUSHBUTTON \"Yes\",IDC_01,50,94,60,18\r\n"
+        u"END\r\n"
+        u"IDD_SIDE_MENU DIALOGEX 0, 0, 91, 300\r\n"
+        u"STYLE WS_POPUP\r\n"
+        u"FONT 8, \"MS Shell Dlg\", 400, 0, 0x1\r\n"
+        u"BEGIN\r\n";
     for (int icon = 1; icon <= 9; ++icon)
         for (int state = 1; state <= 3; ++state)
             text += win32::Utf8ToUtf16("    CONTROL \"\",IDC_ICON_" + std::to_string(icon) + "_" +
@@ -43,8 +44,7 @@ protected:
         setenv("AQUA_REGISTRY_DIR", registry.str().c_str(), 1);
         GetCurrentDirectoryW(MAX_PATH, previous);
         fs::create_directories(program.path() / "dlls");
-        for (const char* file : kFolderFiles)
-            fs::copy_file(fs::path(AQUA_PROGRAM_DIR) / file, program.path() / file);
+        for (const char* file : kFolderFiles) fs::copy_file(fs::path(AQUA_PROGRAM_DIR) / file, program.path() / file);
         WriteShortScript(program.path() / "RcU.rc");
     }
     void TearDown() override { SetCurrentDirectoryW(previous); }
@@ -73,8 +73,8 @@ TEST_F(DialogInitTest, AMissingLibraryOrSkinEndsTheStart) {
         CAquariumApp app;
         EXPECT_FALSE(Init(app)) << c.removed;
         std::vector<std::string> texts = journal.Texts();
-        const bool logged = std::find(texts.begin() + static_cast<long>(before), texts.end(),
-                                      std::string(c.line)) != texts.end();
+        const bool logged = std::find(texts.begin() + static_cast<long>(before), texts.end(), std::string(c.line)) !=
+                            texts.end();
         EXPECT_EQ(logged, c.line[0] != 0) << c.removed;
         EXPECT_EQ(app.m_DialogControl.GetDialogCount(), 0) << c.removed;
         fs::rename(program.path() / "aside", program.path() / c.removed);

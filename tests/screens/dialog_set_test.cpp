@@ -71,12 +71,26 @@ protected:
 };
 
 // The dialogs whose modal flag is cleared after creation.
-const std::set<std::string> kNonModal = {
-    "IDD_CREATE_PROFILE", "IDD_SHOP_ENTRANCE", "IDD_SHOP_MENU",        "IDD_TOKENS",
-    "IDD_TRANSFER",       "IDD_PLACEMENT",     "IDD_MESSAGE_BAR",      "IDD_USER_LIST",
-    "IDD_SETTINGS",       "IDD_SOUND_SETTINGS", "IDD_DISPLAY_SETTINGS", "IDD_DISPLAY_SETTINGS_SIMPLE",
-    "IDD_BACK_BUTTON",    "IDD_MENU_BUTTON",   "IDD_MENU_BUTTON_SLOW", "IDD_FISH_PURCHASE",
-    "IDD_TANK_PURCHASE",  "IDD_REFERENCE_BOOK", "IDD_IME",             "IDD_SCREENSAVER_SETTINGS"};
+const std::set<std::string> kNonModal = {"IDD_CREATE_PROFILE",
+                                         "IDD_SHOP_ENTRANCE",
+                                         "IDD_SHOP_MENU",
+                                         "IDD_TOKENS",
+                                         "IDD_TRANSFER",
+                                         "IDD_PLACEMENT",
+                                         "IDD_MESSAGE_BAR",
+                                         "IDD_USER_LIST",
+                                         "IDD_SETTINGS",
+                                         "IDD_SOUND_SETTINGS",
+                                         "IDD_DISPLAY_SETTINGS",
+                                         "IDD_DISPLAY_SETTINGS_SIMPLE",
+                                         "IDD_BACK_BUTTON",
+                                         "IDD_MENU_BUTTON",
+                                         "IDD_MENU_BUTTON_SLOW",
+                                         "IDD_FISH_PURCHASE",
+                                         "IDD_TANK_PURCHASE",
+                                         "IDD_REFERENCE_BOOK",
+                                         "IDD_IME",
+                                         "IDD_SCREENSAVER_SETTINGS"};
 
 TEST_F(DialogSetTest, EveryDialogIsCreatedHiddenWithItsModalFlagAndTheMenusShowTheirPlainIcons) {
     Start();
@@ -114,9 +128,9 @@ TEST_F(DialogSetTest, EveryDialogIsCreatedHiddenWithItsModalFlagAndTheMenusShowT
 TEST_F(DialogSetTest, TheFontSizeFollowsTheBackBufferAndStepsByTheDifference) {
     struct Case {
         int32_t w, h, size;
-    } cases[] = {{800, 600, 10},   {1024, 768, 12},  {1600, 1200, 14}, {1920, 1200, 16}, {2560, 1600, 18},
-                 {1400, 600, 10},  {1000, 1000, 10}, {1330, 1000, 12}, {2000, 1000, 16}, {1340, 804, 14},
-                 {2001, 1201, 18}, {640, 480, 10}};
+    } cases[] = {{800, 600, 10},   {1024, 768, 12}, {1600, 1200, 14}, {1920, 1200, 16},
+                 {2560, 1600, 18}, {1400, 600, 10}, {1000, 1000, 10}, {1330, 1000, 12},
+                 {2000, 1000, 16}, {1340, 804, 14}, {2001, 1201, 18}, {640, 480, 10}};
     for (const Case& c : cases) EXPECT_EQ(CAquariumApp::FontSizeForBackBuffer(c.w, c.h), c.size) << c.w << "x" << c.h;
 
     Start();
@@ -191,7 +205,8 @@ TEST_F(DialogSetTest, TheImageDialogIsShownAt4To3AndTheReferenceBookFillsTheScre
     Start();
     struct Case {
         int32_t w, h, displayWidth, displayHeight;
-    } cases[] = {{1280, 1024, 1280, 960}, {1920, 1080, 1439, 1080}, {800, 600, 799, 600}, {640, 480, 639, 480}, {800, 700, 800, 600}, {1024, 600, 799, 600}};
+    } cases[] = {{1280, 1024, 1280, 960}, {1920, 1080, 1439, 1080}, {800, 600, 799, 600},
+                 {640, 480, 639, 480},    {800, 700, 800, 600},     {1024, 600, 799, 600}};
     for (const Case& c : cases) {
         app->LayoutDialogs(c.w, c.h);
         CDIBDialog* image = Dialogs().GetDialog(app->m_nDlgImage);
@@ -247,7 +262,9 @@ TEST_F(DialogSetTest, SideMenusStackTheirIconsFromTheTop) {
         float scale;
         int32_t icons;
         int32_t width, height;
-    } cases[] = {{false, 1.0f, 9, 160, 1380}, {true, 1.0f, 3, 160, 480}, {false, 0.5f, 9, 80, 690},
+    } cases[] = {{false, 1.0f, 9, 160, 1380},
+                 {true, 1.0f, 3, 160, 480},
+                 {false, 0.5f, 9, 80, 690},
                  {false, 600.0f / 1760.0f, 9, 54, 466}};
     for (const Case& c : cases) {
         const int32_t id = c.moveTo ? app->m_nDlgSideMoveTo : app->m_nDlgSideMenu;
@@ -361,7 +378,9 @@ TEST_F(DialogSetTest, AMessageBoxShowsItsTextsAndLeavesTheButtonThatClosedIt) {
         app->DispatchGameState();
         EXPECT_EQ(app->m_nMessageResult, c.result);
         for (int32_t s : {SFX_GO, SFX_CANCEL})
-            if (app->m_pSoundEffects[s]) { EXPECT_EQ(app->m_pSoundEffects[s]->IsPlaying(), s == c.sound) << s; }
+            if (app->m_pSoundEffects[s]) {
+                EXPECT_EQ(app->m_pSoundEffects[s]->IsPlaying(), s == c.sound) << s;
+            }
         app->DispatchGameState();
         EXPECT_EQ(app->m_nGameStateTop, top);
         EXPECT_TRUE(app->m_bChildReturned);

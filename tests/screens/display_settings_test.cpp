@@ -16,11 +16,15 @@ protected:
         OptionsFixture::SetUp();
         d3d9::AdapterProfile adapter;
         adapter.desktop = {800, 600, 60, D3DFMT_X8R8G8B8};
-        adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {640, 480, 75, D3DFMT_X8R8G8B8},
-                         {800, 600, 60, D3DFMT_X8R8G8B8}, {800, 600, 85, D3DFMT_X8R8G8B8},
+        adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8},
+                         {640, 480, 75, D3DFMT_X8R8G8B8},
+                         {800, 600, 60, D3DFMT_X8R8G8B8},
+                         {800, 600, 85, D3DFMT_X8R8G8B8},
                          {640, 480, 60, D3DFMT_R5G6B5}};
         d3d9::DeviceProfile device;
-        device.multiSampleTypes = {{D3DMULTISAMPLE_NONE, 1}, {D3DMULTISAMPLE_2_SAMPLES, 1}, {D3DMULTISAMPLE_4_SAMPLES, 1}};
+        device.multiSampleTypes = {{D3DMULTISAMPLE_NONE, 1},
+                                   {D3DMULTISAMPLE_2_SAMPLES, 1},
+                                   {D3DMULTISAMPLE_4_SAMPLES, 1}};
         // Two samples go with no depth format.
         for (D3DFORMAT depth : {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8})
             device.multiSampleConflicts.push_back({depth, D3DMULTISAMPLE_2_SAMPLES});
@@ -89,11 +93,8 @@ TEST_F(DisplayTest, TheSimpleScreenSelectsThePresetOfTheSwitches) {
         std::vector<uint8_t> switches;
         std::vector<int32_t> radios;
     } cases[] = {
-        {{0, 0, 1, 1}, {0, 1, 0}},
-        {{1, 0, 0, 0}, {0, 0, 0}},
-        {{0, 0, 0, 0}, {1, 0, 0}},
-        {{1, 1, 1, 1}, {0, 0, 1}},
-        {{0, 1, 1, 1}, {0, 0, 0}},
+        {{0, 0, 1, 1}, {0, 1, 0}}, {{1, 0, 0, 0}, {0, 0, 0}}, {{0, 0, 0, 0}, {1, 0, 0}},
+        {{1, 1, 1, 1}, {0, 0, 1}}, {{0, 1, 1, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SetSwitches(c.switches);
@@ -202,7 +203,7 @@ TEST_F(DisplayTest, TheListsFollowTheFullScreenChoiceAndTheStoredMode) {
 TEST_F(DisplayTest, KeepingTheNewSettingsEndsTheMenuOnlyInTheAquarium) {
     struct Case {
         bool demoUser;
-        bool menuBelow;   // false: the main screen below, after its slow-computer hint
+        bool menuBelow;    // false: the main screen below, after its slow-computer hint
         int32_t topAfter;  // relative to the bottom of the test's stack
     } cases[] = {{false, true, 0}, {true, true, 1}, {false, false, 1}};
     for (const Case& c : cases) {

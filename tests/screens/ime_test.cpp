@@ -34,7 +34,7 @@ struct Script {
     bool attached = true;
     bool opened = false;
     RECT candidateArea{-1, -1, -1, -1};
-    std::string imeFile;            // the input method's file name of every layout
+    std::string imeFile;                 // the input method's file name of every layout
     DWORD versionMS = 0, versionLS = 0;  // its file version; none while both are 0
     std::vector<std::string> calls;
 };
@@ -190,7 +190,8 @@ protected:
 
     // The user creation's name entry, focused, with the input-method window laid out.
     void ReachNameEntry() {
-        ASSERT_TRUE(RunUntil([&] { return TopStateName() == "StartGame" && app->m_nStartGameStage == 5 && app->m_fFade >= 1.0f; }));
+        ASSERT_TRUE(RunUntil(
+            [&] { return TopStateName() == "StartGame" && app->m_nStartGameStage == 5 && app->m_fFade >= 1.0f; }));
         RunFrames(40);
         ASSERT_TRUE(ClickControl(app->m_nDlgTitleMenu, "IDC_BUTTON_1_1"));
         ASSERT_TRUE(RunUntil([&] { return TopStateName() == "CreateUser" && app->m_nCreateUserStage == 1; }));
@@ -215,7 +216,9 @@ protected:
     void SwitchLayout(DWORD layout) { Send(WM_INPUTLANGCHANGE, 1, LPARAM(layout)); }
 
     std::string ImeText() { return Narrow(app->m_DialogControl.GetControlText(app->m_nDlgIme, "IDC_EDIT1")); }
-    std::string NameText() { return Narrow(app->m_DialogControl.GetControlText(app->m_nDlgCreateProfile, "IDC_EDIT1")); }
+    std::string NameText() {
+        return Narrow(app->m_DialogControl.GetControlText(app->m_nDlgCreateProfile, "IDC_EDIT1"));
+    }
     bool Shown(const char* control) {
         bool visible = false;
         return app->m_DialogControl.IsControlVisible(app->m_nDlgIme, control, &visible) && visible;
@@ -241,9 +244,8 @@ TEST_F(InputMethod, AClauseCompositionShowsInTheWindowAndItsResultIsTypedIntoThe
     EXPECT_EQ(g_script.candidateArea.right, dialogX + x + width);
     EXPECT_EQ(g_script.candidateArea.bottom, dialogY + y + height);
     // Three clauses: a converted one, the target one being converted, and raw input.
-    Compose(u"魚の名前です", {ATTR_CONVERTED, ATTR_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_INPUT,
-                             ATTR_INPUT},
-            4);
+    Compose(u"魚の名前です",
+            {ATTR_CONVERTED, ATTR_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_TARGET_CONVERTED, ATTR_INPUT, ATTR_INPUT}, 4);
     RunFrames(1);
     EXPECT_EQ(ImeText(), "魚の名前です");
     EXPECT_EQ(app->m_nCompositionHighlight[0], 2);
@@ -334,7 +336,8 @@ TEST_F(InputMethod, TheCandidatePageFollowsTheSelectionAcrossTwoPages) {
     EXPECT_EQ(app->m_nCandidateSelection, 1);
     RunFrames(1);
     EXPECT_TRUE(Shown("IDC_FISH_LIST"));
-    EXPECT_EQ(Narrow(app->m_DialogControl.GetControlText(app->m_nDlgIme, "IDC_FISH_LIST")), "1 候補9\n2 候補10\n3 候補11");
+    EXPECT_EQ(Narrow(app->m_DialogControl.GetControlText(app->m_nDlgIme, "IDC_FISH_LIST")),
+              "1 候補9\n2 候補10\n3 候補11");
     EXPECT_EQ(app->m_DialogControl.GetControlValue(app->m_nDlgIme, "IDC_FISH_LIST", true), 2);
 
     g_script.selection = 2;
@@ -445,12 +448,12 @@ TEST_F(InputMethod, ChineseInputMethodIdsComeFromKnownFilesAndVersions) {
         {0x04110411, "TINTLGNT.IME", false, 0x00050000, 0, 0},  // not a Chinese input-method layout
         {0xE0080404, "TINTLGNT.IME", false, 0x00050000, 0x05000404, 0x00010002},
         {0xE0080404, "tintlgnt.ime", false, 0x00040002, 0x04020404, 0x00010002},
-        {0xE0080404, "OTHER.IME", false, 0x00050000, 0, 0},  // unknown, without a reading string
+        {0xE0080404, "OTHER.IME", false, 0x00050000, 0, 0},     // unknown, without a reading string
         {0xE0080404, "TINTLGNT.IME", false, 0x00070000, 0, 0},  // a version not known for 1028
         {0xE00E0804, "MSSCIPYA.IME", false, 0x00050003, 0x05030804, 0x00010002},
         {0xE00E0804, "MSSCIPYA.IME", false, 0x00050000, 0, 0},
         {0xE0090404, "READING.IME", true, 0x00090009, 0x09090404, 0x00010002},  // its reading string vouches
-        {0xE0090404, "", false, 0x00050000, 0, 0},  // no file name
+        {0xE0090404, "", false, 0x00050000, 0, 0},                              // no file name
     };
     win32::RegisterInProcessModule(u"READING.IME", &ReadingStringExport);
     for (const Case& c : cases) {

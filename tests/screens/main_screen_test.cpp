@@ -392,13 +392,9 @@ TEST_F(MainScreen, TheFirstVisitShowsTheTransferScreenOnceAndThenTheHelpPicture)
     EXPECT_EQ(User()->firstVisitDone, 1);  // marked by the transfer screen as it closed
 }
 
-TEST_F(MainScreen, AUserWhoseTankIdIsMinusOneIsSentToTheShopAndNoSceneIsBuilt) {
-    ExpectSentToShop(-1, true);
-}
+TEST_F(MainScreen, AUserWhoseTankIdIsMinusOneIsSentToTheShopAndNoSceneIsBuilt) { ExpectSentToShop(-1, true); }
 
-TEST_F(MainScreen, AUserWhoseTankIdMatchesNoTankIsSentToTheShopAndNoSceneIsBuilt) {
-    ExpectSentToShop(1, false);
-}
+TEST_F(MainScreen, AUserWhoseTankIdMatchesNoTankIsSentToTheShopAndNoSceneIsBuilt) { ExpectSentToShop(1, false); }
 
 TEST_F(MainScreen, EveryFrameCopiesTheTanksConditionAndSkipsAMissingOne) {
     Enter(2);
@@ -427,8 +423,8 @@ TEST_F(MainScreen, ChangeTankStepsThroughTheTanksAndWrapsAtBothEnds) {
     AddTank(user, 9);
     const struct {
         int32_t from, direction, to;
-    } cases[] = {{1, 0, 5}, {5, 0, 9}, {9, 0, 1}, {1, 1, 9}, {9, 1, 5}, {5, 1, 1},
-                 {5, 7, 5}};  // any other direction keeps the tank
+    } cases[] = {{1, 0, 5}, {5, 0, 9}, {9, 0, 1}, {1, 1, 9},
+                 {9, 1, 5}, {5, 1, 1}, {5, 7, 5}};  // any other direction keeps the tank
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from * 10 + c.direction);
         for (auto& t : user->tanks)

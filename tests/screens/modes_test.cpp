@@ -410,8 +410,8 @@ protected:
 };
 
 TEST_F(LightSwitches, TheListHoldsTheMainLightsAndTheDecorationsWithLightMarkersOnly) {
-    std::u16string expected = std::u16string(mainLight->name) + u"\n" + castles[0]->name + u"\n" +
-                              castles[1]->name + u"\n" + castles[2]->name;
+    std::u16string expected = std::u16string(mainLight->name) + u"\n" + castles[0]->name + u"\n" + castles[1]->name +
+                              u"\n" + castles[2]->name;
     EXPECT_EQ(Text(Dialog(), "IDC_LIGHT_LIST"), expected);
     EXPECT_EQ(app->m_nSwitchRowCount, 4);
     EXPECT_EQ(Tank()->objects[4]->instanceId, -1);  // the object without a definition has no instance

@@ -68,9 +68,7 @@ protected:
     }
 
     std::string SaverUserName() const { return win32::Utf16ToUtf8(app->m_Settings.saverUserName); }
-    void SetSaverUserName(const char16_t* name) {
-        lstrcpynW(app->m_Settings.saverUserName, name, 14);
-    }
+    void SetSaverUserName(const char16_t* name) { lstrcpynW(app->m_Settings.saverUserName, name, 14); }
 
     // From the screensaver settings, the user list (waits until it is shown).
     void OpenUserList() {
@@ -160,8 +158,10 @@ TEST_F(OptionsTest, VolumesReadBackFromTheSlidersStayAcrossReopening) {
             OpenFromSettings("IDC_SOUND", "SoundSettings");
             EXPECT_EQ(Value(app->m_nDlgSoundSettings, "IDC_MUSIC_SLIDER"),
                       static_cast<int32_t>(level[0] * 100.0 + 0.5));
-            EXPECT_EQ(app->m_Settings.musicVolume, static_cast<float>(static_cast<int32_t>(level[0] * 100.0 + 0.5) / 100.0));
-            EXPECT_EQ(app->m_Settings.effectsVolume, static_cast<float>(static_cast<int32_t>(level[1] * 100.0 + 0.5) / 100.0));
+            EXPECT_EQ(app->m_Settings.musicVolume,
+                      static_cast<float>(static_cast<int32_t>(level[0] * 100.0 + 0.5) / 100.0));
+            EXPECT_EQ(app->m_Settings.effectsVolume,
+                      static_cast<float>(static_cast<int32_t>(level[1] * 100.0 + 0.5) / 100.0));
             ASSERT_TRUE(ClickControl(app->m_nDlgSoundSettings, "IDC_CANCEL"));
             ASSERT_TRUE(RunUntilTop("Settings"));
             ASSERT_EQ(Settle(), S_OK);

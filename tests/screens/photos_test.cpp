@@ -86,7 +86,9 @@ protected:
         bool enabled = false;
         return app->m_DialogControl.IsControlEnabled(dialog, control, &enabled) && enabled;
     }
-    std::string PageLine() { return win32::Utf16ToUtf8(app->m_DialogControl.GetControlText(app->m_nDlgAlbum, "IDC_PAGE_INFO")); }
+    std::string PageLine() {
+        return win32::Utf16ToUtf8(app->m_DialogControl.GetControlText(app->m_nDlgAlbum, "IDC_PAGE_INFO"));
+    }
     // Clicks a control and lets the fades finish.
     void Click(int32_t dialog, const std::string& control) {
         ASSERT_TRUE(ClickControl(dialog, control.c_str())) << control;
@@ -212,8 +214,8 @@ TEST_F(PhotoScreens, PhotoNumbersRunFromOneTo9999) {
         int32_t counter;
         const char* file;
         int32_t next;
-    } cases[] = {{1, "0001", 2}, {9998, "9998", 9999}, {9999, "9999", 1}, {0, "0001", 2}, {-7, "0001", 2},
-                 {10000, "0001", 2}, {123456, "0001", 2}};
+    } cases[] = {{1, "0001", 2},  {9998, "9998", 9999}, {9999, "9999", 1},  {0, "0001", 2},
+                 {-7, "0001", 2}, {10000, "0001", 2},   {123456, "0001", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counter);
         StartUser(c.counter);
@@ -302,7 +304,8 @@ TEST_F(PhotoScreens, AlbumOpensOnItsLastPage) {
         EXPECT_FALSE(Enabled(app->m_nDlgAlbum, "IDC_NEXT"));
         EXPECT_TRUE(IsVisible(app->m_nDlgAlbum));
         EXPECT_TRUE(IsVisible(app->m_nDlgBackButton));
-        for (int32_t slot = 0; slot < 12; ++slot) EXPECT_EQ(Visible(app->m_nDlgAlbum, Slot(slot)), slot < c.shown) << slot;
+        for (int32_t slot = 0; slot < 12; ++slot)
+            EXPECT_EQ(Visible(app->m_nDlgAlbum, Slot(slot)), slot < c.shown) << slot;
         // The first thumbnail of the page, 40 x 30, centred on its grid point (-210, -160).
         const int32_t first = (c.pages - 1) * 12 + 1;
         EXPECT_EQ(win32::Utf16ToUtf8(app->m_szAlbumThumbNames[0]), "thumb_" + Number(first) + ".bmp");
@@ -329,9 +332,7 @@ TEST_F(PhotoScreens, ThumbnailsThatAreNoPictureOrFitNoSlotAreLeftOut) {
     StartUser();
     WritePhoto("0001");
     BitmapFile::Write(Photos() / "thumb_0002.bmp", BitmapFile::Make32(0, 30, Grey));  // width 0
-    {
-        std::ofstream(Photos() / "thumb_0003.bmp") << "not a bitmap at all, but long enough for two headers...";
-    }
+    { std::ofstream(Photos() / "thumb_0003.bmp") << "not a bitmap at all, but long enough for two headers..."; }
     BitmapFile::Write(Photos() / "thumb_0004.bmp", BitmapFile::Make32(40, -24, Grey));  // top-down
     std::vector<uint8_t> cut = BitmapFile::Make32(40, 30, Grey);
     cut.resize(30);

@@ -32,8 +32,8 @@ TEST(ProfileNames, UsableNamesAreNotEmptyAndNotOnlyDots) {
         const char16_t* name;
         bool usable;
     } cases[] = {
-        {u"", false}, {u".", false}, {u"..", false}, {u"....", false},
-        {u"Anna", true}, {u".a", true}, {u"a.", true}, {u". .", true},
+        {u"", false},    {u".", false}, {u"..", false}, {u"....", false},
+        {u"Anna", true}, {u".a", true}, {u"a.", true},  {u". .", true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsUsableUserName(c.name), c.usable) << win32::Utf16ToUtf8(c.name);
     EXPECT_FALSE(IsUsableUserName(nullptr));

@@ -104,8 +104,8 @@ Bytes PeImage(const Bytes& section) {
     std::memcpy(b.data() + 0x40, "PE\0\0", 4);
     const size_t file = 0x44;
     Put16(b, file, 0x14C);
-    Put16(b, file + 2, 1);      // one section
-    Put16(b, file + 16, 224);   // optional header: 96 bytes and 16 directories
+    Put16(b, file + 2, 1);     // one section
+    Put16(b, file + 16, 224);  // optional header: 96 bytes and 16 directories
     const size_t optional = file + 20;
     Put16(b, optional, 0x10B);
     Put32(b, optional + 92, 16);
@@ -125,10 +125,10 @@ Bytes PeImage(const Bytes& section) {
 Bytes ResourceTree(size_t nameChars, size_t languages) {
     Bytes t;
     const size_t root = 0, names = 24, langs = 48, data = langs + 16 + 8 * languages, text = data + 16;
-    Put16(t, root + 12, 1);                   // one named type
+    Put16(t, root + 12, 1);  // one named type
     Put32(t, root + 16, 0x80000000u | uint32_t(text));
     Put32(t, root + 20, 0x80000000u | uint32_t(names));
-    Put16(t, names + 12, 1);                  // one named resource
+    Put16(t, names + 12, 1);  // one named resource
     Put32(t, names + 16, 0x80000000u | uint32_t(text));
     Put32(t, names + 20, 0x80000000u | uint32_t(langs));
     Put16(t, langs + 14, uint32_t(languages));  // numbered: the languages
@@ -176,14 +176,13 @@ TEST_F(ReaderMemory, AHostileFileCostsAFewMegabytesAtMost) {
     const fs::path program = AQUA_PROGRAM_DIR;
     std::vector<Row> rows;
 
-    rows.push_back({"wave", Wave(36 + 64000, 64000, 64000), Wave(0xFFFFFFFFu, 0x7FFFFFF0u, 64),
-                    [](const Bytes& b) {
+    rows.push_back({"wave", Wave(36 + 64000, 64000, 64000), Wave(0xFFFFFFFFu, 0x7FFFFFF0u, 64), [](const Bytes& b) {
                         dmusic::WaveData wave;
                         dmusic::ParseWave(std::span<const uint8_t>(b.data(), b.size()), wave);
                     }});
 
-    rows.push_back({"cursor and icon", Icon(32, 64, 32, 0, 32 * 32 * 4 + 32 * 4),
-                    Icon(256, 512, 8, 0xFFFFFFFFu, 64), [](const Bytes& b) {
+    rows.push_back({"cursor and icon", Icon(32, 64, 32, 0, 32 * 32 * 4 + 32 * 4), Icon(256, 512, 8, 0xFFFFFFFFu, 64),
+                    [](const Bytes& b) {
                         win32::CursorImage image;
                         win32::DecodeCursorResource(b.data(), b.size(), false, image);
                         win32::DecodeCursorResource(b.data(), b.size(), true, image);
@@ -191,8 +190,8 @@ TEST_F(ReaderMemory, AHostileFileCostsAFewMegabytesAtMost) {
 
     // Every leaf of a resource tree carries its type and name; a tree that shares one long name among
     // many leaves must not copy it for each.
-    rows.push_back({"language library resources", ReadFile(program / "Lexis.dll"),
-                    PeImage(ResourceTree(65535, 512)), [](const Bytes& b) {
+    rows.push_back({"language library resources", ReadFile(program / "Lexis.dll"), PeImage(ResourceTree(65535, 512)),
+                    [](const Bytes& b) {
                         std::vector<win32::rsrc::ResourceEntry> entries;
                         win32::rsrc::ReadPeImage(b.data(), b.size(), entries);
                     }});
@@ -207,12 +206,13 @@ TEST_F(ReaderMemory, AHostileFileCostsAFewMegabytesAtMost) {
             hostile += "]\n";
         }
         hostile += "\"v\"=hex(ffffffff):00,\\\n";
-        rows.push_back({"registry text", Bytes(normal.begin(), normal.end()), Bytes(hostile.begin(), hostile.end()),
-                        [](const Bytes& b) {
-                            win32::reg::Key root;
-                            win32::reg::ParseRegText(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
-                                                     u"HKEY_CURRENT_USER", root);
-                        }});
+        rows.push_back(
+            {"registry text", Bytes(normal.begin(), normal.end()), Bytes(hostile.begin(), hostile.end()),
+             [](const Bytes& b) {
+                 win32::reg::Key root;
+                 win32::reg::ParseRegText(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                          u"HKEY_CURRENT_USER", root);
+             }});
     }
 
     {

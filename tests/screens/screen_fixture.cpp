@@ -79,7 +79,8 @@ void ScreenFixture::SetUp() {
     d3d9::SetBackend(d3d9::Backend::Recording);
     d3d9::AdapterProfile adapter;
     adapter.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
-    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8},
+    adapter.modes = {{640, 480, 60, D3DFMT_X8R8G8B8},
+                     {800, 600, 60, D3DFMT_X8R8G8B8},
                      {1024, 768, 60, D3DFMT_X8R8G8B8}};
     d3d9::SetAdapterProfiles({adapter});
     win32::SetMessageBoxHook([this](const win32::MessageBoxRecord& box) {
@@ -161,9 +162,7 @@ void ScreenFixture::Wheel(int32_t delta) {
 }
 
 void ScreenFixture::PressKey(UINT virtualKey) { Send(WM_KEYDOWN, virtualKey, 1); }
-void ScreenFixture::ReleaseKey(UINT virtualKey) {
-    Send(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
-}
+void ScreenFixture::ReleaseKey(UINT virtualKey) { Send(WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u)); }
 void ScreenFixture::TypeChar(WCHAR ch) { Send(WM_CHAR, ch, 1); }
 
 bool ScreenFixture::ControlCentre(int32_t dialogId, const char* controlName, int32_t* x, int32_t* y) {

@@ -83,8 +83,12 @@ protected:
         app->PushGameState(state, code);
         ASSERT_EQ(RunFrames(4), S_OK);
     }
-    std::vector<std::string> ListRows() { return Rows(app->m_DialogControl.GetControlText(app->m_nDlgShopMenu, "IDC_LIST")); }
-    std::string Text(int32_t dialog, const char* control) { return U8(app->m_DialogControl.GetControlText(dialog, control)); }
+    std::vector<std::string> ListRows() {
+        return Rows(app->m_DialogControl.GetControlText(app->m_nDlgShopMenu, "IDC_LIST"));
+    }
+    std::string Text(int32_t dialog, const char* control) {
+        return U8(app->m_DialogControl.GetControlText(dialog, control));
+    }
     bool Enabled(int32_t dialog, const char* control) {
         bool enabled = false;
         app->m_DialogControl.IsControlEnabled(dialog, control, &enabled);
@@ -167,8 +171,9 @@ TEST_F(ShopTest, EachDepartmentListsItsEntriesWithTheirPricesAndNoTankVariants) 
     } cases[] = {
         {1, {"Large Tank 120 cm", "Small Tank 60 cm", "Medium Tank 90 cm"}},
         {4, {"Sea Anemone", "Orange Starfish"}},
-        {5, {"Broad Sword", "Little Castle", "Driftwood Root", "Glow Lantern", "Red Feather", "Ribbon Grass",
-             "River Stones"}},
+        {5,
+         {"Broad Sword", "Little Castle", "Driftwood Root", "Glow Lantern", "Red Feather", "Ribbon Grass",
+          "River Stones"}},
         // The filter and the timer device once each: their variants per tank type are not listed.
         {6, {"Air Stone", "Auto Feeder", "Sponge Filter", "Hood Light 120 cm", "Hood Light 60 cm", "Hood Light 90 cm"}},
         {3, {"Air Stone", "Auto Feeder", "Sponge Filter", "Hood Light 120 cm", "Hood Light 60 cm", "Hood Light 90 cm"}},
@@ -319,8 +324,11 @@ TEST_F(ShopTest, TheEntranceOpensTheDepartmentOfEachButtonAndRestocksOnTheWayBac
         int32_t button;
         const char* state;
         int32_t code;
-    } cases[] = {{1, "ShopMenuObjects", 1}, {2, "ShopMenuFish", 2}, {3, "ShopMenuObjects", 4},
-                 {4, "ShopMenuObjects", 5}, {5, "ShopMenuObjects", 6}};
+    } cases[] = {{1, "ShopMenuObjects", 1},
+                 {2, "ShopMenuFish", 2},
+                 {3, "ShopMenuObjects", 4},
+                 {4, "ShopMenuObjects", 5},
+                 {5, "ShopMenuObjects", 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         const int32_t dlg = app->m_nDlgShopEntrance;
@@ -370,7 +378,9 @@ TEST_F(ShopTest, AFishIsDescribedWithItsSexAndAge) {
     AddTank(1, 2, true);
     app->RestockShop();
     Enter(&CAquariumApp::ShopMenuFish, 2);
-    const auto fish = [&]() { return dynamic_cast<const CFishObject_DX*>(app->m_pTankController->m_pRenderer->m_pPreviewModel.get()); };
+    const auto fish = [&]() {
+        return dynamic_cast<const CFishObject_DX*>(app->m_pTankController->m_pRenderer->m_pPreviewModel.get());
+    };
     for (int32_t row : {1, 2}) {
         SCOPED_TRACE(row);
         SelectRow(row);
@@ -450,7 +460,9 @@ TEST_F(ShopTest, AFishGoesIntoTheTankOrIntoStorageWithItsNotice) {
             bought = tank->fish.back().get();
         } else {
             ASSERT_EQ(user->storageFish.size(), 1u);
-            if (tank) { EXPECT_EQ(tank->fish.size(), size_t(c.fishInTank)); }
+            if (tank) {
+                EXPECT_EQ(tank->fish.size(), size_t(c.fishInTank));
+            }
             bought = user->storageFish.back().get();
         }
         // A copy of the stock record with the name given.
@@ -477,7 +489,9 @@ TEST_F(ShopTest, ThePurchaseHistoryNumbersTheProposedNamesAndACancelBuysNothing)
         bool accept;
         std::string proposed;
         int32_t count;  // the species' purchase count afterwards
-    } steps[] = {{true, "Banded Ang 1", 1}, {false, "Banded Ang 2", 1}, {true, "Banded Ang 2", 2},
+    } steps[] = {{true, "Banded Ang 1", 1},
+                 {false, "Banded Ang 2", 1},
+                 {true, "Banded Ang 2", 2},
                  {true, "Banded Ang 3", 3}};
     size_t stock = user->shopStock.size();
     for (const Step& s : steps) {
@@ -585,12 +599,12 @@ TEST_F(ShopTest, AnObjectGoesToItsListAndANewOneInTheTankToPlacement) {
     struct Case {
         const char* what;
         int32_t code, row;
-        int32_t tankType;     // 0: none
-        int32_t objects;      // decorations already in the tank
+        int32_t tankType;  // 0: none
+        int32_t objects;   // decorations already in the tank
         UINT notice;
-        int32_t place;        // the placement screen's argument, -2 when it is not pushed
+        int32_t place;  // the placement screen's argument, -2 when it is not pushed
         int32_t category, catalogueId, switchedOn, timerMinutes;
-        const char* list;     // where the record went: plants, objects, lights, storagePlants, storageObjects
+        const char* list;  // where the record went: plants, objects, lights, storagePlants, storageObjects
         const char* name;
     } cases[] = {
         {"a decoration", 5, 2, 1, 0, 0, 0, MODEL_BASIC, 103, 0, 0, "objects", "Little Castl"},
@@ -610,13 +624,15 @@ TEST_F(ShopTest, AnObjectGoesToItsListAndANewOneInTheTankToPlacement) {
         {"a timer device", 6, 2, 3, 0, 0, -2, MODEL_AUTOFEEDER, 3321, 1, 3, "objects", "Auto Feeder "},
         {"a main light", 6, 5, 1, 0, 0, 0, MODEL_MAIN_LIGHT, 301, 1, 0, "lights", "Hood Light 6"},
         {"a main light for a full tank", 6, 5, 1, 50, 0, 0, MODEL_MAIN_LIGHT, 301, 1, 0, "lights", "Hood Light 6"},
-        {"a main light without a tank", 6, 5, 0, 0, 60, -2, MODEL_MAIN_LIGHT, 301, 1, 0, "storageLights", "Hood Light 6"},
+        {"a main light without a tank", 6, 5, 0, 0, 60, -2, MODEL_MAIN_LIGHT, 301, 1, 0, "storageLights",
+         "Hood Light 6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartShop();
         TankRecord* tank = c.tankType ? AddTank(1, c.tankType, true) : nullptr;
-        for (int32_t i = 0; i < c.objects; ++i) AddObject(i % 2 ? tank->plants : tank->objects, 101, i % 2 ? 3 : 1, true);
+        for (int32_t i = 0; i < c.objects; ++i)
+            AddObject(i % 2 ? tank->plants : tank->objects, 101, i % 2 ? 3 : 1, true);
         const size_t before = tank ? tank->objects.size() : 0;
         Enter(&CAquariumApp::ShopMenuObjects, c.code);
         SelectRow(c.row);
@@ -709,12 +725,14 @@ TEST_F(ShopTest, ANewMainLightSendsTheOldOneToStorageAndPowersOneLitDecoration) 
     tank->condition.lightOn = 1;
     tank->condition.lightColor = 2;
     app->BuildTankScene(true);
-    for (const auto& o : tank->objects) ASSERT_NE(app->m_pTankController->GetBasicModelOfInstance(o->instanceId), nullptr);
+    for (const auto& o : tank->objects)
+        ASSERT_NE(app->m_pTankController->GetBasicModelOfInstance(o->instanceId), nullptr);
     Enter(&CAquariumApp::ShopMenuObjects, 6);
     SelectRow(5);
     Buy(-1);
     EXPECT_EQ(RunUntilPlacement(10), 0);
-    for (size_t i = 0; i < std::size(decorations); ++i) EXPECT_EQ(tank->objects[i]->switchedOn, decorations[i].onAfter) << i;
+    for (size_t i = 0; i < std::size(decorations); ++i)
+        EXPECT_EQ(tank->objects[i]->switchedOn, decorations[i].onAfter) << i;
     ASSERT_EQ(user->storageMainLights.size(), 1u);
     EXPECT_EQ(user->storageMainLights[0]->catalogueId, 302);
     EXPECT_EQ(user->storageMainLights[0]->x, 33.0f);
@@ -789,7 +807,8 @@ TEST_F(ShopTest, TheFrameRunsTheCalendarOnlyForARealUsersCurrentTank) {
         const char* what;
         bool demo, current;
         int32_t milliseconds;  // on the clock after ten frames of 0.1 seconds
-    } cases[] = {{"a user's tank", false, true, 1000}, {"the title's user", true, true, 0},
+    } cases[] = {{"a user's tank", false, true, 1000},
+                 {"the title's user", true, true, 0},
                  {"no current tank", false, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -802,7 +821,8 @@ TEST_F(ShopTest, TheFrameRunsTheCalendarOnlyForARealUsersCurrentTank) {
         ASSERT_EQ(RunFrames(1, 0.1f), S_OK);  // the first frame's time is that of the frame before
         const SYSTEMTIME before = user->clock;
         ASSERT_EQ(RunFrames(10, 0.1f), S_OK);
-        const int32_t ms = (user->clock.wSecond - before.wSecond) * 1000 + user->clock.wMilliseconds - before.wMilliseconds;
+        const int32_t ms = (user->clock.wSecond - before.wSecond) * 1000 + user->clock.wMilliseconds -
+                           before.wMilliseconds;
         // Each frame's time is truncated to whole milliseconds: at most one lost per frame.
         EXPECT_LE(ms, c.milliseconds);
         EXPECT_GE(ms, c.milliseconds == 0 ? 0 : c.milliseconds - 10);

@@ -21,7 +21,7 @@ struct Frame {
     bool childReturned;
     int32_t param;
     Act act;
-    char pushed;  // the state pushed ('A', 'B' or 'C')
+    char pushed;    // the state pushed ('A', 'B' or 'C')
     int32_t value;  // its argument, or the pop's result
 };
 
@@ -40,9 +40,9 @@ public:
     void C(bool f, bool c) { Step("C", f, c); }
     static GameStateHandler Handler(char name) {
         switch (name) {
-        case 'A': return static_cast<GameStateHandler>(&StackApp::A);
-        case 'B': return static_cast<GameStateHandler>(&StackApp::B);
-        default: return static_cast<GameStateHandler>(&StackApp::C);
+            case 'A': return static_cast<GameStateHandler>(&StackApp::A);
+            case 'B': return static_cast<GameStateHandler>(&StackApp::B);
+            default: return static_cast<GameStateHandler>(&StackApp::C);
         }
     }
 
@@ -51,18 +51,18 @@ private:
         runs.push_back({name, f, c, m_nGameStateParam});
         if (!frame) return;
         switch (frame->act) {
-        case Act::None: break;
-        case Act::Push: PushGameState(Handler(frame->pushed), frame->value); break;
-        case Act::Pop: ReturnGameState(frame->value); break;
-        case Act::PopThenPush:
-            ReturnGameState(0);
-            PushGameState(Handler(frame->pushed), frame->value);
-            break;
-        case Act::PushThree:
-            PushGameState(Handler('A'), 1);
-            PushGameState(Handler('B'), 2);
-            PushGameState(Handler('C'), 3);
-            break;
+            case Act::None: break;
+            case Act::Push: PushGameState(Handler(frame->pushed), frame->value); break;
+            case Act::Pop: ReturnGameState(frame->value); break;
+            case Act::PopThenPush:
+                ReturnGameState(0);
+                PushGameState(Handler(frame->pushed), frame->value);
+                break;
+            case Act::PushThree:
+                PushGameState(Handler('A'), 1);
+                PushGameState(Handler('B'), 2);
+                PushGameState(Handler('C'), 3);
+                break;
         }
     }
 };
@@ -83,16 +83,11 @@ TEST_F(StackTest, PushesAndPopsRunTheTopStateWithItsFlagsAndArgument) {
 
     app.PushGameState(StackApp::Handler('A'), 7);
     const Frame frames[] = {
-        {"A", true, false, 7, Act::Push, 'B', 3},
-        {"B", true, false, 3, Act::None, 0, 0},
-        {"B", false, false, -1, Act::Pop, 0, 5},
-        {"A", false, true, -1, Act::PopThenPush, 'C', 9},
-        {"C", true, true, 9, Act::PushThree, 0, 0},
-        {"C", true, false, 3, Act::Pop, 0, 0},
-        {"B", true, true, 2, Act::Pop, 0, 0},
-        {"A", true, true, 1, Act::Pop, 0, 0},
-        {"C", false, true, -1, Act::Pop, 0, 4},
-        {"", false, false, -1, Act::None, 0, 0},
+        {"A", true, false, 7, Act::Push, 'B', 3},   {"B", true, false, 3, Act::None, 0, 0},
+        {"B", false, false, -1, Act::Pop, 0, 5},    {"A", false, true, -1, Act::PopThenPush, 'C', 9},
+        {"C", true, true, 9, Act::PushThree, 0, 0}, {"C", true, false, 3, Act::Pop, 0, 0},
+        {"B", true, true, 2, Act::Pop, 0, 0},       {"A", true, true, 1, Act::Pop, 0, 0},
+        {"C", false, true, -1, Act::Pop, 0, 4},     {"", false, false, -1, Act::None, 0, 0},
     };
     int n = 0;
     for (const Frame& f : frames) {
@@ -151,11 +146,10 @@ TEST_F(StackTest, TheNameTableHas34NamesInOrderAndAnUnknownHandlerHasNone) {
     struct Row {
         int number;
         const char* name;
-    } rows[] = {{1, "StartGame"},  {9, "PlaceObject"}, {11, "FishStatus"},       {18, "DisplaySettings"},
-                {26, "RunAquarium"}, {27, "GenericMessageDialog"}, {29, "ProcessBornFish"}, {33, "HelpMessageDialog"},
-                {34, "ScreenSaverSettings"}};
-    for (const Row& r : rows)
-        EXPECT_EQ(win32::Utf16ToUtf8(CAquariumApp::s_GameStateNames[r.number - 1].name), r.name);
+    } rows[] = {{1, "StartGame"},        {9, "PlaceObject"},        {11, "FishStatus"},
+                {18, "DisplaySettings"}, {26, "RunAquarium"},       {27, "GenericMessageDialog"},
+                {29, "ProcessBornFish"}, {33, "HelpMessageDialog"}, {34, "ScreenSaverSettings"}};
+    for (const Row& r : rows) EXPECT_EQ(win32::Utf16ToUtf8(CAquariumApp::s_GameStateNames[r.number - 1].name), r.name);
     // The empty state reports the first of its five names.
     EXPECT_EQ(win32::Utf16ToUtf8(app.GetGameStateName(&CAquariumApp::EmptyGameState)), "FishStatus");
     EXPECT_EQ(win32::Utf16ToUtf8(app.GetGameStateName(&CAquariumApp::FadeIn)), "FadeIn");

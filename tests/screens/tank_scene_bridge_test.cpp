@@ -110,8 +110,8 @@ protected:
         app->LoadLanguageString(115, title);
         app->LoadLanguageString(113, text);
         return app->m_nGameStateTop > 0 &&
-               app->m_GameStates[app->m_nGameStateTop].handler == &CAquariumApp::GenericMessageDialog &&
-               title[0] && wcscmp(app->m_szMessageTitle, title) == 0 && wcscmp(app->m_szMessageText, text) == 0;
+               app->m_GameStates[app->m_nGameStateTop].handler == &CAquariumApp::GenericMessageDialog && title[0] &&
+               wcscmp(app->m_szMessageTitle, title) == 0 && wcscmp(app->m_szMessageText, text) == 0;
     }
     bool FishModelLoaded(int32_t modelId) const {
         for (int32_t id : tc->m_FishModelIds)
@@ -242,8 +242,8 @@ TEST_F(TankSceneBridge, FishModelChosenByVariant) {
         int32_t modelId;
     };
     const Case cases[] = {
-        {4, false, false, 4},     {4, true, false, 10004},  {4, false, true, 20004}, {4, true, true, 20004},
-        {1, true, false, 1},      // no female model: the plain one
+        {4, false, false, 4},   {4, true, false, 10004}, {4, false, true, 20004},
+        {4, true, true, 20004}, {1, true, false, 1},  // no female model: the plain one
         {1, true, true, 20001},
     };
     for (const Case& c : cases) {

@@ -90,8 +90,12 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
         const char16_t* stem;
         bool stocked;
         int size;  // 0 small, 1 medium, 2 large
-    } cases[] = {{u"start", true, 2},        {u"copy_small", true, 0},        {u"copy_medium", true, 1},
-                 {u"copy_large", true, 2},   {u"copy_small_empty", false, 0}, {u"copy_medium_empty", false, 1},
+    } cases[] = {{u"start", true, 2},
+                 {u"copy_small", true, 0},
+                 {u"copy_medium", true, 1},
+                 {u"copy_large", true, 2},
+                 {u"copy_small_empty", false, 0},
+                 {u"copy_medium_empty", false, 1},
                  {u"copy_large_empty", false, 2}};
     std::map<int, int32_t> tankBySize;
     for (const auto& c : cases) {
@@ -106,10 +110,18 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
         EXPECT_EQ(u.currentTank, &t);
         ASSERT_TRUE(tanks.count(t.catalogueId));
         const Header& box = tanks.at(t.catalogueId);
-        if (c.size == 0) { EXPECT_EQ(Width(box), smallest); }
-        if (c.size == 2) { EXPECT_EQ(Width(box), largest); }
-        if (c.size == 1 && tanks.size() >= 3) { EXPECT_TRUE(Width(box) > smallest && Width(box) < largest); }
-        if (tankBySize.count(c.size)) { EXPECT_EQ(tankBySize[c.size], t.catalogueId); }
+        if (c.size == 0) {
+            EXPECT_EQ(Width(box), smallest);
+        }
+        if (c.size == 2) {
+            EXPECT_EQ(Width(box), largest);
+        }
+        if (c.size == 1 && tanks.size() >= 3) {
+            EXPECT_TRUE(Width(box) > smallest && Width(box) < largest);
+        }
+        if (tankBySize.count(c.size)) {
+            EXPECT_EQ(tankBySize[c.size], t.catalogueId);
+        }
         tankBySize[c.size] = t.catalogueId;
         EXPECT_EQ(t.backgroundNo, 1);
         EXPECT_EQ(t.floorNo, 1);

@@ -78,7 +78,8 @@ protected:
     void ReachTitleMenu() {
         ASSERT_TRUE(RunUntil([&] {
             return TopStateName() == "StartGame" && app->m_nStartGameStage == 5 && app->m_fFade >= 1.0f;
-        })) << TopStateName() << " stage " << app->m_nStartGameStage;
+        })) << TopStateName()
+            << " stage " << app->m_nStartGameStage;
     }
 
     // The names of the states on the stack, bottom first.
@@ -142,9 +143,9 @@ protected:
 TEST_F(TitleScreens, TheTitleShowsTheLogoThenTheMenuOverTheTitleUsersTank) {
     Start();
     ReachTitleMenu();
-    EXPECT_TRUE(LinesInOrder({"(StartGame) First Time", "(StartGame) sStage Change: 1", "(StartGame) sStage Change: 2",
-                              "(StartGame) sStage Change: 3", "(StartGame) sStage Change: 4",
-                              "(StartGame) sStage Change: 5"}));
+    EXPECT_TRUE(
+        LinesInOrder({"(StartGame) First Time", "(StartGame) sStage Change: 1", "(StartGame) sStage Change: 2",
+                      "(StartGame) sStage Change: 3", "(StartGame) sStage Change: 4", "(StartGame) sStage Change: 5"}));
     ASSERT_NE(app->m_pCurrentUser, nullptr);
     EXPECT_EQ(Narrow(app->m_pCurrentUser->name), "start");
     EXPECT_TRUE(app->m_bDemoUser);
@@ -230,8 +231,8 @@ TEST_F(TitleScreens, TenSecondsWithoutMouseMovementStartTheAttractModeAndItsRetu
     RunFrames(1);
     ReleaseMouse(0);
     ReachTitleMenu();
-    EXPECT_TRUE(LinesInOrder({"(StartGame) sStage Change: 4", "(StartGame) sStage Change: 5", "(FadeIn) First Time"},
-                             from));
+    EXPECT_TRUE(
+        LinesInOrder({"(StartGame) sStage Change: 4", "(StartGame) sStage Change: 5", "(FadeIn) First Time"}, from));
     EXPECT_TRUE(IsVisible(app->m_nDlgTitleMenu));
     EXPECT_TRUE(app->m_bDemoUser);
 }
@@ -340,14 +341,13 @@ TEST_P(NewUser, IsMadeFromItsTemplateSavedAndTakenIntoTheAquarium) {
     EXPECT_TRUE(fs::is_directory(PhotoFolder() / "Anna"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryTemplate, NewUser,
-    ::testing::Values(NewUserCase{"IDC_SAMPLE", "IDC_SMALL", "copy_small"},
-                      NewUserCase{"IDC_SAMPLE", "IDC_MEDIUM", "copy_medium"},
-                      NewUserCase{"IDC_SAMPLE", "IDC_LARGE", "copy_large"},
-                      NewUserCase{"IDC_EMPTY", "IDC_SMALL", "copy_small_empty"},
-                      NewUserCase{"IDC_EMPTY", "IDC_MEDIUM", "copy_medium_empty"},
-                      NewUserCase{"IDC_EMPTY", "IDC_LARGE", "copy_large_empty"}));
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, NewUser,
+                         ::testing::Values(NewUserCase{"IDC_SAMPLE", "IDC_SMALL", "copy_small"},
+                                           NewUserCase{"IDC_SAMPLE", "IDC_MEDIUM", "copy_medium"},
+                                           NewUserCase{"IDC_SAMPLE", "IDC_LARGE", "copy_large"},
+                                           NewUserCase{"IDC_EMPTY", "IDC_SMALL", "copy_small_empty"},
+                                           NewUserCase{"IDC_EMPTY", "IDC_MEDIUM", "copy_medium_empty"},
+                                           NewUserCase{"IDC_EMPTY", "IDC_LARGE", "copy_large_empty"}));
 
 TEST_F(TitleScreens, ANameOfAnExistingUserAsksAndYesReplacesItsProfileAndPhotosButNotItsBackup) {
     Start();
@@ -731,5 +731,4 @@ TEST_P(FailedLoad, LeavesNoUserAndFromTheMainScreenReturnsToTheTitle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FailedLoad,
-                         ::testing::Values(FailedLoadCase{0, false}, FailedLoadCase{2, true}));
+INSTANTIATE_TEST_SUITE_P(Modes, FailedLoad, ::testing::Values(FailedLoadCase{0, false}, FailedLoadCase{2, true}));

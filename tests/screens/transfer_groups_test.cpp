@@ -27,8 +27,8 @@ TEST(TransferHash, IsTheTimesFourSumOfTheUnitsAndWraps) {
         {u"A", 260, 1},
         {u"ab", 1944, 2},
         {u"Ae", 1444, 2},
-        {u"Ba", 1444, 2},                          // another name, the same hash
-        {u"zzzzzzzzzzzzz", 2326440456u, 13},      // wrapped past 32 bits
+        {u"Ba", 1444, 2},                     // another name, the same hash
+        {u"zzzzzzzzzzzzz", 2326440456u, 13},  // wrapped past 32 bits
         {u"\xFFFF", 0x3FFFCu, 1},
     };
     for (const HashCase& c : cases) {
@@ -91,8 +91,7 @@ TEST(TransferGroups, RowsFollowTheSignedHashNotTheAlphabetAndEqualHashesKeepThei
         {{u"Ae", u"Ba"}, {{"Ae", 1, 0}, {"Ba", 1, 1}}},
         {{u"Zed", u"Fin", u"Bubbles"}, {{"Fin", 1, 1}, {"Zed", 1, 0}, {"Bubbles", 1, 2}}},
         // A hash with the top bit set is negative and comes first.
-        {{u"A", u"zzzzzzzzzzzzz", u"Ppppppppppppp"},
-         {{"zzzzzzzzzzzzz", 1, 1}, {"Ppppppppppppp", 1, 2}, {"A", 1, 0}}},
+        {{u"A", u"zzzzzzzzzzzzz", u"Ppppppppppppp"}, {{"zzzzzzzzzzzzz", 1, 1}, {"Ppppppppppppp", 1, 2}, {"A", 1, 0}}},
         {{}, {}},
     };
     for (const Case& c : cases) {
@@ -180,8 +179,8 @@ TEST(FishModelTexts, ReadsTheThreeSlotsOfTheNameField) {
         {0, u"", u"", 1260, true, u"", u""},
         {0, std::u16string(64, u'z'), u"", 1260, true, std::u16string(64, u'z'), u""},
         {0, u"Z", longDescription, 1260, true, u"Z", std::u16string(448, u'd')},
-        {1, u"Z", u"D", 1260, false, u"", u""},   // not a fish model
-        {0, u"Z", u"D", 1000, false, u"", u""},   // too short for the field
+        {1, u"Z", u"D", 1260, false, u"", u""},  // not a fish model
+        {0, u"Z", u"D", 1000, false, u"", u""},  // too short for the field
     };
     for (const Case& c : cases) {
         const std::string path = WriteHeader(dir, c.kind, u"Clownfish", c.zoo, c.description, c.bytes);

@@ -60,7 +60,8 @@ protected:
         size_t start = 0;
         while (true) {
             const size_t end = list.find(u'\n', start);
-            if (list.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start) == line) return row;
+            if (list.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start) == line)
+                return row;
             if (end == std::u16string::npos) return 0;
             start = end + 1;
             ++row;

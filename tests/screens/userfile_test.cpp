@@ -285,7 +285,7 @@ TEST(UserFileRead, CountsTheFileCannotHoldAreRefused) {
     const struct {
         size_t at;
         int32_t value;
-    } cases[] = {{152, 0x7FFFFFFF}, {152, 2}, {fishAt, 0x7FFFFFFF}, {fishAt, 2}, {storageAt + 4, 2},
+    } cases[] = {{152, 0x7FFFFFFF},     {152, 2},        {fishAt, 0x7FFFFFFF},    {fishAt, 2}, {storageAt + 4, 2},
                  {stockAt, 0x01000000}, {purchaseAt, 1}, {purchaseAt, 0x7FFFFFFF}};
     for (const auto& c : cases) {
         std::vector<uint8_t> b = good;
@@ -387,10 +387,10 @@ TEST_F(UserFileTest, NamesMustBePlainFileStems) {
     const struct {
         std::u16string_view name;
         bool ok;
-    } cases[] = {{u"bob", true},      {u"b.o.b", true},   {u"Anne Marie", true}, {u"", false},
-                 {u".", false},       {u"..", false},     {u"...", false},      {u"sub/evil", false},
-                 {u"sub\\evil", false}, {u"a\tb", false},  {u"a\x7F", false},   {u"a:b", false},
-                 {u"a*", false},      {u"a?", false},     {u"a|b", false},      {u"a\"b", false}};
+    } cases[] = {{u"bob", true},        {u"b.o.b", true}, {u"Anne Marie", true}, {u"", false},
+                 {u".", false},         {u"..", false},   {u"...", false},       {u"sub/evil", false},
+                 {u"sub\\evil", false}, {u"a\tb", false}, {u"a\x7F", false},     {u"a:b", false},
+                 {u"a*", false},        {u"a?", false},   {u"a|b", false},       {u"a\"b", false}};
     for (const auto& c : cases) {
         std::u16string name(c.name);
         EXPECT_EQ(IsPlainFileStem(name.c_str(), 13), c.ok) << std::string(name.begin(), name.end());

@@ -26,9 +26,9 @@ namespace {
 
 // The shared models and the water surface of the program folder, and what the dialogs need at start: the
 // image and archive libraries, the skins and the dialog script.
-const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx",      "beam.b3dx",       "food.b3dx",
+const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx",      "beam.b3dx",         "food.b3dx",
                                     "surface.flrx",     "dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin",
-                                    "skin2.skin",       "transparent.skin", "altbutton.skin",  "RcU.rc"};
+                                    "skin2.skin",       "transparent.skin", "altbutton.skin",    "RcU.rc"};
 
 // Position of the first of the texts at or after from that equals text; npos when missing.
 size_t Find(const std::vector<std::string>& texts, const std::string& text, size_t from = 0) {
@@ -42,7 +42,8 @@ size_t Find(const std::vector<std::string>& texts, const std::string& text, size
     size_t at = from;
     for (const std::string& t : order) {
         size_t found = Find(texts, t, at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << t << "\" missing or out of order";
         at = found + 1;
     }
     return ::testing::AssertionSuccess();
@@ -127,10 +128,10 @@ protected:
 TEST_F(AppDeviceTest, StartUpCreatesTheDeviceObjectsInOrder) {
     Start();
     std::vector<std::string> texts = journal.Texts();
-    EXPECT_TRUE(InOrder(texts, {"ReadSettings", "SetupExePath", "OneTimeSceneInit", "LoadSettings", "InitAudio",
-                                "InitDeviceObjects", "DEVICE INFORMATION //////////////////////////////",
-                                "RestoreDeviceObjects", "Dialog Bitmaps created",
-                                "Dialog Bitmaps RestoreDeviceObjects done"}));
+    EXPECT_TRUE(
+        InOrder(texts, {"ReadSettings", "SetupExePath", "OneTimeSceneInit", "LoadSettings", "InitAudio",
+                        "InitDeviceObjects", "DEVICE INFORMATION //////////////////////////////",
+                        "RestoreDeviceObjects", "Dialog Bitmaps created", "Dialog Bitmaps RestoreDeviceObjects done"}));
     // The language library is not beside the tests.
     EXPECT_NE(Find(texts, "Lexis.dll missing - aborting"), std::string::npos);
     EXPECT_TRUE(boxes.empty());
@@ -163,13 +164,20 @@ TEST_F(AppDeviceTest, StartUpCreatesTheDeviceObjectsInOrder) {
     struct State {
         D3DRENDERSTATETYPE state;
         DWORD value;
-    } states[] = {{D3DRS_ZENABLE, TRUE},          {D3DRS_ZWRITEENABLE, TRUE},
-                  {D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                  {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ALPHAREF, 2},
-                  {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL}, {D3DRS_ALPHATESTENABLE, FALSE},
-                  {D3DRS_DITHERENABLE, FALSE},    {D3DRS_SPECULARENABLE, FALSE},
-                  {D3DRS_AMBIENT, 0xFFFFFFFF},    {D3DRS_LIGHTING, TRUE},
-                  {D3DRS_FOGENABLE, TRUE},        {D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR},
+    } states[] = {{D3DRS_ZENABLE, TRUE},
+                  {D3DRS_ZWRITEENABLE, TRUE},
+                  {D3DRS_ALPHABLENDENABLE, TRUE},
+                  {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                  {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+                  {D3DRS_ALPHAREF, 2},
+                  {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+                  {D3DRS_ALPHATESTENABLE, FALSE},
+                  {D3DRS_DITHERENABLE, FALSE},
+                  {D3DRS_SPECULARENABLE, FALSE},
+                  {D3DRS_AMBIENT, 0xFFFFFFFF},
+                  {D3DRS_LIGHTING, TRUE},
+                  {D3DRS_FOGENABLE, TRUE},
+                  {D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR},
                   {D3DRS_FOGTABLEMODE, D3DFOG_NONE}};
     for (const State& s : states) {
         d->GetRenderState(s.state, &v);
@@ -254,8 +262,9 @@ TEST_F(AppDeviceTest, OtherStartUpFailuresKeepTheFrameworksTexts) {
     app->m_szRefusedFile[0] = 0;
     EXPECT_EQ(app->ShowErrorMessage(E_FAIL, MSGERR_APPMUSTEXIT), E_FAIL);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(win32::Utf16ToUtf8(boxes[0].text),
-              "Generic application error. Enable\ndebug output for detailed information.\n\nThis sample will now exit.");
+    EXPECT_EQ(
+        win32::Utf16ToUtf8(boxes[0].text),
+        "Generic application error. Enable\ndebug output for detailed information.\n\nThis sample will now exit.");
 }
 
 TEST_F(AppDeviceTest, TextureDivisorsFollowTheQuality) {
@@ -289,8 +298,9 @@ TEST_F(AppDeviceTest, AResetMakesNewDialogBitmapsAndReportsTheDeviceFirst) {
     EXPECT_EQ(app->m_BitmapControl.Count(), 10u);
     EXPECT_EQ(app->m_BitmapControl.Find(1), nullptr);
     std::vector<std::string> texts = journal.Texts();
-    EXPECT_TRUE(InOrder(texts, {"InvalidateDeviceObjects", "DEVICE INFORMATION //////////////////////////////",
-                                "RestoreDeviceObjects", "Dialog Bitmaps created"},
+    EXPECT_TRUE(InOrder(texts,
+                        {"InvalidateDeviceObjects", "DEVICE INFORMATION //////////////////////////////",
+                         "RestoreDeviceObjects", "Dialog Bitmaps created"},
                         before));
     // A reset keeps the tank controller and the font.
     EXPECT_EQ(Find(texts, "DeleteDeviceObjects", before), std::string::npos);
@@ -380,9 +390,10 @@ TEST_F(AppDeviceTest, WindowComesFromTheRegistryAndCloseShutsDownInOrder) {
     SendMessageW(app->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app->m_hWnd, nullptr);
     std::vector<std::string> texts = journal.Texts();
-    EXPECT_TRUE(InOrder(texts, {"InvalidateDeviceObjects", "DeleteDeviceObjects", "SaveSettings", "FinalCleanup",
-                                "WriteSettings"},
-                        before));
+    EXPECT_TRUE(
+        InOrder(texts,
+                {"InvalidateDeviceObjects", "DeleteDeviceObjects", "SaveSettings", "FinalCleanup", "WriteSettings"},
+                before));
     EXPECT_EQ(app->m_pTankController, nullptr);
     EXPECT_EQ(app->m_pFont, nullptr);
     EXPECT_EQ(app->m_pMusicPlayer, nullptr);

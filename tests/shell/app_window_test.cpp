@@ -109,10 +109,10 @@ TEST(WindowGeometry, DamagedValuesHealToTheDesktop) {
         DWORD outWidth, outHeight;
         int32_t outX, outY;
     } cases[] = {
-        {700, 500, 40, 60, 700, 500, 40, 60},                 // as stored
-        {640, 400, -20, -7, 640, 400, -20, -7},               // small sizes and a little off the left and top
-        {0x7FFFFFFF, 0x7FFFFFFF, 50, 50, 1920, 1080, 50, 50}, // larger than the desktop
-        {0, 600, 50, 50, 800, 600, 50, 50},                   // no width: the default size
+        {700, 500, 40, 60, 700, 500, 40, 60},                  // as stored
+        {640, 400, -20, -7, 640, 400, -20, -7},                // small sizes and a little off the left and top
+        {0x7FFFFFFF, 0x7FFFFFFF, 50, 50, 1920, 1080, 50, 50},  // larger than the desktop
+        {0, 600, 50, 50, 800, 600, 50, 50},                    // no width: the default size
         {800, 0, 50, 50, 800, 600, 50, 50},
         {800, 600, 0x7FFFFFF0, -0x7FFFFFF0, 800, 600, 1820, -500},  // far off the desktop
     };
@@ -314,8 +314,10 @@ TEST_F(AppRegistryTest, DeviceReportNamesTheDeviceAndEveryCapabilityField) {
 
     // Each vertex processing kind, on a hardware device.
     record.devType = D3DDEVTYPE_HAL;
-    const std::pair<VertexProcessingType, const char*> kinds[] = {
-        {PURE_HARDWARE_VP, " (pure hw vp)"}, {HARDWARE_VP, " (hw vp)"}, {MIXED_VP, " (mixed vp)"}, {SOFTWARE_VP, " (sw vp)"}};
+    const std::pair<VertexProcessingType, const char*> kinds[] = {{PURE_HARDWARE_VP, " (pure hw vp)"},
+                                                                  {HARDWARE_VP, " (hw vp)"},
+                                                                  {MIXED_VP, " (mixed vp)"},
+                                                                  {SOFTWARE_VP, " (sw vp)"}};
     for (const auto& [kind, text] : kinds) {
         app.m_ChosenDeviceSettings.windowedVertexProcessingType = kind;
         before = journal.Texts().size();

@@ -61,8 +61,8 @@ protected:
 TEST(AudioLevels, VolumeToAttenuation) {
     const struct {
         float level, hundredths;
-    } cases[] = {{0.0f, -9600.0f}, {0.25f, -2828.9f}, {0.5f, -1424.4f}, {0.75f, -592.8f}, {1.0f, 0.0f},
-                 {-0.5f, -9600.0f}, {3.0f, 0.0f}, {NAN, -9600.0f}};
+    } cases[] = {{0.0f, -9600.0f}, {0.25f, -2828.9f}, {0.5f, -1424.4f}, {0.75f, -592.8f},
+                 {1.0f, 0.0f},     {-0.5f, -9600.0f}, {3.0f, 0.0f},     {NAN, -9600.0f}};
     for (const auto& c : cases) EXPECT_NEAR(CAquariumApp::VolumeToAttenuation(c.level), c.hundredths, 0.1) << c.level;
 }
 

@@ -243,9 +243,15 @@ TEST_F(FrameTest, KeyCodesOutsideTheTableAreIgnoredBothWays) {
         WPARAM key;
         bool tankPick;
         int index;  // the flag that the key sets, -1 none
-    } cases[] = {{VK_LEFT, false, VK_LEFT},       {'A', false, 'A'},   {0xFF, false, 0xFF},
-                 {256, false, -1},                {263, false, -1},    {266, false, -1},
-                 {271, false, -1},                {0x1234, false, -1}, {VK_PROCESSKEY, true, VK_SPACE},
+    } cases[] = {{VK_LEFT, false, VK_LEFT},
+                 {'A', false, 'A'},
+                 {0xFF, false, 0xFF},
+                 {256, false, -1},
+                 {263, false, -1},
+                 {266, false, -1},
+                 {271, false, -1},
+                 {0x1234, false, -1},
+                 {VK_PROCESSKEY, true, VK_SPACE},
                  {VK_PROCESSKEY, false, VK_PROCESSKEY}};
     for (const Case& c : cases) {
         // The cursor handles follow the key table: a write past its end would change them.
@@ -460,9 +466,15 @@ TEST_F(FrameTest, MusicAndAmbienceVolumesFollowTheViewAndTheFade) {
         float fade;
         LONG music;
     } cases[] = {
-        {VIEW_MENU, false, 0.5f, 0},       {VIEW_BLANK, false, 1.0f, -9600},    {VIEW_TANK, false, 0.5f, -1424},
-        {VIEW_TANK, true, 0.5f, 0},        {VIEW_TITLE, false, 0.25f, -2828},   {VIEW_SHOP, false, 0.25f, 0},
-        {VIEW_SCREENSHOT, false, 0.0f, -9600}, {VIEW_MENU_SILENT, false, 0.0f, 0}, {25, false, 0.0f, 0},
+        {VIEW_MENU, false, 0.5f, 0},
+        {VIEW_BLANK, false, 1.0f, -9600},
+        {VIEW_TANK, false, 0.5f, -1424},
+        {VIEW_TANK, true, 0.5f, 0},
+        {VIEW_TITLE, false, 0.25f, -2828},
+        {VIEW_SHOP, false, 0.25f, 0},
+        {VIEW_SCREENSHOT, false, 0.0f, -9600},
+        {VIEW_MENU_SILENT, false, 0.0f, 0},
+        {25, false, 0.0f, 0},
     };
     VolumePath music, ambience;
     IDirectMusicAudioPath8* const ownMusic = app->m_pMusicPath;
@@ -509,12 +521,12 @@ TEST_F(FrameTest, TheTankIsDrawnInItsViewsForACurrentUserWithItsAgeAndTheFrameTi
         bool demo, shown, drawn;
         int32_t renderMode, days, hours;
     } cases[] = {
-        {VIEW_TANK, false, true, true, 0, 3, 7},     {VIEW_TANK, true, true, true, 0, 0, 12},
-        {VIEW_TITLE, false, true, true, 0, 3, 7},    {VIEW_PLACE, false, true, true, 1, 3, 7},
+        {VIEW_TANK, false, true, true, 0, 3, 7},           {VIEW_TANK, true, true, true, 0, 0, 12},
+        {VIEW_TITLE, false, true, true, 0, 3, 7},          {VIEW_PLACE, false, true, true, 1, 3, 7},
         {VIEW_PLACE_SELECTED, false, true, true, 1, 3, 7}, {VIEW_PLACE_LIGHT, false, true, true, 2, 3, 7},
-        {VIEW_TRANSFER, false, true, true, 0, 3, 7}, {VIEW_SCREENSHOT, false, true, true, 0, 3, 7},
-        {VIEW_MENU, false, true, false, 0, 0, 0},    {VIEW_SHOP, false, true, false, 0, 0, 0},
-        {VIEW_IDLE, false, true, false, 0, 0, 0},    {VIEW_TANK, false, false, false, 0, 0, 0},
+        {VIEW_TRANSFER, false, true, true, 0, 3, 7},       {VIEW_SCREENSHOT, false, true, true, 0, 3, 7},
+        {VIEW_MENU, false, true, false, 0, 0, 0},          {VIEW_SHOP, false, true, false, 0, 0, 0},
+        {VIEW_IDLE, false, true, false, 0, 0, 0},          {VIEW_TANK, false, false, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         app->m_nViewMode = c.mode;
@@ -765,10 +777,10 @@ TEST_F(FrameTest, TheAmbienceSoundsTheBubbleSourcesOfAShownTankWithItsBubblesOn)
         float fade;
         LONG volume;
     } cases[] = {
-        {VIEW_TANK, true, true, true, 1.0f, -1816},    {VIEW_TANK, true, true, true, 0.5f, -3212},
-        {VIEW_TANK, true, true, false, 1.0f, -9600},   {VIEW_TANK, true, false, true, 1.0f, -9600},
-        {VIEW_TANK, false, true, true, 1.0f, -9600},   {VIEW_MENU, true, true, true, 1.0f, -9600},
-        {VIEW_SHOP, true, true, true, 1.0f, -9600},    {VIEW_IDLE, true, true, true, 0.5f, -1816},
+        {VIEW_TANK, true, true, true, 1.0f, -1816},  {VIEW_TANK, true, true, true, 0.5f, -3212},
+        {VIEW_TANK, true, true, false, 1.0f, -9600}, {VIEW_TANK, true, false, true, 1.0f, -9600},
+        {VIEW_TANK, false, true, true, 1.0f, -9600}, {VIEW_MENU, true, true, true, 1.0f, -9600},
+        {VIEW_SHOP, true, true, true, 1.0f, -9600},  {VIEW_IDLE, true, true, true, 0.5f, -1816},
         {VIEW_BLANK, true, true, true, 1.0f, -9600},
     };
     for (const Case& c : cases) {
@@ -795,9 +807,9 @@ TEST_F(FrameTest, ThePreviewObjectIsDrawnInTheViewsThatShowIt) {
     struct Case {
         int32_t mode;
         bool preview;
-    } cases[] = {{VIEW_PLACE_SELECTED, true}, {VIEW_SHOP, true}, {VIEW_TRANSFER, true}, {VIEW_REFERENCE, true},
-                 {VIEW_MENU, false},          {VIEW_TANK, false}, {VIEW_PLACE, false},  {VIEW_SCREENSHOT, false},
-                 {VIEW_BLANK, false}};
+    } cases[] = {{VIEW_PLACE_SELECTED, true}, {VIEW_SHOP, true},        {VIEW_TRANSFER, true},
+                 {VIEW_REFERENCE, true},      {VIEW_MENU, false},       {VIEW_TANK, false},
+                 {VIEW_PLACE, false},         {VIEW_SCREENSHOT, false}, {VIEW_BLANK, false}};
     d3d9::Recording* recording = Recording();
     for (const Case& c : cases) {
         app->m_nViewMode = c.mode;

@@ -79,7 +79,7 @@ TEST_F(OverlayTest, TileGridCoversTheImageWithPowerOfTwoTiles) {
     struct Case {
         int w, h, tileW, tileH, columns, rows;
     } cases[] = {
-        {0, 0, 32, 32, 1, 1},        {1, 32, 32, 32, 1, 1},      {33, 33, 64, 64, 1, 1},
+        {0, 0, 32, 32, 1, 1},         {1, 32, 32, 32, 1, 1},         {33, 33, 64, 64, 1, 1},
         {800, 600, 1024, 1024, 1, 1}, {1025, 600, 1024, 1024, 2, 1}, {1100, 2100, 1024, 1024, 2, 3},
     };
     for (const Case& c : cases) {
@@ -176,8 +176,8 @@ TEST_F(OverlayTest, AlphaZeroArrivesOpaqueAndOtherAlphasAsGiven) {
         uint8_t alpha;
         bool useAlpha;
         uint8_t expected;
-    } cases[] = {{0, true, 255}, {1, true, 1}, {7, true, 7}, {200, true, 200}, {255, true, 255},
-                 {0, false, 255}, {1, false, 255}, {200, false, 255}};
+    } cases[] = {{0, true, 255},   {1, true, 1},    {7, true, 7},    {200, true, 200},
+                 {255, true, 255}, {0, false, 255}, {1, false, 255}, {200, false, 255}};
     int32_t id = control.Add(8, 8, dev);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.alpha) + (c.useAlpha ? " with alpha" : " without alpha"));
@@ -224,7 +224,7 @@ TEST_F(OverlayTest, OwnerChangeIsReportedOnlyWhenTheOwnerDiffers) {
         int32_t id;
         uint32_t owner;
         bool result, changed;
-    } steps[] = {{id, 5, true, true}, {id, 5, true, false}, {id, 6, true, true}, {id, 0, true, true},
+    } steps[] = {{id, 5, true, true},  {id, 5, true, false}, {id, 6, true, true},     {id, 0, true, true},
                  {id, 0, true, false}, {0, 6, false, true},  {id + 1, 6, false, true}};
     for (const Step& s : steps) {
         bool changed = !s.changed;

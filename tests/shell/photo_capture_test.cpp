@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx",      "beam.b3dx",       "food.b3dx",
+const char* const kSharedFiles[] = {"caustholder.b3dx", "bubble.b3dx",      "beam.b3dx",         "food.b3dx",
                                     "surface.flrx",     "dlls/CofferU.dll", "dlls/PictavoU.dll", "main.skin",
-                                    "skin2.skin",       "transparent.skin", "altbutton.skin",  "RcU.rc"};
+                                    "skin2.skin",       "transparent.skin", "altbutton.skin",    "RcU.rc"};
 
 constexpr D3DCOLOR kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00,
                    kMagenta = 0xFFFF00FF;
@@ -100,7 +100,7 @@ TEST_F(PhotoCaptureTest, ThePhotoIsTheClientAreaOfThePresentedFrame) {
     ThumbnailSize(width, height, &step, &tw, &th);
     PresentFrame({{{0, 0}, kRed},
                   {{width - 1, height - 1}, kBlue},
-                  {{step - 1, height - 1}, kYellow},            // thumbnail (0, 0) in file order
+                  {{step - 1, height - 1}, kYellow},  // thumbnail (0, 0) in file order
                   {{width - 1, 0}, kMagenta}});
     ASSERT_EQ(app->SaveScreenshot(), S_OK);
 

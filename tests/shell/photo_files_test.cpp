@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // A colour that differs for every pixel, alpha included.
-uint32_t Colour(int32_t x, int32_t row) { return 0x01000000u * uint32_t(row % 200 + 1) + uint32_t(x) * 0x10001u + uint32_t(row); }
+uint32_t Colour(int32_t x, int32_t row) {
+    return 0x01000000u * uint32_t(row % 200 + 1) + uint32_t(x) * 0x10001u + uint32_t(row);
+}
 
 class PhotoFilesTest : public ::testing::Test {
 protected:
@@ -64,8 +66,8 @@ TEST_F(PhotoFilesTest, PhotoIs24BitWithRowsPaddedByWidthModFour) {
 TEST_F(PhotoFilesTest, ThumbnailTakesTheLastPixelOfEachRunOfStepPixels) {
     struct Case {
         int32_t width, height, step, thumbWidth, thumbHeight;
-    } cases[] = {{800, 600, 7, 114, 85}, {1024, 768, 9, 113, 85}, {640, 480, 6, 106, 80},
-                 {127, 127, 1, 127, 127}, {128, 20, 2, 64, 10},  {3, 300, 3, 1, 100}};
+    } cases[] = {{800, 600, 7, 114, 85},  {1024, 768, 9, 113, 85}, {640, 480, 6, 106, 80},
+                 {127, 127, 1, 127, 127}, {128, 20, 2, 64, 10},    {3, 300, 3, 1, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         int32_t step = 0, tw = 0, th = 0;
@@ -98,9 +100,15 @@ TEST_F(PhotoFilesTest, CapturesThatAreNoWholeThirtyTwoBitBitmapAreRefused) {
         const char* what;
         size_t at;
         uint32_t value;
-    } cases[] = {{"not BM", 0, 'X'},          {"pixels not after the headers", 10, 60}, {"info header of 12", 14, 12},
-                 {"width 0", 18, 0},          {"negative width", 18, 0xFFFFFFFFu},       {"height 0", 22, 0},
-                 {"top-down", 22, 0xFFFFFFFDu}, {"24 bits", 28, 24},                     {"compressed", 30, 3},
+    } cases[] = {{"not BM", 0, 'X'},
+                 {"pixels not after the headers", 10, 60},
+                 {"info header of 12", 14, 12},
+                 {"width 0", 18, 0},
+                 {"negative width", 18, 0xFFFFFFFFu},
+                 {"height 0", 22, 0},
+                 {"top-down", 22, 0xFFFFFFFDu},
+                 {"24 bits", 28, 24},
+                 {"compressed", 30, 3},
                  {"absurd width", 18, 0x40000000u}};
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good();

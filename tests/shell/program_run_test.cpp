@@ -37,16 +37,14 @@ public:
     DWORD Dword(HKEY root, const WCHAR* name) {
         HKEY key;
         DWORD value = 0xDEADBEEF, size = sizeof value;
-        if (RegOpenKeyExW(root, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return value;
+        if (RegOpenKeyExW(root, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
         RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
         RegCloseKey(key);
         return value;
     }
     std::string String(HKEY root, const WCHAR* name) {
         HKEY key;
-        if (RegOpenKeyExW(root, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return "<no key>";
+        if (RegOpenKeyExW(root, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
         WCHAR text[MAX_PATH] = {};
         DWORD size = sizeof text;
         LONG r = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
@@ -55,8 +53,7 @@ public:
     }
     void SetDword(HKEY root, const WCHAR* name, DWORD value) {
         HKEY key;
-        RegCreateKeyExW(root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr);
+        RegCreateKeyExW(root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         RegCloseKey(key);
     }
@@ -83,7 +80,9 @@ protected:
         return std::make_unique<Process>(std::vector<std::string>{(folder / "NereoDesk").string()}, env,
                                          root.path() / errors);
     }
-    fs::path JournalPath() const { return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide" / "JournalU.txt"; }
+    fs::path JournalPath() const {
+        return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide" / "JournalU.txt";
+    }
     std::string Journal() const { return ReadText(JournalPath()); }
     // Waits until the journal holds text (the program is then in its message loop soon after).
     bool WaitForJournal(const std::string& text, Process& program, std::chrono::seconds limit = 60s) {
@@ -145,7 +144,8 @@ protected:
                                &data) == Success &&
             data) {
             const long* values = reinterpret_cast<const long*>(data);
-            if (items >= 2 && static_cast<unsigned long>(values[0] * values[1]) + 2 <= items) size = {values[0], values[1]};
+            if (items >= 2 && static_cast<unsigned long>(values[0] * values[1]) + 2 <= items)
+                size = {values[0], values[1]};
             XFree(data);
         }
         return size;

@@ -129,7 +129,8 @@ protected:
         env = ProgramEnvironment(server.display(), root.path(), AQUA_TEST_FONTS);
         setenv("AQUA_REGISTRY_DIR", (root.path() / "registry").c_str(), 1);
         manager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, env, root.path() / "openbox.err");
-        if (!manager->Started() || !WaitForWindowManager(display, *manager)) GTEST_SKIP() << "openbox is not installed or does not start";
+        if (!manager->Started() || !WaitForWindowManager(display, *manager))
+            GTEST_SKIP() << "openbox is not installed or does not start";
         const char* base = getenv("AQUA_TEST_TMP");
         // One folder per test: the tests may run side by side.
         shots = fs::path(base ? base : fs::temp_directory_path().string()) / "story" /
@@ -189,10 +190,10 @@ protected:
     }
     ::testing::AssertionResult Reached(const std::string& text, size_t from, std::chrono::seconds limit = 30s) {
         if (WaitFor(text, from, limit)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the journal never showed \"" << text << "\" (program "
-                                             << (program->Running() ? "running" : "ended with " + std::to_string(program->ExitCode()))
-                                             << ")\n"
-                                             << Journal().substr(std::min(from, Journal().size())) << Errors();
+        return ::testing::AssertionFailure()
+               << "the journal never showed \"" << text << "\" (program "
+               << (program->Running() ? "running" : "ended with " + std::to_string(program->ExitCode())) << ")\n"
+               << Journal().substr(std::min(from, Journal().size())) << Errors();
     }
 
     // The program's client window: of the windows the window manager manages, the largest viewable one
@@ -351,8 +352,8 @@ protected:
     }
     // The transfer dialog is centred at font 11: cells of 9 x 17 pixels.
     Box TransferClose() const {
-        const Box dialog = {(kClientWidth - Units(310, 9, 4)) / 2, (height - Units(214, 17, 8)) / 2,
-                            Units(310, 9, 4), Units(214, 17, 8)};
+        const Box dialog = {(kClientWidth - Units(310, 9, 4)) / 2, (height - Units(214, 17, 8)) / 2, Units(310, 9, 4),
+                            Units(214, 17, 8)};
         return Control(dialog, 242, 188, 60, 18, 9, 17);
     }
     Box Placement() const {
@@ -499,15 +500,16 @@ protected:
             }
             std::this_thread::sleep_for(50ms);
         } while (std::chrono::steady_clock::now() < end);
-        return ::testing::AssertionFailure() << (before ? "no save replaced the settings file"
-                                                        : "no settings file was saved");
+        return ::testing::AssertionFailure()
+               << (before ? "no save replaced the settings file" : "no settings file was saved");
     }
     // The share of the pixels of `a` in box `at` that `b` shows alike in box `bt` (boxes of one size).
     static double Alike(const Picture& a, Box at, const Picture& b, Box bt) {
         int same = 0, all = 0;
         for (int y = 0; y < at.height; ++y)
             for (int x = 0; x < at.width; ++x) {
-                if (at.x + x >= a.width || at.y + y >= a.height || bt.x + x >= b.width || bt.y + y >= b.height) continue;
+                if (at.x + x >= a.width || at.y + y >= a.height || bt.x + x >= b.width || bt.y + y >= b.height)
+                    continue;
                 ++all;
                 if (Near(a.At(at.x + x, at.y + y), b.At(bt.x + x, bt.y + y), 12)) ++same;
             }
@@ -702,8 +704,8 @@ TEST_F(ProgramStoryTest, ANewUserPlacesAPlantFinishesAndComesBack) {
     ASSERT_FALSE(chooseButton.Empty());
     {
         const Box newUser = TitleButton(154, 264);
-        Picture title =
-            ShotWhen("02-title", [&](const Picture& p) { return PictureMatch(p, plainButton, newUser) > 0.9; });
+        Picture title = ShotWhen("02-title",
+                                 [&](const Picture& p) { return PictureMatch(p, plainButton, newUser) > 0.9; });
         EXPECT_GT(PictureMatch(title, plainButton, newUser), 0.9) << "the \"New user\" button is not shown";
         // Without a profile, "Choose user" is there but disabled: not in its plain look.
         EXPECT_LT(PictureMatch(title, chooseButton, TitleButton(324, 264)), 0.5);
@@ -1400,9 +1402,9 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
             tools.push_back(e);
     }
     ASSERT_FALSE(tanks.empty());
-    const size_t tankRow = std::max_element(tanks.begin(), tanks.end(), [](const auto& a, const auto& b) {
-                               return a.sizeX < b.sizeX;
-                           }) - tanks.begin();
+    const size_t tankRow = std::max_element(tanks.begin(), tanks.end(),
+                                            [](const auto& a, const auto& b) { return a.sizeX < b.sizeX; }) -
+                           tanks.begin();
     const auto plant = std::find_if(basic.begin(), basic.end(), [](const auto& e) { return e.kind == 3; });
     const auto filter = std::find_if(tools.begin(), tools.end(), [](const auto& e) { return e.equipmentType == 1; });
     ASSERT_NE(plant, basic.end()) << "no plant in the basic department";

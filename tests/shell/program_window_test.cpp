@@ -38,7 +38,8 @@ protected:
         env = ProgramEnvironment(server.display(), root.path(), AQUA_TEST_FONTS);
         setenv("AQUA_REGISTRY_DIR", (root.path() / "registry").c_str(), 1);
         manager = std::make_unique<Process>(std::vector<std::string>{"openbox"}, env, root.path() / "openbox.err");
-        if (!manager->Started() || !WaitForWindowManager(display, *manager)) GTEST_SKIP() << "openbox is not installed or does not start";
+        if (!manager->Started() || !WaitForWindowManager(display, *manager))
+            GTEST_SKIP() << "openbox is not installed or does not start";
         Process setup({(fs::path(AQUA_PROGRAM_DIR) / "setup").string(), "--install"}, env, root.path() / "setup.err");
         ASSERT_EQ(setup.Wait(20s), 0) << ReadText(root.path() / "setup.err");
     }
@@ -48,14 +49,17 @@ protected:
         unsetenv("AQUA_REGISTRY_DIR");
     }
 
-    fs::path JournalPath() const { return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide" / "JournalU.txt"; }
+    fs::path JournalPath() const {
+        return root.path() / "data" / "Coralline" / "NereoBrineWater_Glide" / "JournalU.txt";
+    }
 
     // Starts the installed program and waits until its frames run.
     std::unique_ptr<Process> Start() {
         std::error_code ec;
         fs::remove(JournalPath(), ec);
-        auto program = std::make_unique<Process>(std::vector<std::string>{(fs::path(AQUA_PROGRAM_DIR) / "NereoDesk").string()},
-                                                 env, root.path() / "program.err");
+        auto program = std::make_unique<Process>(
+            std::vector<std::string>{(fs::path(AQUA_PROGRAM_DIR) / "NereoDesk").string()}, env,
+            root.path() / "program.err");
         auto end = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < end && program->Running() &&
                ReadText(JournalPath()).find("Dialog Bitmaps RestoreDeviceObjects done") == std::string::npos)
@@ -114,7 +118,8 @@ protected:
         for (int tries = 0; tries < 50; ++tries) {
             std::this_thread::sleep_for(100ms);
             Geometry now = OnScreen(w);
-            if (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height && tries >= 3)
+            if (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height &&
+                tries >= 3)
                 return now;
             last = now;
         }

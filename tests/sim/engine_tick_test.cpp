@@ -98,7 +98,8 @@ TEST(EngineTick, CrowdingFromTheVolumePerBodySize) {
     EXPECT_DOUBLE_EQ(s.crowdingRaw, 250000000000000000.0 / 24000.0 / 1367268716891.76);
     EXPECT_EQ(s.crowding, 1.0);
     EXPECT_EQ(s.speciesPresent, 1);
-    for (int i = 0; i < 40; ++i) ASSERT_NE(AddSaved(*e, SavedFish(100 + i), 150000 + (i % 8) * 100000, 60000 + (i / 8) * 80000, 100000), 0);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_NE(AddSaved(*e, SavedFish(100 + i), 150000 + (i % 8) * 100000, 60000 + (i / 8) * 80000, 100000), 0);
     e->Tick();
     EXPECT_LT(s.crowding, 1.0);
     EXPECT_EQ(s.crowding, s.crowdingRaw);
@@ -190,7 +191,8 @@ TEST(EngineTick, BubbleMotionsFollowEveryChangeOfRateRiseSizeAndRows) {
     auto e = MakeTestTank(3);
     CTankState& s = e->State();
     int32_t ids[4];
-    for (int i = 0; i < 4; ++i) ids[i] = e->AddBubbleSource(150000 + 200000 * i, 0, 250000, 12000 + 9000 * i, 3 + 4 * i, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        ids[i] = e->AddBubbleSource(150000 + 200000 * i, 0, 250000, 12000 + 9000 * i, 3 + 4 * i, 0, 0);
     auto sameAsFresh = [&](const char* after) {
         auto fresh = MakeTestTank(99);
         fresh->State().CopyFrom(s);
@@ -313,9 +315,9 @@ TEST(EngineTick, PlantsSwayWithinTheirSegments) {
     auto e = MakeTestTank(4);
     CTankState& s = e->State();
     e->AddPlant(100000, 0, 100000, 16384, 3, 0, 5, 4, 8, 0, 0);
-    e->AddPlant(200000, 0, 100000, 16384, 3, 0, 5, 4, 0, 0, 0);    // never given a count
+    e->AddPlant(200000, 0, 100000, 16384, 3, 0, 5, 4, 0, 0, 0);     // never given a count
     e->AddPlant(300000, 0, 100000, 16384, 3, 0, 5, 4, 1000, 0, 0);  // far too many
-    e->State().plant[0].swayDelay = 5;  // the first tick only lays the phases out
+    e->State().plant[0].swayDelay = 5;                              // the first tick only lays the phases out
     e->Tick();
     for (int k = 0; k < 8; ++k) EXPECT_EQ(s.plant[0].phase[k], k * 128) << k;
     EXPECT_EQ(s.plant[0].swayDelay, 4);
@@ -339,9 +341,9 @@ TEST(EngineTick, ApplyTurnWrapsTheHeadingAndDampsSteepPitches) {
     struct Case {
         int32_t pitch, dp, expected;
     } cases[] = {
-        {1024, 40, 1064}, {1175, 40, 1195},  // beyond 1024 + 150: halved
-        {1325, 40, 1335},                    // beyond 1024 + 300: quartered
-        {1325, -40, 1285}, {873, -40, 853}, {700, -40, 690}, {2040, 40, 2047}, {5, -40, 0},
+        {1024, 40, 1064},  {1175, 40, 1195},  // beyond 1024 + 150: halved
+        {1325, 40, 1335},                     // beyond 1024 + 300: quartered
+        {1325, -40, 1285}, {873, -40, 853},  {700, -40, 690}, {2040, 40, 2047}, {5, -40, 0},
     };
     for (const Case& c : cases) {
         f.pitch = c.pitch;
@@ -368,13 +370,18 @@ TEST(BehaviourSlots, ProposeQueuesByTheCurrentKind) {
         K afterKind;
         bool endsNow;
     } cases[] = {
-        {"cruise, then a turn: resume first", Make(K::SwimStraight, 1), Make(K::TurnLeft, 2, 9000), K::Cruise, 2, K::TurnLeft, false},
+        {"cruise, then a turn: resume first", Make(K::SwimStraight, 1), Make(K::TurnLeft, 2, 9000), K::Cruise, 2,
+         K::TurnLeft, false},
         {"cruise, then a glide", Make(K::SwimStraight, 1), Make(K::Glide, 2, 9000), K::Glide, 2, K::Empty, false},
-        {"turning, then a glide: resume", Make(K::TurnLeft, 1), Make(K::Glide, 2, 9000), K::CruiseIntoSwim, 2, K::Glide, false},
-        {"turning, then a turn", Make(K::TurnLeft, 1), Make(K::SharpTurnRight, 2), K::SharpTurnRight, 2, K::Empty, false},
-        {"resting, then a swim", Make(K::Rest, 1), Make(K::SwimStraight, 1, 9000), K::CruiseIntoSwim, 1, K::SwimStraight, true},
+        {"turning, then a glide: resume", Make(K::TurnLeft, 1), Make(K::Glide, 2, 9000), K::CruiseIntoSwim, 2, K::Glide,
+         false},
+        {"turning, then a turn", Make(K::TurnLeft, 1), Make(K::SharpTurnRight, 2), K::SharpTurnRight, 2, K::Empty,
+         false},
+        {"resting, then a swim", Make(K::Rest, 1), Make(K::SwimStraight, 1, 9000), K::CruiseIntoSwim, 1,
+         K::SwimStraight, true},
         {"a burst, then a turn", Make(K::Burst, 1), Make(K::TurnRight, 3), K::TurnRight, 3, K::Empty, true},
-        {"startle continues as its stay", Make(K::Startle, 4), Make(K::TurnRight, 4), K::StartleStay, 4, K::Empty, false},
+        {"startle continues as its stay", Make(K::Startle, 4), Make(K::TurnRight, 4), K::StartleStay, 4, K::Empty,
+         false},
         {"a stay takes nothing", Make(K::StartleStay, 1), Make(K::TurnRight, 3), K::TurnRight, 3, K::Empty, false},
         {"an unknown kind queues nothing", Make(kUnknownKind, 1), Make(K::TurnRight, 3), K::Empty, 0, K::Empty, false},
     };
@@ -442,9 +449,9 @@ TEST(BehaviourSlots, StartBehaviourSetsTheProgressRate) {
         {Make(K::QuickTurnRight, 1), 0, 1280},
         {Make(K::SwimStraight, 1, 30000), 1, 640},  // 30000 x 2 / 3 / 128 = 156, raised to 640
         {Make(K::SwimStraight, 1, 600000), 1, 3125},
-        {Make(K::Glide, 1, 2000000), 1, 6528},          // capped
-        {Make(K::CruiseIntoSwim, 1, 600000), 1, 640},  // a resume starts from no target
-        {Behaviour{K::TurnRight, 48, 1, 0, 0, 0, 0, 0}, 1, 80},  // 640 x 48 / 1920 = 16, at least 320, then / 4
+        {Make(K::Glide, 1, 2000000), 1, 6528},                    // capped
+        {Make(K::CruiseIntoSwim, 1, 600000), 1, 640},             // a resume starts from no target
+        {Behaviour{K::TurnRight, 48, 1, 0, 0, 0, 0, 0}, 1, 80},   // 640 x 48 / 1920 = 16, at least 320, then / 4
         {Behaviour{K::TurnLeft, 0, 1, 0, 0, 0, 0, 999}, 1, 999},  // a fixed rate
     };
     for (const Case& c : cases) {

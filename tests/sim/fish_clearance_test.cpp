@@ -18,7 +18,8 @@ void ExpectSameProbe(const Probe& a, const Probe& b, const char* where, int row)
 }
 
 void Middle(const FishState& f, int32_t mid[3]) {
-    for (int a = 0; a < 3; ++a) mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
+    for (int a = 0; a < 3; ++a)
+        mid[a] = static_cast<int32_t>((static_cast<int64_t>(f.headPoint[a]) + f.tailPoint[a]) / 2);
 }
 
 // The two smallest clearances at q over the fish whose slots list holds.
@@ -27,7 +28,8 @@ void TwoNearest(const FishStep& step, const int32_t q[3], int32_t extra, const i
     n1 = n2 = kOpenClearance;
     for (int i = 0; i < count; ++i) {
         const int k = list[i];
-        const int32_t cd = ApproxDistance(step.nbPos[0][k] - q[0], step.nbPos[1][k] - q[1], step.nbPos[2][k] - q[2], INT32_MAX);
+        const int32_t cd = ApproxDistance(step.nbPos[0][k] - q[0], step.nbPos[1][k] - q[1], step.nbPos[2][k] - q[2],
+                                          INT32_MAX);
         KeepTwoSmallest(cd - step.f.bodySizeScaled / 2 - step.nbRadius[k] + extra, n1, n2);
     }
 }
@@ -189,8 +191,10 @@ TEST(FishFood, ThePelletTakenIsTheOneMeasuringInOrderTakes) {
                 q[1] = 80000 + r.Random(2001) - 1000;
             }
         }
-        if (kind == 4) step.w[SV_FLAGS] |= 1;
-        else step.w[SV_FLAGS] &= ~1;
+        if (kind == 4)
+            step.w[SV_FLAGS] |= 1;
+        else
+            step.w[SV_FLAGS] &= ~1;
         const FoodChoice want = FoodByTheLetter(step);
         const int32_t got = step.FindFood();
         ASSERT_EQ(got, want.distance) << "round " << round;
@@ -200,7 +204,8 @@ TEST(FishFood, ThePelletTakenIsTheOneMeasuringInOrderTakes) {
         // Another pellet at the distance of the one taken.
         for (int p = 0; p < kPelletsPerDrop && want.pellet >= 0; ++p)
             if (p != want.pellet && d.pellet[p][1] > 0 && d.pellet[p][1] <= s.box[1] &&
-                Distance(step.ahead, d.pellet[p], INT32_MAX) == Distance(step.ahead, d.pellet[want.pellet], INT32_MAX)) {
+                Distance(step.ahead, d.pellet[p], INT32_MAX) ==
+                    Distance(step.ahead, d.pellet[want.pellet], INT32_MAX)) {
                 ++ties;
                 break;
             }

@@ -59,8 +59,22 @@ TEST(FishMath, ApproxDistance) {
 // The four-lane measures must give, lane for lane, what the scalar estimate and the exact axis distance
 // give: at the extremes of int32 (wrapped differences, the smallest int, capped values) and at random.
 TEST(FishMath, FourLaneDistancesMatchTheScalarOnes) {
-    const int32_t edges[] = {0, 1, -1, 7, -8, 1 << 29, -(1 << 29), (1 << 29) - 1, 1 << 30, -(1 << 30),
-                             INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1, 1000000, -500000};
+    const int32_t edges[] = {0,
+                             1,
+                             -1,
+                             7,
+                             -8,
+                             1 << 29,
+                             -(1 << 29),
+                             (1 << 29) - 1,
+                             1 << 30,
+                             -(1 << 30),
+                             INT32_MAX,
+                             INT32_MIN,
+                             INT32_MAX - 1,
+                             INT32_MIN + 1,
+                             1000000,
+                             -500000};
     constexpr int kEdges = sizeof edges / sizeof edges[0];
     XorShift next{88172645463325252ull};
     // Mostly edges in some lanes, random values in others; every fourth round stays in near range.
@@ -101,18 +115,23 @@ TEST(FishMath, FourLaneDistancesMatchTheScalarOnes) {
             dn8 = ApproxEstimate8Near(x8, y8, z8, p[0], p[1], p[2]);
         }
         for (int l = 0; l < 4; ++l) {
-            auto wrapped = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); };
+            auto wrapped = [](int32_t a, int32_t b) {
+                return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+            };
             auto exact = [](int32_t a, int32_t b) { return std::abs(static_cast<int64_t>(a) - b); };
-            const int32_t estimate = ApproxDistance(wrapped(x[l], p[0]), wrapped(y[l], p[1]), wrapped(z[l], p[2]), INT32_MAX);
+            const int32_t estimate = ApproxDistance(wrapped(x[l], p[0]), wrapped(y[l], p[1]), wrapped(z[l], p[2]),
+                                                    INT32_MAX);
             const int64_t largest = std::max({exact(x[l], p[0]), exact(y[l], p[1]), exact(z[l], p[2])});
             const int32_t capped = static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX));
             mismatches += d.estimate[l] != estimate || d.axis[l] != capped || axis[l] != capped;
-            EXPECT_EQ(d.estimate[l], estimate) << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
+            EXPECT_EQ(d.estimate[l], estimate)
+                << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
             EXPECT_EQ(d.axis[l], capped);
             EXPECT_EQ(axis[l], capped);
             if (!near) continue;
             mismatches += dn.estimate[l] != estimate || dn.axis[l] != capped || axisNear[l] != capped;
-            EXPECT_EQ(dn.estimate[l], estimate) << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
+            EXPECT_EQ(dn.estimate[l], estimate)
+                << x[l] << "," << y[l] << "," << z[l] << " from " << p[0] << "," << p[1] << "," << p[2];
             EXPECT_EQ(dn.axis[l], capped);
             EXPECT_EQ(axisNear[l], capped);
             mismatches += dn8[l] != estimate || dn8[7 - l] != estimate;
@@ -231,7 +250,7 @@ TEST(FishMath, HeadingToVectorStoresTheUnitDirection) {
     } cases[] = {
         {1024, 1024, 8000, 16384, 0, 0, 8000, 0, 0},
         {0, 512, 8000, 0, -11585, 11585, 0, -5656, 5656},
-        {4080, 16, 0, -9, -16379, 401, 0, 0, 0},  // -9.86 truncates toward zero, not down to -10
+        {4080, 16, 0, -9, -16379, 401, 0, 0, 0},           // -9.86 truncates toward zero, not down to -10
         {3072, 5000, 3200, -402, 16379, 0, -78, 3199, 0},  // pitch clamped to 2047: nearly straight up
     };
     for (const Case& c : cases) {
@@ -254,17 +273,12 @@ TEST(FishMath, ChooseTurnKind) {
         bool amplify;
         K kind;
     } cases[] = {
-        {40, 10000, 1024, false, K::SharpTurnRight},
-        {37, 10000, 1024, false, K::SharpTurnRight},
-        {36, 10000, 1024, false, K::TurnRight},
-        {4, 10000, 1024, false, K::TurnRight},
-        {3, 10000, 1024, false, K::SwimStraight},
-        {-3, 10000, 1024, false, K::SwimStraight},
-        {-4, 10000, 1024, false, K::TurnLeft},
-        {-40, 10000, 1024, false, K::SharpTurnLeft},
+        {40, 10000, 1024, false, K::SharpTurnRight}, {37, 10000, 1024, false, K::SharpTurnRight},
+        {36, 10000, 1024, false, K::TurnRight},      {4, 10000, 1024, false, K::TurnRight},
+        {3, 10000, 1024, false, K::SwimStraight},    {-3, 10000, 1024, false, K::SwimStraight},
+        {-4, 10000, 1024, false, K::TurnLeft},       {-40, 10000, 1024, false, K::SharpTurnLeft},
         {40, 10000, 256, false, K::TurnRight},  // a steep fish turns but not sharply
-        {-40, 10000, 1792, false, K::TurnLeft},
-        {40, 10000, 257, false, K::SharpTurnRight},
+        {-40, 10000, 1792, false, K::TurnLeft},      {40, 10000, 257, false, K::SharpTurnRight},
         {10, 60000, 1024, false, K::TurnRight},    // small turns shrink at speed: 10 x 30000 / 60000 = 5
         {6, 60000, 1024, false, K::SwimStraight},  // 3
         {10, 10000, 1024, true, K::TurnRight},     // amplified to 40, kept just inside 36: a plain turn
@@ -284,8 +298,8 @@ TEST(FishMath, BrakeIsPiecewise) {
 TEST(FishMath, ClampTurn) {
     struct Case {
         int32_t value, speed, shift, expected;
-    } cases[] = {{50, 40000, 10, 39}, {-50, 40000, 10, -39}, {39, 40000, 10, 39},
-                 {50, 40000, 42, 39},  // the shift is taken modulo 32
+    } cases[] = {{50, 40000, 10, 39}, {-50, 40000, 10, -39},
+                 {39, 40000, 10, 39}, {50, 40000, 42, 39},  // the shift is taken modulo 32
                  {50, 40000, 0, 50},  {-7, 0, 3, 0}};
     for (const Case& c : cases) EXPECT_EQ(ClampTurn(c.value, c.speed, c.shift), c.expected) << c.value;
 }
@@ -293,7 +307,7 @@ TEST(FishMath, ClampTurn) {
 TEST(FishMath, CombineClearancePullsTheSecondNearestIn) {
     struct Case {
         int32_t n, s, expected;
-    } cases[] = {{1000, 1000, 1000},   {1000, 3500, 1312}, {0, 10000, 317},
+    } cases[] = {{1000, 1000, 1000},    {1000, 3500, 1312},      {0, 10000, 317},
                  {-5000, 20000, -4689}, {40000, 1 << 24, 41416}, {-20000, -20000, -20000}};
     for (const Case& c : cases) EXPECT_EQ(CombineClearance(c.n, c.s), c.expected) << c.n << "," << c.s;
 }
@@ -323,7 +337,8 @@ TEST(FishMath, EightLaneCombinationMatchesTheScalarOne) {
     // Eight pairs at a time, all within the lanes' range or with one beyond it (the scalar way then);
     // open nearest values stay open, an open second-nearest counts as the nearest.
     const int32_t open = 1 << 24;
-    const int32_t nearest[] = {-(1 << 26), -300000, -2629, -2628, -2500, -1, 0, 1, 2500, 99999, open - 1, open, 1 << 26};
+    const int32_t nearest[] = {-(1 << 26), -300000, -2629, -2628,    -2500, -1,     0,
+                               1,          2500,    99999, open - 1, open,  1 << 26};
     const int32_t gaps[] = {0, 1, 255, 2500, 2501, 40000, 1 << 20, open};
     int lanes = 0;
     for (int32_t beyond : {0, 1 << 27}) {
@@ -355,16 +370,15 @@ TEST(FishMath, DirectionScore) {
     struct Case {
         int32_t n, c, T, speed, expected;
     } cases[] = {
-        {1000, 500, 1000, 10000, 2},    {5000, 0, 1000, 10000, 5},
-        {-3000, -1000, 0, 10000, -3},   // truncating toward zero
-        {7, 1000, 1000, 10000, 9999},   // at least as free as the head: open
-        {7, -50, -100, 10000, -4500},   // open but overlapping
-        {7, 2000, 1000, 40000, 7500},   // above 32768 a quarter off
-        {7, 2000, 1000, 70000, 5625},   // above 65536 another quarter of what is left
-        {100, 0, 1, 5000, 400},         // slow: below 4096 four times in all
-        {4200, 0, 1, 5000, 8400},       // 4096..4499 doubled
-        {4500, 0, 1, 5000, 4500},
-        {7, -50, -100, 5000, -4500},
+        {1000, 500, 1000, 10000, 2},  {5000, 0, 1000, 10000, 5},
+        {-3000, -1000, 0, 10000, -3},  // truncating toward zero
+        {7, 1000, 1000, 10000, 9999},  // at least as free as the head: open
+        {7, -50, -100, 10000, -4500},  // open but overlapping
+        {7, 2000, 1000, 40000, 7500},  // above 32768 a quarter off
+        {7, 2000, 1000, 70000, 5625},  // above 65536 another quarter of what is left
+        {100, 0, 1, 5000, 400},        // slow: below 4096 four times in all
+        {4200, 0, 1, 5000, 8400},      // 4096..4499 doubled
+        {4500, 0, 1, 5000, 4500},     {7, -50, -100, 5000, -4500},
         {-4000, 0, 1, 5000, -16000},
     };
     for (const Case& c : cases)
@@ -374,8 +388,8 @@ TEST(FishMath, DirectionScore) {
 // Eight scores at once, the quotients taken in doubles: the same as the scalar score at the extremes
 // of int32 (divisors up to 2^32 - 1, the smallest numerator over 1), at every speed step and at random.
 TEST(FishMath, EightLaneDirectionScoresMatchTheScalarOnes) {
-    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -4500, -4096, -1, 0, 1, 2, 3, 4095, 4499, 9999, 1 << 24,
-                             INT32_MAX - 1, INT32_MAX};
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -4500,   -4096,         -1,       0, 1, 2, 3, 4095,
+                             4499,      9999,          1 << 24, INT32_MAX - 1, INT32_MAX};
     constexpr int kEdges = sizeof edges / sizeof edges[0];
     const int32_t speeds[] = {INT32_MIN, 0, 8191, 8192, 32768, 32769, 65536, 65537, INT32_MAX};
     XorShift next{0x9E3779B97F4A7C15ull};
@@ -435,8 +449,8 @@ TEST(FishMath, EightLaneDirectionsMatchTheScalarOnes) {
 }
 
 TEST(FishMath, EightLaneHalvingsAndRangeClampsMatchTheScalarOnes) {
-    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -16385, -16384, -16383, -5, -4, -3, -1,
-                              0,         1,             2,      3,      4,      5,  16383, 16384, INT32_MAX};
+    const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -16385, -16384,   -16383, -5, -4, -3, -1, 0, 1, 2, 3, 4,
+                              5,         16383,         16384,  INT32_MAX};
     constexpr int kValues = sizeof values / sizeof values[0];
     for (int start = 0; start < kValues; start += 8) {
         I32x8 v;

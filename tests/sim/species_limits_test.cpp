@@ -48,7 +48,8 @@ TEST(SpeciesLimits, FishOfBlocksAtTheEdgesLiveWithoutOverflow) {
 
 TEST(SpeciesLimits, OneStepPastAnEdgeIsOutOfRange) {
     const SpeciesBlock inside = AtEdge(Edge::Alternate);
-    for (int32_t i : {int32_t{0}, int32_t{1}, int32_t{SV_DRAG_DIVISOR}, int32_t{SV_STANDARD_SIZE}, int32_t{SV_COUNT - 1}}) {
+    for (int32_t i :
+         {int32_t{0}, int32_t{1}, int32_t{SV_DRAG_DIVISOR}, int32_t{SV_STANDARD_SIZE}, int32_t{SV_COUNT - 1}}) {
         SCOPED_TRACE(i);
         SpeciesBlock b = inside;
         b[i] = kSpeciesValueLimits[i].high + 1;

@@ -27,8 +27,10 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (m_had) setenv("TZ", m_old.c_str(), 1);
-        else unsetenv("TZ");
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -64,8 +66,8 @@ TEST(StarlingRandom, EveryStateStepsAsSchragesMethodDoes) {
         if (t < 0) t += 2147483647;
         return t;
     };
-    std::vector<int32_t> states = {INT32_MIN, INT32_MIN + 1, -2147483646, -44488, -1, 0, 1, 2, 44487, 44488,
-                                   44489, 1 << 30, 2147483645, 2147483646, INT32_MAX};
+    std::vector<int32_t> states = {INT32_MIN, INT32_MIN + 1, -2147483646, -44488,  -1,         0,          1,        2,
+                                   44487,     44488,         44489,       1 << 30, 2147483645, 2147483646, INT32_MAX};
     for (int64_t s = 1; s < INT32_MAX; s += 104729) states.push_back(static_cast<int32_t>(s));
     for (int64_t s = INT32_MIN; s < 0; s += 7919 * 131) states.push_back(static_cast<int32_t>(s));
     CStarlingRandom r;

@@ -190,8 +190,8 @@ TEST(TankCare, MoodsAndNudges) {
     FishState& f = e->State().fish[0];
     struct Case {
         int32_t fullness, health, nudges, mood;
-    } cases[] = {{30000, 30000, 0, 0}, {30000, 30000, 11, 2}, {3000, 2000, 0, 2}, {10000, 10000, 0, 1},
-                 {10000, 10000, 11, 2}, {18000, 18000, 0, 1}};
+    } cases[] = {{30000, 30000, 0, 0}, {30000, 30000, 11, 2}, {3000, 2000, 0, 2},
+                 {10000, 10000, 0, 1}, {10000, 10000, 11, 2}, {18000, 18000, 0, 1}};
     for (const Case& c : cases) {
         f.fullness = c.fullness;
         f.health = c.health;

@@ -60,8 +60,9 @@ public:
                                "mul r0, v0, c2.x\nmad r0, v8, c2.y, r0\nm4x4 oPos, r0, c4\nmov oD0, c1\nmov oT0, v6\n");
     }
     ~ShaderSet() {
-        for (IDirect3DObject9* o : {static_cast<IDirect3DObject9*>(staticDeclaration), static_cast<IDirect3DObject9*>(tweenDeclaration),
-                                    static_cast<IDirect3DObject9*>(staticShader), static_cast<IDirect3DObject9*>(tweenShader)})
+        for (IDirect3DObject9* o :
+             {static_cast<IDirect3DObject9*>(staticDeclaration), static_cast<IDirect3DObject9*>(tweenDeclaration),
+              static_cast<IDirect3DObject9*>(staticShader), static_cast<IDirect3DObject9*>(tweenShader)})
             if (o) o->Release();
     }
     void Fill(ModelDrawContext& ctx) const {

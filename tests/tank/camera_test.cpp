@@ -101,7 +101,8 @@ protected:
     }
     // A guppy instance of scale 0.5 under the given id; returns the follow distance offset 4 x radius x scale.
     float AddFish(int32_t id) {
-        if (!r.m_pFishModels[0]) r.m_pFishModels[0] = tanktest::ReadContentModel(dev.device, "brine fish/guppy.fshx", 0);
+        if (!r.m_pFishModels[0])
+            r.m_pFishModels[0] = tanktest::ReadContentModel(dev.device, "brine fish/guppy.fshx", 0);
         FishRecord record;
         EXPECT_TRUE(r.AddFishInstance(0, id, &record));
         FishInstance* fish = r.FindFishInstance(id);
@@ -230,7 +231,7 @@ TEST_F(TankCamera, PositionsAreClampedToTheTankAndTheDistanceRange) {
     const struct {
         float moveX, moveY, moveZ, x, y, d;
     } cases[] = {
-        {0, 0, 1000, 48, 23, 150}, {0, 0, -1000, 48, 23, 20}, {1000, 0, 0, 98, 23, 100},
+        {0, 0, 1000, 48, 23, 150},      {0, 0, -1000, 48, 23, 20},  {1000, 0, 0, 98, 23, 100},
         {-1000, -1000, 0, -2, -2, 100}, {0, 1000, -85, 48, 48, 20},
     };
     for (const auto& c : cases) {

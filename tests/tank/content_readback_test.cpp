@@ -218,7 +218,7 @@ TEST_F(GeneratedContent, TanksFollowTheMaterialConvention) {
         EXPECT_EQ(static_cast<int32_t>(d.images.size()), d.header.textureCount - b - 1);
         EXPECT_EQ(d.tank.innerMin[0], 0.0f);
         EXPECT_EQ(d.tank.innerMin[2], 0.0f);
-        EXPECT_GT(d.header.boundsMax[1], 10.0f);                      // water level
+        EXPECT_GT(d.header.boundsMax[1], 10.0f);  // water level
         EXPECT_LE(d.header.boundsMax[1], d.tank.innerMax[1]);
     }
 }

@@ -44,8 +44,12 @@ TEST(TankUnits, PercentConversionsOfExtremeValuesDoNotOverflow) {
     };
     const Case toPercent[] = {{INT32_MAX, 7158278}, {INT32_MIN, -7158278}, {-299, 0}, {-300, -1}};
     for (const Case& c : toPercent) EXPECT_EQ(LevelToPercent(c.level), c.percent) << c.level;
-    const Case toLevel[] = {{-300, -1},           {2147483400, 7158278},  {INT32_MAX, 8000000},
-                            {INT32_MIN, -8000000}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}};
+    const Case toLevel[] = {{-300, -1},
+                            {2147483400, 7158278},
+                            {INT32_MAX, 8000000},
+                            {INT32_MIN, -8000000},
+                            {INT32_MAX, INT32_MAX},
+                            {INT32_MIN, INT32_MIN}};
     for (const Case& c : toLevel) EXPECT_EQ(PercentToLevel(c.percent), c.level) << c.percent;
 }
 
@@ -79,8 +83,9 @@ TEST_F(ControllerFrame, TheTickBudget) {
         bool keepLong;
         int32_t ticks;
     };
-    for (const Case& k : {Case{0.2f, false, 6}, Case{0.2001f, false, 0}, Case{0.2001f, true, 6}, Case{0.0333f, false, 1},
-                          Case{0.0332f, false, 0}, Case{1.0f, true, 30}, Case{0.0f, false, 0}}) {
+    for (const Case& k :
+         {Case{0.2f, false, 6}, Case{0.2001f, false, 0}, Case{0.2001f, true, 6}, Case{0.0333f, false, 1},
+          Case{0.0332f, false, 0}, Case{1.0f, true, 30}, Case{0.0f, false, 0}}) {
         c.m_fTickAccumulator = 0;
         EXPECT_EQ(TicksOf(k.dt, k.keepLong), k.ticks) << k.dt << " " << k.keepLong;
         EXPECT_GE(c.m_fTickAccumulator, 0.0f);

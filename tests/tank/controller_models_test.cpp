@@ -28,7 +28,9 @@ TEST_F(ControllerModels, ConstructionStartsEmpty) {
     EXPECT_EQ(fresh.m_nImageDivisor, 1);
     EXPECT_EQ(fresh.m_nModelDivisor, 1);
     EXPECT_EQ(fresh.m_nLastError, TCE_NONE);
-    EXPECT_EQ(LoadedCount(fresh.m_FishModelIds) + LoadedCount(fresh.m_BasicModelIds) + LoadedCount(fresh.m_PlantModelIds), 0);
+    EXPECT_EQ(LoadedCount(fresh.m_FishModelIds) + LoadedCount(fresh.m_BasicModelIds) +
+                  LoadedCount(fresh.m_PlantModelIds),
+              0);
     // The device operations need the renderer.
     EXPECT_EQ(fresh.RestoreDeviceObjects(800, 600), E_FAIL);
     EXPECT_EQ(fresh.InvalidateDeviceObjects(), E_FAIL);
@@ -112,10 +114,14 @@ TEST_F(ControllerModels, AFishWhoseSpeciesValueIsOutOfRangeIsRefusedWithALine) {
         bool loads;
     };
     const Case cases[] = {
-        {sim::SV_HEAD_LENGTH, 65536, true},   {sim::SV_HEAD_LENGTH, 65537, false},
-        {sim::SV_TAIL_LENGTH, -65536, true},  {sim::SV_TAIL_LENGTH, -65537, false},
-        {sim::SV_BODY_SIZE, -1, false},       {sim::SV_DRAG_DIVISOR, 17, false},
-        {sim::SV_MATURITY_DAYS, INT32_MAX, false}, {sim::SV_STANDARD_SIZE, 16384, true},
+        {sim::SV_HEAD_LENGTH, 65536, true},
+        {sim::SV_HEAD_LENGTH, 65537, false},
+        {sim::SV_TAIL_LENGTH, -65536, true},
+        {sim::SV_TAIL_LENGTH, -65537, false},
+        {sim::SV_BODY_SIZE, -1, false},
+        {sim::SV_DRAG_DIVISOR, 17, false},
+        {sim::SV_MATURITY_DAYS, INT32_MAX, false},
+        {sim::SV_STANDARD_SIZE, 16384, true},
         {sim::SV_STANDARD_SIZE, 16385, false},
     };
     int32_t id = 100;

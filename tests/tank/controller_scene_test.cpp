@@ -44,7 +44,7 @@ TEST_F(ControllerScene, AddingAFishPlacesItInEngineAndScene) {
     EXPECT_EQ(r.fresh, 0);
     EXPECT_EQ(r.dead + r.ill + r.illChanged + r.becameAdult, 0);
     EXPECT_EQ(r.snapshot.size, -1);  // the species' standard size
-    EXPECT_EQ(r.adult, 1);            // 100 % of the maturity age
+    EXPECT_EQ(r.adult, 1);           // 100 % of the maturity age
     const int32_t row = c.m_pEngine->FindFish(id);
     ASSERT_GE(row, 0);
     const sim::FishState& f = S().fish[row];
@@ -126,7 +126,8 @@ TEST_F(ControllerScene, AFishWithoutASceneInstanceLeavesTheEngineAgain) {
     // The scene's fish table is full while the engine has room.
     FishRecord stand;
     stand.speciesId = 3;
-    for (int32_t i = 0; i < CSceneInstances::kMaxFish; ++i) ASSERT_TRUE(c.m_pRenderer->AddFishInstance(0, 1000 + i, &stand));
+    for (int32_t i = 0; i < CSceneInstances::kMaxFish; ++i)
+        ASSERT_TRUE(c.m_pRenderer->AddFishInstance(0, 1000 + i, &stand));
     FishRecord r;
     r.speciesId = 3;
     r.fresh = 1;

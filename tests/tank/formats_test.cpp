@@ -122,19 +122,31 @@ TEST(ModelFileFormat, DamagedModelsAreRefusedWithTheirCode) {
     const DamageCase cases[] = {
         {"wrong kind", MODEL_FISH, [](ModelFileData& d) { d.header.kind = MODEL_BASIC; }, TCE_WRONG_KIND},
         {"a category no model file holds", MODEL_BUBBLE_SOURCE, [](ModelFileData&) {}, TCE_WRONG_KIND},
-        {"name without terminator", MODEL_BASIC, [](ModelFileData& d) { for (auto& c : d.header.name) c = u'A'; }, TCE_READ_FAILED},
+        {"name without terminator", MODEL_BASIC,
+         [](ModelFileData& d) {
+             for (auto& c : d.header.name) c = u'A';
+         },
+         TCE_READ_FAILED},
         {"texture count above 64", MODEL_BASIC, [](ModelFileData& d) { d.header.textureCount = 65; }, TCE_READ_FAILED},
         {"negative texture count", MODEL_BASIC, [](ModelFileData& d) { d.header.textureCount = -1; }, TCE_READ_FAILED},
         {"no mesh", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes.clear(); }, TCE_NO_MEMORY},
         {"51 groups", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].groups.resize(51); }, TCE_NO_MEMORY},
-        {"triangle index = vertex count", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[2] = 3; }, TCE_NO_MEMORY},
-        {"negative triangle index", MODEL_PLANT, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[0] = -1; }, TCE_NO_MEMORY},
-        {"weight index = vertex count", MODEL_FISH, [](ModelFileData& d) { d.mesh.root->children[0]->vertexIndices[1] = 3; }, TCE_NO_MEMORY},
-        {"fewer normals than vertices", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].normals.pop_back(); }, TCE_NO_MEMORY},
-        {"fewer uvs than vertices", MODEL_TANK, [](ModelFileData& d) { d.mesh.meshes[0].uvs.pop_back(); }, TCE_NO_MEMORY},
-        {"16-bit image", MODEL_BASIC, [](ModelFileData& d) { d.images[0].first.header.bitsPerPixel = 16; }, TCE_TEXTURE_FAILED},
-        {"empty image", MODEL_PLANT, [](ModelFileData& d) { d.images[0].first = tanktest::Image(0, 4); }, TCE_TEXTURE_FAILED},
-        {"plant entry count 31", MODEL_PLANT, [](ModelFileData& d) { d.plantAnimation.entryCount = 31; }, TCE_NO_MEMORY},
+        {"triangle index = vertex count", MODEL_BASIC,
+         [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[2] = 3; }, TCE_NO_MEMORY},
+        {"negative triangle index", MODEL_PLANT, [](ModelFileData& d) { d.mesh.meshes[0].groups[0].indices[0] = -1; },
+         TCE_NO_MEMORY},
+        {"weight index = vertex count", MODEL_FISH,
+         [](ModelFileData& d) { d.mesh.root->children[0]->vertexIndices[1] = 3; }, TCE_NO_MEMORY},
+        {"fewer normals than vertices", MODEL_BASIC, [](ModelFileData& d) { d.mesh.meshes[0].normals.pop_back(); },
+         TCE_NO_MEMORY},
+        {"fewer uvs than vertices", MODEL_TANK, [](ModelFileData& d) { d.mesh.meshes[0].uvs.pop_back(); },
+         TCE_NO_MEMORY},
+        {"16-bit image", MODEL_BASIC, [](ModelFileData& d) { d.images[0].first.header.bitsPerPixel = 16; },
+         TCE_TEXTURE_FAILED},
+        {"empty image", MODEL_PLANT, [](ModelFileData& d) { d.images[0].first = tanktest::Image(0, 4); },
+         TCE_TEXTURE_FAILED},
+        {"plant entry count 31", MODEL_PLANT, [](ModelFileData& d) { d.plantAnimation.entryCount = 31; },
+         TCE_NO_MEMORY},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,9 +215,14 @@ TEST(ImageSetFormat, RoundTripsAndRefusesDamage) {
     } cases[] = {
         {"17 images", [](std::vector<uint8_t>& b) { Poke<int32_t>(b, 0, 17); }, TCE_READ_FAILED},
         {"negative count", [](std::vector<uint8_t>& b) { Poke<int32_t>(b, 0, -1); }, TCE_READ_FAILED},
-        {"name without terminator", [](std::vector<uint8_t>& b) { for (int i = 0; i < 64; ++i) Poke<char16_t>(b, 4 + 2 * i, u'x'); }, TCE_READ_FAILED},
+        {"name without terminator",
+         [](std::vector<uint8_t>& b) {
+             for (int i = 0; i < 64; ++i) Poke<char16_t>(b, 4 + 2 * i, u'x');
+         },
+         TCE_READ_FAILED},
         {"short pixels", [](std::vector<uint8_t>& b) { b.resize(b.size() - 3); }, TCE_READ_FAILED},
-        {"image wider than the file", [](std::vector<uint8_t>& b) { Poke<uint16_t>(b, 4420 + 12, 9000); }, TCE_TEXTURE_FAILED},
+        {"image wider than the file", [](std::vector<uint8_t>& b) { Poke<uint16_t>(b, 4420 + 12, 9000); },
+         TCE_TEXTURE_FAILED},
         {"short head", [](std::vector<uint8_t>& b) { b.resize(4419); }, TCE_READ_FAILED},
     };
     for (const Case& c : cases) {

@@ -57,7 +57,8 @@ TEST(FrameRenderOpenGL, ATankFrameDrawsWithTheRenderersShaders) {
             if (SUCCEEDED(back->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
                 pixels.resize(800 * 600);
                 for (int y = 0; y < 600; ++y)
-                    memcpy(&pixels[size_t(y) * 800], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, 800 * 4);
+                    memcpy(&pixels[size_t(y) * 800], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
+                           800 * 4);
                 back->UnlockRect();
             }
             back->Release();
@@ -83,7 +84,8 @@ TEST(FrameRenderOpenGL, ATankFrameDrawsWithTheRenderersShaders) {
         EXPECT_GT(changed, 2000u);
     }
     const std::vector<std::string> unsupported = d3d9::UnsupportedUses();
-    for (size_t i = unsupportedBefore; i < unsupported.size(); ++i) ADD_FAILURE() << "not supported: " << unsupported[i];
+    for (size_t i = unsupportedBefore; i < unsupported.size(); ++i)
+        ADD_FAILURE() << "not supported: " << unsupported[i];
     device->Release();
     d3d->Release();
 }

@@ -45,7 +45,10 @@ TEST_F(FrameRender, MainLightSwitchGivesOneColouredLightAndStrongerAmbient) {
         int32_t colour;
         float rgb[3];
     };
-    const Case cases[] = {{0, {1, 1, 1}}, {1, {0.51f, 0.55f, 1.0f}}, {2, {1.0f, 0.62f, 0.26f}}, {7, {1.0f, 0.62f, 0.26f}}};
+    const Case cases[] = {{0, {1, 1, 1}},
+                          {1, {0.51f, 0.55f, 1.0f}},
+                          {2, {1.0f, 0.62f, 0.26f}},
+                          {7, {1.0f, 0.62f, 0.26f}}};
     r.m_fBrightness = 0.5f;
     r.m_bLightOn = 1;
     for (const Case& c : cases) {
@@ -259,7 +262,8 @@ TEST_F(FrameRender, RenderListHoldsTheLivingSortedFarthestFirst) {
     ASSERT_TRUE(Render());
     EXPECT_FALSE(Listed(dead));
     ASSERT_EQ(r.m_nRenderCount, 7);  // 3 fish, 2 objects, the food, the filter; no main light, no autofeeder
-    const SceneInstance* expected[7] = {farFish, &r.m_Scene.m_Filter, bred, castle, stones, &r.m_Scene.m_Food[0], nearFish};
+    const SceneInstance* expected[7] = {farFish, &r.m_Scene.m_Filter,  bred,    castle,
+                                        stones,  &r.m_Scene.m_Food[0], nearFish};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(r.m_pRenderList[i], expected[i]) << i;
     for (int i = 0; i + 1 < 7; ++i) EXPECT_GE(r.m_fRenderKeys[i], r.m_fRenderKeys[i + 1]);
 }

@@ -91,11 +91,13 @@ TEST_F(FrameStages, ATracedFrameListsTheStagesInOrderAndOnlyOnce) {
     EXPECT_GT(Count(main, "RENDERED:  Beam of Light"), 12u);
     // The surface mirror's backdrop, the translucent surface mirror behind a cleared depth buffer.
     const std::vector<std::string> surface = StageLines(lines, 5);
-    const std::vector<std::string> backdrop = {"Clipping Planes Set", kOpaque,
+    const std::vector<std::string> backdrop = {"Clipping Planes Set",
+                                               kOpaque,
                                                "RENDERED:  Floor and Back (left)",
                                                "RENDERED:  Floor and Back (right)",
                                                "RENDERED:  Floor and Back (reflected backdrop)",
-                                               "RENDERED:  Internal Sides", kTranslucent};
+                                               "RENDERED:  Internal Sides",
+                                               kTranslucent};
     EXPECT_EQ(surface, backdrop);
     const std::vector<std::string> above = StageLines(lines, 6);
     const auto opaque = std::find(above.begin(), above.end(), kOpaque);
@@ -140,7 +142,8 @@ TEST_F(FrameStages, MirrorStagesClipToThePlanesThroughTheCameraAndTheMirrorEdges
     ASSERT_TRUE(Render());
     // The first draws with clip planes belong to stage 1, the reflection in mirror A.
     const auto& draws = dev.recording->draws;
-    const auto first = std::find_if(draws.begin(), draws.end(), [](const d3d9::RecordedDraw& d) { return d.clipPlaneEnable == 15; });
+    const auto first = std::find_if(draws.begin(), draws.end(),
+                                    [](const d3d9::RecordedDraw& d) { return d.clipPlaneEnable == 15; });
     ASSERT_NE(first, draws.end());
     const TankMirror& a = r.m_Mirrors[0];
     const D3DXVECTOR3& P = r.m_vCameraPoint;
@@ -183,8 +186,8 @@ TEST_F(FrameStages, ReflectionsOffKeepTheBackdropAndTheEquipmentInTheSideMirrors
         SCOPED_TRACE(s);
         EXPECT_EQ(Count(stage, "RENDERED:  Fish"), 0u);
         EXPECT_EQ(Count(stage, "RENDERED:  Basic"), 0u);
-        for (const char* culled : {"Object Type Culled: 0", "Object Type Culled: 1", "Object Type Culled: 8",
-                                   "Object Type Culled: 10"})
+        for (const char* culled :
+             {"Object Type Culled: 0", "Object Type Culled: 1", "Object Type Culled: 8", "Object Type Culled: 10"})
             EXPECT_EQ(Count(stage, culled), 0u) << culled;  // hidden without a trace
     }
     for (int s : {1, 3}) EXPECT_EQ(Count(StageLines(lines, s), "RENDERED:  Floor and Back"), 2u) << s;
@@ -258,7 +261,8 @@ TEST_F(FrameStages, PlacementShowsFootprintsWithTheSelectedOnesState) {
         int32_t state;
         const char* material;
     };
-    for (const Case& c : {Case{2, "SetMaterial(1, 0, 0, "}, Case{1, "SetMaterial(0, 1, 0, "}, Case{0, "SetMaterial(1, 1, 0, "}}) {
+    for (const Case& c :
+         {Case{2, "SetMaterial(1, 0, 0, "}, Case{1, "SetMaterial(0, 1, 0, "}, Case{0, "SetMaterial(1, 1, 0, "}}) {
         SCOPED_TRACE(c.state);
         r.m_nPlacementState = c.state;
         ASSERT_TRUE(Render(options));
@@ -308,11 +312,11 @@ TEST_F(FrameStages, TheReflectedBackdropIsDrawnThroughBothMirrors) {
         }
         return n;
     };
-    EXPECT_GT(drawnWith(A * C, D3DBLEND_ONE), 0u);  // stage 1, additive
-    EXPECT_GT(drawnWith(B * C, D3DBLEND_ONE), 0u);  // stage 3
-    EXPECT_GT(drawnWith(C * A, D3DBLEND_ONE), 0u);  // stage 5, left
-    EXPECT_GT(drawnWith(C * B, D3DBLEND_ONE), 0u);  // stage 5, right
-    EXPECT_GT(drawnWith(C, D3DBLEND_ONE), 0u);      // stage 5, the surface's own reflection
+    EXPECT_GT(drawnWith(A * C, D3DBLEND_ONE), 0u);   // stage 1, additive
+    EXPECT_GT(drawnWith(B * C, D3DBLEND_ONE), 0u);   // stage 3
+    EXPECT_GT(drawnWith(C * A, D3DBLEND_ONE), 0u);   // stage 5, left
+    EXPECT_GT(drawnWith(C * B, D3DBLEND_ONE), 0u);   // stage 5, right
+    EXPECT_GT(drawnWith(C, D3DBLEND_ONE), 0u);       // stage 5, the surface's own reflection
     EXPECT_GT(drawnWith(C, D3DBLEND_SRCALPHA), 0u);  // stage 5, the internal sides
 }
 

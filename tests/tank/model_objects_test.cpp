@@ -34,10 +34,14 @@ protected:
         tanktest::MemoryFile file(bytes);
         reader.m_pFile = file.f;
         bool ok;
-        if constexpr (std::is_same_v<T, CFishObject_DX>) ok = reader.ReadFishModel(&object, preview);
-        else if constexpr (std::is_same_v<T, CPlantObject_DX>) ok = reader.ReadPlantModel(&object, preview);
-        else if constexpr (std::is_same_v<T, CTankObject_DX>) ok = reader.ReadTankModel(&object);
-        else ok = reader.ReadBasicModel(&object, preview);
+        if constexpr (std::is_same_v<T, CFishObject_DX>)
+            ok = reader.ReadFishModel(&object, preview);
+        else if constexpr (std::is_same_v<T, CPlantObject_DX>)
+            ok = reader.ReadPlantModel(&object, preview);
+        else if constexpr (std::is_same_v<T, CTankObject_DX>)
+            ok = reader.ReadTankModel(&object);
+        else
+            ok = reader.ReadBasicModel(&object, preview);
         reader.m_pFile = nullptr;
         return ok;
     }
@@ -100,8 +104,8 @@ TEST_F(ModelObjects, EveryGeneratedModelLoadsWithItsTexturesAndBuffers) {
     const struct {
         const char* path;
         int kind;
-    } models[] = {{"tanks/tank_120.tnkx", MODEL_TANK},       {"brine fish/comet.fshx", MODEL_FISH},
-                  {"basic/redfeather.plnx", MODEL_PLANT},    {"basic/castle.b3dx", MODEL_BASIC},
+    } models[] = {{"tanks/tank_120.tnkx", MODEL_TANK},      {"brine fish/comet.fshx", MODEL_FISH},
+                  {"basic/redfeather.plnx", MODEL_PLANT},   {"basic/castle.b3dx", MODEL_BASIC},
                   {"equipment/light_60.b3dx", MODEL_BASIC}, {"caustholder.b3dx", MODEL_BASIC}};
     for (const auto& m : models) {
         SCOPED_TRACE(m.path);
@@ -109,10 +113,30 @@ TEST_F(ModelObjects, EveryGeneratedModelLoadsWithItsTexturesAndBuffers) {
         std::unique_ptr<CBaseTankObject_DX> object;
         bool ok = false;
         switch (m.kind) {
-            case MODEL_FISH: { auto* f = new CFishObject_DX; object.reset(f); ok = Load(*f, file.bytes); break; }
-            case MODEL_TANK: { auto* t = new CTankObject_DX; object.reset(t); ok = Load(*t, file.bytes); break; }
-            case MODEL_PLANT: { auto* p = new CPlantObject_DX; object.reset(p); ok = Load(*p, file.bytes); break; }
-            default: { auto* b = new CBasic3DObject_DX; object.reset(b); ok = Load(*b, file.bytes); break; }
+            case MODEL_FISH: {
+                auto* f = new CFishObject_DX;
+                object.reset(f);
+                ok = Load(*f, file.bytes);
+                break;
+            }
+            case MODEL_TANK: {
+                auto* t = new CTankObject_DX;
+                object.reset(t);
+                ok = Load(*t, file.bytes);
+                break;
+            }
+            case MODEL_PLANT: {
+                auto* p = new CPlantObject_DX;
+                object.reset(p);
+                ok = Load(*p, file.bytes);
+                break;
+            }
+            default: {
+                auto* b = new CBasic3DObject_DX;
+                object.reset(b);
+                ok = Load(*b, file.bytes);
+                break;
+            }
         }
         ASSERT_TRUE(ok) << reader.m_nLastError;
         const int32_t stored = m.kind == MODEL_TANK
@@ -145,7 +169,8 @@ TEST_F(ModelObjects, TexturesAreReducedByTheDivisorUnlessASideIsBelowSixteen) {
     tex->UnlockRect(0);
     tex->Release();
 
-    ASSERT_TRUE(CModelReader::CreateTexture(dev.device, ImageData::FromArgb(15, 300, std::vector<uint32_t>(15 * 300)), 8, &tex));
+    ASSERT_TRUE(CModelReader::CreateTexture(dev.device, ImageData::FromArgb(15, 300, std::vector<uint32_t>(15 * 300)),
+                                            8, &tex));
     tex->GetLevelDesc(0, &desc);
     EXPECT_EQ(desc.Width, 15u);
     EXPECT_EQ(desc.Height, 300u);
@@ -192,7 +217,8 @@ TEST_F(ModelObjects, FishSwimAnimationMovesTheTailAndRespectsWorkGroups) {
     InstanceBuffers ib;
     ASSERT_TRUE(fish.BuildVertexBuffers(dev.device, &ib));
     const MeshRecord& mesh = *fish.FirstMesh();
-    EXPECT_EQ(ib.m_nWorkLoad, fish.m_pSkinnedModel->GetLoad(fish.m_pSkinnedModel->m_pRoot.get()) + mesh.VertexCount() / 10);
+    EXPECT_EQ(ib.m_nWorkLoad,
+              fish.m_pSkinnedModel->GetLoad(fish.m_pSkinnedModel->m_pRoot.get()) + mesh.VertexCount() / 10);
     // The vertex farthest back (the tail).
     size_t tail = 0;
     for (size_t i = 0; i < mesh.positions.size(); ++i)
@@ -277,7 +303,9 @@ TEST_F(ModelObjects, TranslucentPartsFollowTheHeadingTable) {
     const struct {
         float heading;
         std::vector<float> groups;
-    } cases[] = {{359.0f, {2, 1, 4, 5, 3, 6, 7, 8}}, {0.0f, {4, 2, 3, 1, 7, 5, 8, 6}}, {-10.0f, {4, 2, 3, 1, 7, 5, 8, 6}}};
+    } cases[] = {{359.0f, {2, 1, 4, 5, 3, 6, 7, 8}},
+                 {0.0f, {4, 2, 3, 1, 7, 5, 8, 6}},
+                 {-10.0f, {4, 2, 3, 1, 7, 5, 8, 6}}};
     for (const auto& c : cases) {
         fish.m_vRotation = D3DXVECTOR3(0, c.heading, 0);
         dev.recording->Clear();
@@ -316,7 +344,7 @@ TEST_F(ModelObjects, TankMaterialsTakeSetsSurfaceAndOwnTextures) {
     EXPECT_EQ(d[7].textures[0], surface.m_pTextures[0]);
     EXPECT_EQ(d[8].textures[0], tankModel.m_pTextures[1]);  // own texture m - B - 1
     EXPECT_EQ(d[9].textures[0], tankModel.m_pTextures[2]);
-    EXPECT_EQ(d[10].textures[0], nullptr);                  // no image stored for it
+    EXPECT_EQ(d[10].textures[0], nullptr);  // no image stored for it
     // A mirror pass draws only the background from part 0.
     ctx.bMirrorPass = 1;
     dev.recording->Clear();
@@ -381,7 +409,9 @@ TEST_F(ModelObjects, PlantsSwayWithTheirSegmentDrives) {
     for (auto& d : drives) d = 256;
     plant.UpdateAnimation(-1, &ib, drives.data());
     float moved = 0;
-    for (size_t i = 0; i < rest.size(); ++i) moved = std::max(moved, std::fabs(ib.m_Positions[i].x - rest[i].x) + std::fabs(ib.m_Positions[i].z - rest[i].z));
+    for (size_t i = 0; i < rest.size(); ++i)
+        moved = std::max(moved,
+                         std::fabs(ib.m_Positions[i].x - rest[i].x) + std::fabs(ib.m_Positions[i].z - rest[i].z));
     EXPECT_GT(moved, 0.5f);
     EXPECT_EQ(plant.m_pSkinnedModel->m_nOverrides, plant.m_pPlantBlock->entryCount * 9);
 }
@@ -401,8 +431,8 @@ TEST_F(ModelObjects, BubblesGrowOnlyAboveSizeOne) {
     const MeshRecord& mesh = *bubble.FirstMesh();
     const int32_t T = stream.m_nTrianglesPerBubble;
     const MeshVec3& m0 = mesh.positions[mesh.groups[0].indices[0]];
-    EXPECT_FLOAT_EQ(v[0].x, m0.x + 1.0f);                   // size 1: no offset
-    EXPECT_FLOAT_EQ(v[T * 3].x, m0.x * 0.5f + 1.0f);        // size 0.5: none either
+    EXPECT_FLOAT_EQ(v[0].x, m0.x + 1.0f);                            // size 1: no offset
+    EXPECT_FLOAT_EQ(v[T * 3].x, m0.x * 0.5f + 1.0f);                 // size 0.5: none either
     EXPECT_NEAR(v[2 * T * 3].x, m0.x * 2.0f + 1.0f + 0.05f, 1e-5f);  // size 2: d = 0.05
     EXPECT_EQ(v[0].ny, -1.0f);
     EXPECT_EQ(v[2].ny, 1.0f);

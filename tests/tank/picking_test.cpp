@@ -66,8 +66,7 @@ TEST_F(TankPicking, TheFloorPickFindsThePointAndTellsInsideFromOutside) {
         bool any, inside;
         D3DXVECTOR3 out;
     } cases[] = {
-        {{30, 0, 20}, true, true, {30, 0, 20}},
-        {{90, 0, 35}, true, true, {90, 0, 35}},
+        {{30, 0, 20}, true, true, {30, 0, 20}},    {{90, 0, 35}, true, true, {90, 0, 35}},
         {{120, 0, 20}, true, false, {120, 0, 20}},  // on the floor quad, beyond the right wall
         {{48, 60, 20}, false, false, {-1, 0, -1}},  // looking up: a miss
         {{900, 0, 20}, false, false, {-1, 0, -1}},  // beyond the floor quad
@@ -89,8 +88,7 @@ TEST_F(TankPicking, TheFrontGlassPickStaysOnTheGlassRectangle) {
         bool hit;
         D3DXVECTOR3 out;
     } cases[] = {
-        {{30, 20, -50}, {0, 0, 1}, true, {30, 20, 0}},
-        {{30, 20, -50}, {0.2f, 0.1f, 1}, true, {40, 25, 0}},
+        {{30, 20, -50}, {0, 0, 1}, true, {30, 20, 0}},       {{30, 20, -50}, {0.2f, 0.1f, 1}, true, {40, 25, 0}},
         {{90, 40, -10}, {0.5f, 0.5f, 1}, true, {95, 45, 0}},  // the second triangle
         {{30, 60, -50}, {0, 0, 1}, false, {7, 7, 7}},         // above the water line
         {{100, 20, -50}, {0, 0, 1}, false, {7, 7, 7}},        // beyond the inner wall
@@ -136,9 +134,9 @@ TEST_F(TankFishPicking, TheRayMeetsTheFishBoxTurnedAndScaledLikeTheFish) {
         float scale, dx, dy;
         bool hit;
     } cases[] = {
-        {{0, 0, 0}, 1, 3, 0, true},    {{0, 90, 0}, 1, 3, 0, false}, {{0, 90, 0}, 1, 0.5f, 0, true},
+        {{0, 0, 0}, 1, 3, 0, true},     {{0, 90, 0}, 1, 3, 0, false},  {{0, 90, 0}, 1, 0.5f, 0, true},
         {{0, 0, 0}, 1, 0, 1.5f, false}, {{0, 0, 0}, 2, 0, 1.5f, true}, {{0, 0, 90}, 1, 0, 3, true},
-        {{90, 0, 0}, 1, 3, 0, true},   {{0, 0, 0}, 1, 6, 0, false},
+        {{90, 0, 0}, 1, 3, 0, true},    {{0, 0, 0}, 1, 6, 0, false},
     };
     int32_t id = 1;
     for (const auto& c : cases) {
@@ -207,7 +205,7 @@ protected:
 }  // namespace
 
 TEST_F(TankPlacement, ShrunkFootprintsThatShareAnEdgeOverlap) {
-    const int32_t a = Basic(10, 10);  // [6, 14] x [6, 14]
+    const int32_t a = Basic(10, 10);     // [6, 14] x [6, 14]
     EXPECT_FALSE(Test(a, MODEL_BASIC));  // alone: never against itself
     EXPECT_EQ(r.m_nPlacementState, 1);
     const int32_t b = Basic(18, 10);  // [14, 22]: shares the edge x = 14
@@ -289,9 +287,9 @@ TEST_F(TankPlacement, TheNearestObjectIsMeasuredToItsFootprintCentre) {
         D3DXVECTOR3 point;
         int32_t id, category;
     } cases[] = {
-        {{18, 5, 10}, a, MODEL_BASIC},     // 9.4 against 13
-        {{25, 0, 10}, 500, MODEL_PLANT},   // 15 against 5
-        {{20, 0, 10}, 500, MODEL_PLANT},   // a tie: the plants come first
+        {{18, 5, 10}, a, MODEL_BASIC},    // 9.4 against 13
+        {{25, 0, 10}, 500, MODEL_PLANT},  // 15 against 5
+        {{20, 0, 10}, 500, MODEL_PLANT},  // a tie: the plants come first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.point.x);

@@ -46,9 +46,10 @@ protected:
         if (!r.m_pPreviewModel) return nullptr;
         if (category == MODEL_FISH || category == MODEL_PLANT) {
             r.m_pPreviewBuffers = std::make_unique<InstanceBuffers>();
-            const bool built = category == MODEL_FISH
-                ? static_cast<CFishObject_DX*>(r.m_pPreviewModel.get())->BuildVertexBuffers(dev.device, r.m_pPreviewBuffers.get())
-                : static_cast<CPlantObject_DX*>(r.m_pPreviewModel.get())->BuildVertexBuffers(dev.device, r.m_pPreviewBuffers.get());
+            const bool built = category == MODEL_FISH ? static_cast<CFishObject_DX*>(r.m_pPreviewModel.get())
+                                                            ->BuildVertexBuffers(dev.device, r.m_pPreviewBuffers.get())
+                                                      : static_cast<CPlantObject_DX*>(r.m_pPreviewModel.get())
+                                                            ->BuildVertexBuffers(dev.device, r.m_pPreviewBuffers.get());
             EXPECT_TRUE(built);
         }
         r.m_pPreviewModel->m_vPosition = D3DXVECTOR3(1, -2, 60);
@@ -147,8 +148,8 @@ TEST_F(TankPreview, AFishIsAnimatedNowAndTurnedAsAsked) {
 }
 
 TEST_F(TankPreview, PlantsAndDecorationsAreDrawnUnrotated) {
-    for (const auto& [path, category] : {std::pair{"basic/broadsword.plnx", MODEL_PLANT},
-                                         std::pair{"basic/castle.b3dx", MODEL_BASIC}}) {
+    for (const auto& [path, category] :
+         {std::pair{"basic/broadsword.plnx", MODEL_PLANT}, std::pair{"basic/castle.b3dx", MODEL_BASIC}}) {
         SCOPED_TRACE(path);
         CBaseTankObject_DX* model = Load(path, category);
         ASSERT_NE(model, nullptr);

@@ -140,7 +140,8 @@ TEST_F(RendererCoreDevice, InitCreatesMarkerQuadDeclarationsShadersAndContext) {
     void* p = nullptr;
     ASSERT_EQ(r.m_pMarkerQuad->Lock(0, 0, &p, D3DLOCK_READONLY), S_OK);
     const float* v = static_cast<const float*>(p);
-    const float corners[6][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}};
+    const float corners[6][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f},
+                                 {0.5f, 0.5f},   {0.5f, -0.5f}, {-0.5f, 0.5f}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(v[i * 6 + 0], corners[i][0]) << i;
         EXPECT_EQ(v[i * 6 + 1], 0.0f) << i;

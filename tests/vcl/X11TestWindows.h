@@ -26,8 +26,8 @@ public:
         XClassHint hint{name.data(), const_cast<char*>(className.c_str())};
         XSetClassHint(m_display, w, &hint);
         if (pid) {
-            XChangeProperty(m_display, w, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&pid), 1);
+            XChangeProperty(m_display, w, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
         }
         if (mapped) XMapRaised(m_display, w);
         XSync(m_display, False);
@@ -38,7 +38,8 @@ public:
     void MarkIconic(Window w) {
         Atom wmState = XInternAtom(m_display, "WM_STATE", False);
         long state[2] = {IconicState, 0};
-        XChangeProperty(m_display, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+        XChangeProperty(m_display, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state),
+                        2);
         XSync(m_display, False);
     }
 
@@ -51,7 +52,8 @@ public:
         if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
             for (unsigned i = count; i-- > 0;) {
                 XWindowAttributes a;
-                if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
+                if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable)
+                    out.push_back(children[i]);
             }
         }
         if (children) XFree(children);

@@ -58,17 +58,22 @@ TEST(VclBitmapTest, DecodesEachDepthAndRowOrder) {
         std::vector<uint8_t> file;
         std::vector<uint32_t> expected;  // 2 x 2, top row first
     } cases[] = {
-        {"24-bit bottom-up", Bmp(2, 2, 24, {}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
+        {"24-bit bottom-up",
+         Bmp(2, 2, 24, {}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
          {0x090807, 0x0C0B0A, 0x030201, 0x060504}},
-        {"24-bit top-down", Bmp(2, -2, 24, {}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
+        {"24-bit top-down",
+         Bmp(2, -2, 24, {}, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
          {0x030201, 0x060504, 0x090807, 0x0C0B0A}},
-        {"8-bit palette, index past it is black", Bmp(2, 2, 8, {0x112233, 0x445566}, {{0, 1}, {1, 9}}),
+        {"8-bit palette, index past it is black",
+         Bmp(2, 2, 8, {0x112233, 0x445566}, {{0, 1}, {1, 9}}),
          {0x445566, 0x000000, 0x112233, 0x445566}},
-        {"4-bit", Bmp(2, 2, 4, {0x000001, 0x000002, 0x000003}, {{0x12}, {0x20}}),
+        {"4-bit",
+         Bmp(2, 2, 4, {0x000001, 0x000002, 0x000003}, {{0x12}, {0x20}}),
          {0x000003, 0x000001, 0x000002, 0x000003}},
         {"1-bit", Bmp(2, 2, 1, {0xFFFFFF, 0x00FF00}, {{0x80}, {0x40}}), {0xFFFFFF, 0x00FF00, 0x00FF00, 0xFFFFFF}},
         {"16-bit 5-5-5", Bmp(2, 1, 16, {}, {{0x00, 0x7C, 0x1F, 0x00}}), {0xFF0000, 0x0000FF}},
-        {"32-bit bit fields", Bmp(2, 1, 32, {}, {{0xFF, 0, 0, 0, 0, 0, 0xFF, 0}}, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}),
+        {"32-bit bit fields",
+         Bmp(2, 1, 32, {}, {{0xFF, 0, 0, 0, 0, 0, 0xFF, 0}}, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}),
          {0xFF0000, 0x0000FF}},  // red in the low byte, blue in the third
     };
     for (Case& c : cases) {
@@ -96,7 +101,12 @@ TEST(VclBitmapTest, RejectsDamagedFilesAndKeepsThePicture) {
         const char* name;
         std::vector<uint8_t> file;
     } cases[] = {
-        {"not BM", [&] { auto v = good; v[0] = 'P'; return v; }()},
+        {"not BM",
+         [&] {
+             auto v = good;
+             v[0] = 'P';
+             return v;
+         }()},
         {"truncated pixels", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
         {"pixel offset past the end", with(10, 100000)},
@@ -106,7 +116,12 @@ TEST(VclBitmapTest, RejectsDamagedFilesAndKeepsThePicture) {
         {"run-length compressed", with(30, 1)},
         {"unknown header size", with(14, 20)},
         {"palette count past the end", Bmp(1, 1, 8, {0}, {{0}}, 0) /* patched below */},
-        {"12 bits per pixel", [&] { auto v = good; v[28] = 12; return v; }()},
+        {"12 bits per pixel",
+         [&] {
+             auto v = good;
+             v[28] = 12;
+             return v;
+         }()},
     };
     // A palette of 200 entries announced but not there.
     {
@@ -126,7 +141,8 @@ TEST(VclBitmapTest, RejectsDamagedFilesAndKeepsThePicture) {
 TEST(VclBitmapTest, FilesAndResources) {
     TempDir dir;
     std::vector<uint8_t> file = Bmp(3, 1, 24, {}, {{1, 1, 1, 2, 2, 2, 3, 3, 3}});
-    std::ofstream((dir.path() / "Pic.bmp"), std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream((dir.path() / "Pic.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     TBitmap b;
     b.LoadFromFile(AnsiFromUtf8((dir.path() / "PIC.BMP").string()));  // found whatever the case
     EXPECT_EQ(b.Width(), 3);

@@ -23,7 +23,7 @@ TEST(VclControlsTest, ClientAlignedPanelFollowsItsParentInsideTheBevel) {
 
 TEST(VclControlsTest, FirstControlInTabOrderThatCanTakeTheFocus) {
     TForm form("F");
-    TPanel first("first", &form);    // panels never take the focus
+    TPanel first("first", &form);  // panels never take the focus
     TPanel buttons("buttons", &form);
     TButton a("a", &buttons), b("b", &buttons), c("c", &buttons);
     TListBox hiddenList("list", &form);

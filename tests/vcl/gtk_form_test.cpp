@@ -129,7 +129,7 @@ TEST(VclGtkFormTest, WidgetsKeepTheControlsPlacesAndFollowThem) {
     form.Window()->Snapshot(shot);
     ASSERT_EQ(shot.Width(), 336);
     ASSERT_EQ(shot.Height(), 368);
-    EXPECT_EQ(shot.Pixel(9 + 50, 9 + 25), 0x3366CCu);   // the picture, at the movie panel's corner
+    EXPECT_EQ(shot.Pixel(9 + 50, 9 + 25), 0x3366CCu);    // the picture, at the movie panel's corner
     EXPECT_EQ(shot.Pixel(9 + 200, 9 + 100), 0x000000u);  // the black panel around it
 
     install.SetBounds(8, 8, 195, 25);
@@ -153,14 +153,20 @@ TEST(VclGtkFormTest, WidgetsKeepTheControlsPlacesAndFollowThem) {
         g_list_free(tops);
     };
     static decltype(eachDialog)* each = &eachDialog;
-    g_timeout_add(300, [](gpointer) -> gboolean {
-        (*each)([](GtkDialog* d) { gdk_window_focus(gtk_widget_get_window(GTK_WIDGET(d)), GDK_CURRENT_TIME); });
-        return G_SOURCE_REMOVE;
-    }, nullptr);
-    g_timeout_add(600, [](gpointer) -> gboolean {
-        (*each)([](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_YES); });
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        300,
+        [](gpointer) -> gboolean {
+            (*each)([](GtkDialog* d) { gdk_window_focus(gtk_widget_get_window(GTK_WIDGET(d)), GDK_CURRENT_TIME); });
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    g_timeout_add(
+        600,
+        [](gpointer) -> gboolean {
+            (*each)([](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_YES); });
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     HWND boxWindow = nullptr, boxOwner = nullptr;
     int answer = application.MessageBox("?", "caption", MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(answer, IDYES);
@@ -172,5 +178,4 @@ TEST(VclGtkFormTest, WidgetsKeepTheControlsPlacesAndFollowThem) {
     }
     ASSERT_NE(boxWindow, nullptr);
     EXPECT_EQ(boxOwner, form.Handle());
-
 }

@@ -23,29 +23,32 @@ TEST(VclIniFileTest, ReadsWithTheProfileRules) {
                        "; comment\r\n"
                        "orphan=before any section\r\n"
                        "[Main]\r\n"
-                       "  Name  =  " + name + "  \r\n"
-                       "QUOTED=\"  spaced  \"\n"
-                       "single='x'\r"
-                       "mixed=\"x'\n"
-                       "empty=\n"
-                       "novalue\n"
-                       "dup=first\n"
-                       "dup=second\n"
-                       "inline=a ; not a comment\n"
-                       "[ other ]\n"
-                       "key=1\n"
-                       "[MAIN]\n"
-                       "late=ignored\n"));
+                       "  Name  =  " +
+                           name +
+                           "  \r\n"
+                           "QUOTED=\"  spaced  \"\n"
+                           "single='x'\r"
+                           "mixed=\"x'\n"
+                           "empty=\n"
+                           "novalue\n"
+                           "dup=first\n"
+                           "dup=second\n"
+                           "inline=a ; not a comment\n"
+                           "[ other ]\n"
+                           "key=1\n"
+                           "[MAIN]\n"
+                           "late=ignored\n"));
     struct Case {
         const char* section;
         const char* key;
         AnsiString expected;
     } cases[] = {
-        {"MAIN", "NAME", name},         {"main", "quoted", "  spaced  "}, {"MAIN", "SINGLE", "x"},
-        {"MAIN", "MIXED", "\"x'"},      {"MAIN", "EMPTY", ""},            {"MAIN", "NOVALUE", "default"},
-        {"MAIN", "DUP", "first"},       {"MAIN", "INLINE", "a ; not a comment"},
-        {"OTHER", "KEY", "1"},          {"MAIN", "LATE", "default"},      {"MAIN", "ORPHAN", "default"},
-        {"NONE", "NAME", "default"},
+        {"MAIN", "NAME", name},        {"main", "quoted", "  spaced  "},
+        {"MAIN", "SINGLE", "x"},       {"MAIN", "MIXED", "\"x'"},
+        {"MAIN", "EMPTY", ""},         {"MAIN", "NOVALUE", "default"},
+        {"MAIN", "DUP", "first"},      {"MAIN", "INLINE", "a ; not a comment"},
+        {"OTHER", "KEY", "1"},         {"MAIN", "LATE", "default"},
+        {"MAIN", "ORPHAN", "default"}, {"NONE", "NAME", "default"},
     };
     for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "default"), c.expected) << c.key;
     EXPECT_EQ(ini.ReadString("MAIN", "MISSING", "pad  "), "pad");  // the default loses trailing blanks
@@ -59,8 +62,8 @@ TEST(VclIniFileTest, IntegersAndBools) {
     struct Case {
         const char* key;
         int expected;
-    } cases[] = {{"plain", 2008}, {"neg", -5},  {"hex", 31},  {"dollar", 16},  {"blank", 7},   {"text", 42},
-                 {"tail", 42},    {"big", 42},  {"allbits", -1}, {"missing", 42}};
+    } cases[] = {{"plain", 2008}, {"neg", -5},  {"hex", 31}, {"dollar", 16},  {"blank", 7},
+                 {"text", 42},    {"tail", 42}, {"big", 42}, {"allbits", -1}, {"missing", 42}};
     for (const Case& c : cases) EXPECT_EQ(ini.ReadInteger("N", c.key, 42), c.expected) << c.key;
     EXPECT_FALSE(ini.ReadBool("N", "zero", true));
     EXPECT_TRUE(ini.ReadBool("N", "one", false));

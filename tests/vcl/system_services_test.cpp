@@ -57,7 +57,8 @@ TEST(VclProcProcessListTest, FindsAProgramByItsExecutablePath) {
     for (int attempt = 0; attempt < 200 && !found; ++attempt) {  // until the child has run exec
         auto snapshot = list.Snapshot();
         ASSERT_TRUE(snapshot.has_value());
-        for (const ProcessEntry& p : *snapshot) found = found || (p.pid == uint32_t(child) && p.exePath == program.string());
+        for (const ProcessEntry& p : *snapshot)
+            found = found || (p.pid == uint32_t(child) && p.exePath == program.string());
         if (!found) usleep(10000);
     }
     kill(child, SIGKILL);
@@ -92,7 +93,8 @@ TEST(VclDesktopShellTest, StartsAProgramWithArgumentsInItsFolderWithoutAShell) {
     fs::create_directories(folder);
     const fs::path script = folder / "uninst";
     const fs::path out = dir.path() / "out.txt";
-    std::ofstream(script) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '" << out.string() << ".part'\n"
+    std::ofstream(script) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '" << out.string()
+                          << ".part'\n"
                           << "mv '" << out.string() << ".part' '" << out.string() << "'\n";
     fs::permissions(script, fs::perms::owner_all);
     DesktopShell shell;

@@ -32,9 +32,9 @@ std::string ToBytes(UINT cp, const std::u16string& wide, const char* defaultChar
     int n = WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, defaultChar, used);
     std::string out(static_cast<size_t>(n), '\0');
     if (n > 0) {
-        EXPECT_EQ(
-            WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, defaultChar, used),
-            n);
+        EXPECT_EQ(WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, defaultChar,
+                                      used),
+                  n);
     }
     return out;
 }
@@ -125,9 +125,9 @@ TEST_F(CodePage, UndefinedBytesAreReplacedOrRefused) {
         EXPECT_EQ(ToWide(c.cp, c.bytes), c.wide);
         SetLastError(0);
         char16_t out[8];
-        EXPECT_EQ(
-            MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()), out, 8),
-            0);
+        EXPECT_EQ(MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, c.bytes.data(), static_cast<int>(c.bytes.size()), out,
+                                      8),
+                  0);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
     }
 

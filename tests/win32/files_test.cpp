@@ -318,11 +318,20 @@ TEST(FileSearch, PatternMatching) {
         const char16_t* name;
         bool match;
     } cases[] = {
-        {u"*.usr", u"Anna.USR", true},     {u"*.usr", u"anna.usrx", false}, {u"THUMB_*.BMP", u"thumb_0001.bmp", true},
-        {u"thumb_*.bmp", u"thumb_.bmp", true}, {u"*", u".", true},          {u"*.*", u"noext", true},
-        {u"*.", u"noext", true},           {u"*.", u"a.b", false},          {u"a?c", u"ABC", true},
-        {u"a?c", u"ac", false},            {u"a*b*c", u"axxbyyc", true},    {u"*a*b", u"xxaxxbx", false},
-        {u"floor_??.bckx", u"floor_07.bckx", true}, {u"\u00e9t\u00e9", u"\u00c9T\u00c9", true},
+        {u"*.usr", u"Anna.USR", true},
+        {u"*.usr", u"anna.usrx", false},
+        {u"THUMB_*.BMP", u"thumb_0001.bmp", true},
+        {u"thumb_*.bmp", u"thumb_.bmp", true},
+        {u"*", u".", true},
+        {u"*.*", u"noext", true},
+        {u"*.", u"noext", true},
+        {u"*.", u"a.b", false},
+        {u"a?c", u"ABC", true},
+        {u"a?c", u"ac", false},
+        {u"a*b*c", u"axxbyyc", true},
+        {u"*a*b", u"xxaxxbx", false},
+        {u"floor_??.bckx", u"floor_07.bckx", true},
+        {u"\u00e9t\u00e9", u"\u00c9T\u00c9", true},
         {u"\u0444\u0438\u0448", u"\u0424\u0418\u0428", true},
     };
     for (const Case& c : cases) {
@@ -410,7 +419,7 @@ TEST(FileStreams, BinaryModesAndFailures) {
         int err;
     } failures[] = {
         {"missing.dat", u"rb+", ENOENT}, {"none/x.dat", u"wb", ENOENT}, {"dir", u"r", EACCES},
-        {"x.dat", u"q", EINVAL},         {"x.dat", u"rbt", EINVAL},    {"x.dat", u"", EINVAL},
+        {"x.dat", u"q", EINVAL},         {"x.dat", u"rbt", EINVAL},     {"x.dat", u"", EINVAL},
     };
     for (const Case& c : failures) {
         errno = 0;

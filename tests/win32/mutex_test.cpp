@@ -213,7 +213,7 @@ TEST_F(NamedMutex, AChildOfTheHolderDoesNotKeepItAfterTheHolderIsGone) {
         pid_t pid = 0;
         if (read(fromGrandchild[0], &pid, sizeof pid) != sizeof pid) _exit(3);
         if (write(fromGrandchild[1], &lingering, sizeof lingering) < 0) _exit(4);  // for the test
-        _exit(0);  // without closing the mutex
+        _exit(0);                                                                  // without closing the mutex
     }
     int status = 0;
     ASSERT_EQ(waitpid(holder, &status, 0), holder);

@@ -16,7 +16,8 @@ TEST(Path, SeparatorsMapAndCollapse) {
     } cases[] = {
         {u"art//fish.png", "art/fish.png"},
         {u"Help\\HelpFullU.htm", "Help/HelpFullU.htm"},
-        {u"/home/u/.local/share\\Coralline\\\\NereoBrineWater_Glide", "/home/u/.local/share/Coralline/NereoBrineWater_Glide"},
+        {u"/home/u/.local/share\\Coralline\\\\NereoBrineWater_Glide",
+         "/home/u/.local/share/Coralline/NereoBrineWater_Glide"},
         {u"music//main 1.wav", "music/main 1.wav"},
         {u"", ""},
     };

@@ -50,7 +50,9 @@ std::vector<BYTE> StringBytes(std::u16string_view text, bool terminate = true) {
     return out;
 }
 
-std::vector<BYTE> DwordBytes(DWORD v) { return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+std::vector<BYTE> DwordBytes(DWORD v) {
+    return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -76,7 +78,8 @@ protected:
         for (size_t i = 2; i < bytes.size(); i += 2) wide += char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
         std::u16string lf;
         for (size_t i = 0; i < wide.size(); ++i) {
-            if (wide[i] == u'\n' && (i == 0 || wide[i - 1] != u'\r')) ADD_FAILURE() << name << ": a line ends without CR";
+            if (wide[i] == u'\n' && (i == 0 || wide[i - 1] != u'\r'))
+                ADD_FAILURE() << name << ": a line ends without CR";
             if (wide[i] != u'\r') lf += wide[i];
         }
         return win32::Utf16ToUtf8(lf);
@@ -191,7 +194,8 @@ TEST_F(RegistryTest, QuerySizesAndMissingEntries) {
 
     char16_t text[4];
     size = sizeof text;
-    EXPECT_EQ(RegQueryValueExW(key, u"LOCATION", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"LOCATION", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(text), u"abc");
 
     size = 4;
@@ -317,8 +321,9 @@ TEST_F(RegistryTest, OtherFileFormsAreRead) {
         const char* what;
         std::string bytes;
     };
-    std::u16string wide = u"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n"
-                          u"[HKEY_CURRENT_USER\\Software\\水槽]\r\n\"Name\"=\"日本語\"\r\n";
+    std::u16string wide =
+        u"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\水槽]\r\n\"Name\"=\"日本語\"\r\n";
     std::string utf16;
     for (char16_t c : wide) utf16 += {char(c & 0xFF), char(c >> 8)};
     const Case cases[] = {
@@ -327,9 +332,9 @@ TEST_F(RegistryTest, OtherFileFormsAreRead) {
          "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\水槽]\n\"Name\"=\"日本語\"\n"},
         {"UTF-8 without a byte-order mark, as written before",
          "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\水槽]\n\"Name\"=\"日本語\"\n"},
-        {"the older header, text in the ANSI code page",
-         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\" + win32::WideToAnsi(u"水槽", 932) + "]\r\n\"Name\"=\"" +
-             win32::WideToAnsi(u"日本語", 932) + "\"\r\n"},
+        {"the older header, text in the ANSI code page", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\" +
+                                                             win32::WideToAnsi(u"水槽", 932) + "]\r\n\"Name\"=\"" +
+                                                             win32::WideToAnsi(u"日本語", 932) + "\"\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,9 +346,12 @@ TEST_F(RegistryTest, OtherFileFormsAreRead) {
         RegCloseKey(key);
     }
     // In the older format, strings kept as hex bytes are ANSI text, widened.
-    WriteFile("user.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Old]\r\n"
-                          "\"Path\"=hex(2):25,54,4d,50,25,5c," + HexOf(win32::WideToAnsi(u"水", 932)) + ",00\r\n"
-                          "\"List\"=hex(7):61,00,62,63,00,00\r\n");
+    WriteFile("user.reg",
+              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Old]\r\n"
+              "\"Path\"=hex(2):25,54,4d,50,25,5c," +
+                  HexOf(win32::WideToAnsi(u"水", 932)) +
+                  ",00\r\n"
+                  "\"List\"=hex(7):61,00,62,63,00,00\r\n");
     ReplaceWithCopy("user.reg");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Old", 0, KEY_READ, &key), ERROR_SUCCESS);
@@ -409,10 +417,11 @@ TEST_F(RegistryTest, TwoProcessesWritingInTurnSeeEachOther) {
     ASSERT_EQ(write(toChild[1], "1", 1), 1);
     EXPECT_EQ(ExitCode(child), 0);
 
-    const std::pair<const char16_t*, DWORD> expectations[] = {
-        {u"Width", 640}, {u"Height", 400}, {u"PosX", DWORD(-5)}, {u"PosY", DWORD(-7)}};
-    for (auto [name, expected] : expectations)
-        EXPECT_EQ(GetDword(key, name), expected) << win32::Utf16ToUtf8(name);
+    const std::pair<const char16_t*, DWORD> expectations[] = {{u"Width", 640},
+                                                              {u"Height", 400},
+                                                              {u"PosX", DWORD(-5)},
+                                                              {u"PosY", DWORD(-7)}};
+    for (auto [name, expected] : expectations) EXPECT_EQ(GetDword(key, name), expected) << win32::Utf16ToUtf8(name);
     ReplaceWithCopy("user.reg");
     EXPECT_EQ(GetDword(key, u"PosY"), DWORD(-7)) << "and the file holds it";
     RegCloseKey(key);
@@ -454,7 +463,8 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
 
 TEST_F(RegistryTest, KeysCreateEnumerateAndDelete) {
     DWORD disposition = 0;
-    HKEY saver = Create(HKEY_CURRENT_USER, u"Software\\Coralline\\NereoDeskUBrineSS_Glide", KEY_ALL_ACCESS, &disposition);
+    HKEY saver = Create(HKEY_CURRENT_USER, u"Software\\Coralline\\NereoDeskUBrineSS_Glide", KEY_ALL_ACCESS,
+                        &disposition);
     EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
     RegCloseKey(Create(HKEY_CURRENT_USER, u"software\\coralline\\NEREODESKUBRINESS_GLIDE", KEY_READ, &disposition));
     EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
@@ -519,7 +529,8 @@ TEST_F(RegistryTest, KeysCreateEnumerateAndDelete) {
     RegCloseKey(saver);
 
     std::string text = WrittenText("user.reg");
-    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Coralline\\NereoDeskUBrineSS_Glide\\Screen 10]"), std::string::npos);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Coralline\\NereoDeskUBrineSS_Glide\\Screen 10]"),
+              std::string::npos);
     EXPECT_EQ(text.find("Screen 2"), std::string::npos);
     EXPECT_EQ(text.find("AllScreensSame"), std::string::npos);
 }
@@ -554,7 +565,8 @@ TEST_F(RegistryTest, AccessRightsAndBounds) {
     EXPECT_EQ(Set(reader, u"Width", REG_DWORD, DwordBytes(1)), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValueW(reader, u"Width"), ERROR_ACCESS_DENIED);
     HKEY created = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(reader, u"Sub", 0, nullptr, 0, KEY_READ, nullptr, &created, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExW(reader, u"Sub", 0, nullptr, 0, KEY_READ, nullptr, &created, nullptr),
+              ERROR_ACCESS_DENIED);
     HKEY writer = Create(HKEY_CURRENT_USER, kAquaKey, KEY_SET_VALUE);
     ASSERT_EQ(Set(writer, u"Width", REG_DWORD, DwordBytes(1)), ERROR_SUCCESS);
     DWORD size = 0;
@@ -569,8 +581,10 @@ TEST_F(RegistryTest, AccessRightsAndBounds) {
     EXPECT_EQ(Set(writer, u"Two\nlines", REG_BINARY, {1}), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegSetValueExW(writer, u"Null", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
     std::u16string longKey(256, u'k');
-    for (const std::u16string& bad : {longKey, std::u16string(u"a\\\\b"), std::u16string(u"\\a"), std::u16string(u"a\nb")})
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, bad.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr),
+    for (const std::u16string& bad :
+         {longKey, std::u16string(u"a\\\\b"), std::u16string(u"\\a"), std::u16string(u"a\nb")})
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, bad.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created,
+                                  nullptr),
                   ERROR_INVALID_PARAMETER)
             << win32::Utf16ToUtf8(bad);
     RegCloseKey(reader);
@@ -619,8 +633,9 @@ TEST_F(RegistryTest, NarrowFunctionsUseCodePage932) {
     RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ソフト表示\\製品"));
 
     HKEY narrow = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\microsoft\\windows\\currentversion\\app paths\\nereodesk.exe",
-                            0, KEY_READ, &narrow),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "software\\microsoft\\windows\\currentversion\\app paths\\nereodesk.exe", 0, KEY_READ,
+                            &narrow),
               ERROR_SUCCESS);
     const std::string expected = "C:\\\x83\x51\x81\x5b\x83\x80\\\x83\x41\x83\x4e\x83\x41.exe";
     DWORD type = 0, size = 0;
@@ -645,8 +660,8 @@ TEST_F(RegistryTest, NarrowFunctionsUseCodePage932) {
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(narrow), ERROR_SUCCESS);
 
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\\x83\x5c\x83\x74\x83\x67\x95\x5c\x8e\xa6\\\x90\xbb\x95\x69", 0,
-                            KEY_READ, &narrow),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\\x83\x5c\x83\x74\x83\x67\x95\x5c\x8e\xa6\\\x90\xbb\x95\x69",
+                            0, KEY_READ, &narrow),
               ERROR_SUCCESS);
     RegCloseKey(narrow);
 }

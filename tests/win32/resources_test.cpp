@@ -61,12 +61,23 @@ TEST(ProgramResources, StringsAcrossBlockBoundaries) {
         UINT id;
         const char* text;
     } cases[] = {
-        {0, "zero"},           {1, "one"},         {15, "fifteen"},    {16, "sixteen"},
-        {17, "seventeen"},     {31, "thirty-one"}, {32, "thirty-two"}, {4000, "Größe 水槽 🐟"},
+        {0, "zero"},
+        {1, "one"},
+        {15, "fifteen"},
+        {16, "sixteen"},
+        {17, "seventeen"},
+        {31, "thirty-one"},
+        {32, "thirty-two"},
+        {4000, "Größe 水槽 🐟"},
         {65535, "last"},
         // Missing: gaps inside a block, a block that does not exist, beyond the last string of a block.
-        {2, ""},               {14, ""},           {18, ""},           {33, ""},
-        {48, ""},              {65534, ""},        {299, ""},
+        {2, ""},
+        {14, ""},
+        {18, ""},
+        {33, ""},
+        {48, ""},
+        {65534, ""},
+        {299, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(String(Program(), c.id), Wide(c.text)) << "id " << c.id;
 }
@@ -130,8 +141,8 @@ TEST(ProgramResources, RcDataByOrdinalNameAndNumberString) {
         LPCWSTR name;
         const char* bytes;
     };
-    for (Case c : {Case{MAKEINTRESOURCEW(100), "RCDATA-100"}, Case{u"#100", "RCDATA-100"},
-                   Case{u"FISH_DATA", "named"}, Case{u"fish_Data", "named"}}) {
+    for (Case c : {Case{MAKEINTRESOURCEW(100), "RCDATA-100"}, Case{u"#100", "RCDATA-100"}, Case{u"FISH_DATA", "named"},
+                   Case{u"fish_Data", "named"}}) {
         HRSRC found = FindResourceW(nullptr, c.name, RT_RCDATA);
         ASSERT_NE(found, nullptr) << c.bytes;
         HGLOBAL loaded = LoadResource(nullptr, found);
@@ -171,8 +182,7 @@ TEST(ProgramResources, LanguageChoice) {
                      : std::string("(none)");
     };
     EXPECT_EQ(text(FindResourceW(nullptr, u"GREETING", RT_RCDATA)), "en");
-    EXPECT_EQ(text(FindResourceExW(nullptr, RT_RCDATA, u"GREETING", MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL))),
-              "en");
+    EXPECT_EQ(text(FindResourceExW(nullptr, RT_RCDATA, u"GREETING", MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL))), "en");
     EXPECT_EQ(text(FindResourceExW(nullptr, RT_RCDATA, u"GREETING", 0x0411)), "ja");
     EXPECT_EQ(text(FindResourceExW(nullptr, RT_RCDATA, u"GREETING", 0x0407)), "(none)");
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_LANG_NOT_FOUND));
@@ -269,9 +279,9 @@ TEST_F(LanguageLibrary, LogoBitmap) {
 }
 
 TEST_F(LanguageLibrary, FourteenWaveResourcesInLoadOrder) {
-    const char* names[] = {"SFX_CANCEL", "SFX_GO",      "SFX_LOGO",   "SFX_TIME_TO_GO", "SFX_LAYOUT_HUNG",
-                           "SFX_LAYOUT_DROP", "SFX_MEDAL", "SFX_CASHER", "SFX_CLEAN",      "SFX_TITLE_GO",
-                           "SFX_WATER", "SFX_KNOCK",    "SFX_SHUTTER", "SFX_ADDFISH"};
+    const char* names[] = {"SFX_CANCEL",      "SFX_GO",    "SFX_LOGO",    "SFX_TIME_TO_GO", "SFX_LAYOUT_HUNG",
+                           "SFX_LAYOUT_DROP", "SFX_MEDAL", "SFX_CASHER",  "SFX_CLEAN",      "SFX_TITLE_GO",
+                           "SFX_WATER",       "SFX_KNOCK", "SFX_SHUTTER", "SFX_ADDFISH"};
     for (const char* name : names) {
         HRSRC found = FindResourceW(m_library, Wide(name).c_str(), u"WAVE");
         ASSERT_NE(found, nullptr) << name;
@@ -410,9 +420,9 @@ TEST(MalformedLibrary, DataEntriesOutsideTheirSectionAreRefused) {
     const DWORD sectionRva = U32(good, l.rsrcSection + 12), sectionRaw = U32(good, l.rsrcSection + 16);
 
     for (auto [what, rva, size] : {std::tuple<const char*, DWORD, DWORD>{"rva outside", 0x00F00000, 4},
-                                  {"size past the section", sectionRva, sectionRaw + 1},
-                                  {"size huge", sectionRva, 0xFFFFFFFFu},
-                                  {"ends one past the section", sectionRva + sectionRaw - 3, 4}}) {
+                                   {"size past the section", sectionRva, sectionRaw + 1},
+                                   {"size huge", sectionRva, 0xFFFFFFFFu},
+                                   {"ends one past the section", sectionRva + sectionRaw - 3, 4}}) {
         std::vector<BYTE> bad = good;
         Put32(bad, dataEntry, rva);
         Put32(bad, dataEntry + 4, size);

@@ -13,7 +13,7 @@ TEST(Utf, RoundTripsEveryPlane) {
 
 TEST(Utf, BadInputBecomesReplacementCharacter) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
-    EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");         // truncated sequence
+    EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");          // truncated sequence
     EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong form
     EXPECT_EQ(Utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
 }

@@ -37,7 +37,8 @@ void Card(Canvas& c, const Fonts& fonts, const std::vector<std::string>& caption
     for (size_t i = 0; i < caption.size(); ++i) {
         const int size = fonts.bold.FitSize(caption[i], 18, int(w - 24));
         const float width = float(fonts.bold.Width(caption[i], size));
-        DrawTextAt(c, fonts.bold, caption[i], size, w * 0.5f - width * 0.5f, first + lineGap * float(i), Rgb(22, 78, 112));
+        DrawTextAt(c, fonts.bold, caption[i], size, w * 0.5f - width * 0.5f, first + lineGap * float(i),
+                   Rgb(22, 78, 112));
     }
 }
 
@@ -63,8 +64,9 @@ skins::RgbaImage HelpPicture(const Fonts& fonts, const std::function<void(Canvas
 void Arrow(Canvas& c, float x0, float y0, float x1, float y1, const Colour& colour) {
     const float dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy), ux = dx / len, uy = dy / len;
     Line(c, x0, y0, x1 - ux * 10, y1 - uy * 10, 5, colour);
-    FillPolygon(c, {{x1, y1}, {x1 - ux * 16 - uy * 9, y1 - uy * 16 + ux * 9}, {x1 - ux * 16 + uy * 9, y1 - uy * 16 - ux * 9}},
-                colour);
+    FillPolygon(
+        c, {{x1, y1}, {x1 - ux * 16 - uy * 9, y1 - uy * 16 + ux * 9}, {x1 - ux * 16 + uy * 9, y1 - uy * 16 - ux * 9}},
+        colour);
 }
 
 void Pointer(Canvas& c, float x, float y) {
@@ -74,7 +76,7 @@ void Pointer(Canvas& c, float x, float y) {
     std::vector<std::pair<float, float>> outline;
     for (const auto& p : shape) outline.push_back({p.first, p.second});
     FillPolygon(c, outline, Rgb(20, 30, 40));
-    std::vector<std::pair<float, float>> inner = {{x + 2, y + 4},     {x + 2, y + 17},  {x + 6.5f, y + 13.5f},
+    std::vector<std::pair<float, float>> inner = {{x + 2, y + 4},      {x + 2, y + 17},        {x + 6.5f, y + 13.5f},
                                                   {x + 10.5f, y + 22}, {x + 11.5f, y + 21.5f}, {x + 8, y + 13},
                                                   {x + 13, y + 13}};
     FillPolygon(c, inner, Rgb(255, 255, 255));
@@ -93,7 +95,8 @@ void StartChoice(Canvas& c, const Fonts& f) {
 }
 
 void SizeChoice(Canvas& c, const Fonts& f, bool stocked) {
-    Card(c, f, {"Choose the size of your tank:", stocked ? "bigger tanks hold more fish" : "bigger tanks have more room"});
+    Card(c, f,
+         {"Choose the size of your tank:", stocked ? "bigger tanks hold more fish" : "bigger tanks have more room"});
     MiniTank(c, 30, 102, 110, 166, stocked, 3);
     MiniTank(c, 140, 80, 250, 166, stocked, 4);
     MiniTank(c, 280, 52, 380, 166, stocked, 5);

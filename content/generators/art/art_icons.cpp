@@ -34,15 +34,22 @@ void Eye(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState 
 
 void Feed(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
     // A food tin tipped over the water, pellets falling to a fish.
-    FillPolygon(c, {{cx - s * 0.9f, cy - s * 0.9f}, {cx - s * 0.1f, cy - s * 0.55f}, {cx - s * 0.35f, cy + s * 0.0f},
-                    {cx - s * 1.1f, cy - s * 0.35f}},
+    FillPolygon(c,
+                {{cx - s * 0.9f, cy - s * 0.9f},
+                 {cx - s * 0.1f, cy - s * 0.55f},
+                 {cx - s * 0.35f, cy + s * 0.0f},
+                 {cx - s * 1.1f, cy - s * 0.35f}},
                 ink);
-    FillPolygon(c, {{cx - s * 0.1f, cy - s * 0.6f}, {cx + s * 0.05f, cy - s * 0.52f}, {cx - s * 0.2f, cy + s * 0.05f},
-                    {cx - s * 0.35f, cy - s * 0.02f}},
+    FillPolygon(c,
+                {{cx - s * 0.1f, cy - s * 0.6f},
+                 {cx + s * 0.05f, cy - s * 0.52f},
+                 {cx - s * 0.2f, cy + s * 0.05f},
+                 {cx - s * 0.35f, cy - s * 0.02f}},
                 Accent(state));
     const float pellets[][2] = {{0.15f, -0.2f}, {0.3f, 0.05f}, {0.05f, 0.15f}, {0.4f, -0.35f}, {0.22f, 0.3f}};
     for (const auto& p : pellets) FillDisc(c, cx + s * p[0], cy + s * p[1], s * 0.08f, Rgb(170, 100, 40));
-    Fish(c, cx + s * 0.35f, cy + s * 0.72f, s * 1.1f, -1, Rgb(250, 200, 50), Rgb(240, 150, 40), Rgb(255, 255, 255, 140));
+    Fish(c, cx + s * 0.35f, cy + s * 0.72f, s * 1.1f, -1, Rgb(250, 200, 50), Rgb(240, 150, 40),
+         Rgb(255, 255, 255, 140));
 }
 
 void Tank(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
@@ -54,7 +61,8 @@ void Tank(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState
     Pebble(c, cx + s * 0.45f, cy + s * 0.4f, s * 0.3f, s * 0.18f, Rgb(150, 140, 130));
     // The hand that arranges: a small arrow down onto the floor.
     Line(c, cx + s * 0.1f, cy - s * 0.35f, cx + s * 0.1f, cy + s * 0.1f, s * 0.12f, Accent(state));
-    FillPolygon(c, {{cx - s * 0.08f, cy + s * 0.02f}, {cx + s * 0.28f, cy + s * 0.02f}, {cx + s * 0.1f, cy + s * 0.25f}},
+    FillPolygon(c,
+                {{cx - s * 0.08f, cy + s * 0.02f}, {cx + s * 0.28f, cy + s * 0.02f}, {cx + s * 0.1f, cy + s * 0.25f}},
                 Accent(state));
 }
 
@@ -103,11 +111,19 @@ void Bulb(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState
 
 void Signpost(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
     FillBox(c, cx - s * 0.08f, cy - s * 0.9f, cx + s * 0.08f, cy + s * 0.9f, s * 0.04f, ink);
-    FillPolygon(c, {{cx - s * 0.8f, cy - s * 0.75f}, {cx + s * 0.6f, cy - s * 0.75f}, {cx + s * 0.95f, cy - s * 0.45f},
-                    {cx + s * 0.6f, cy - s * 0.15f}, {cx - s * 0.8f, cy - s * 0.15f}},
+    FillPolygon(c,
+                {{cx - s * 0.8f, cy - s * 0.75f},
+                 {cx + s * 0.6f, cy - s * 0.75f},
+                 {cx + s * 0.95f, cy - s * 0.45f},
+                 {cx + s * 0.6f, cy - s * 0.15f},
+                 {cx - s * 0.8f, cy - s * 0.15f}},
                 Accent(state));
-    FillPolygon(c, {{cx + s * 0.8f, cy + s * 0.05f}, {cx - s * 0.6f, cy + s * 0.05f}, {cx - s * 0.95f, cy + s * 0.35f},
-                    {cx - s * 0.6f, cy + s * 0.65f}, {cx + s * 0.8f, cy + s * 0.65f}},
+    FillPolygon(c,
+                {{cx + s * 0.8f, cy + s * 0.05f},
+                 {cx - s * 0.6f, cy + s * 0.05f},
+                 {cx - s * 0.95f, cy + s * 0.35f},
+                 {cx - s * 0.6f, cy + s * 0.65f},
+                 {cx + s * 0.8f, cy + s * 0.65f}},
                 Rgb(80, 170, 200));
 }
 
@@ -124,12 +140,16 @@ void Door(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState
     // A door standing open, and the way out.
     FillBox(c, cx - s * 0.95f, cy - s, cx + s * 0.15f, cy + s, s * 0.08f, ink);
     FillBox(c, cx - s * 0.8f, cy - s * 0.85f, cx, cy + s * 0.85f, 0, Rgb(255, 246, 220));
-    FillPolygon(c, {{cx - s * 0.8f, cy - s * 0.85f}, {cx - s * 0.3f, cy - s * 0.65f}, {cx - s * 0.3f, cy + s * 0.95f},
-                    {cx - s * 0.8f, cy + s * 0.85f}},
+    FillPolygon(c,
+                {{cx - s * 0.8f, cy - s * 0.85f},
+                 {cx - s * 0.3f, cy - s * 0.65f},
+                 {cx - s * 0.3f, cy + s * 0.95f},
+                 {cx - s * 0.8f, cy + s * 0.85f}},
                 Rgb(80, 170, 200));
     FillDisc(c, cx - s * 0.4f, cy + s * 0.1f, s * 0.07f, ink);
     Line(c, cx - s * 0.1f, cy, cx + s * 0.75f, cy, s * 0.24f, Accent(state));
-    FillPolygon(c, {{cx + s * 0.55f, cy - s * 0.38f}, {cx + s * 1.08f, cy}, {cx + s * 0.55f, cy + s * 0.38f}}, Accent(state));
+    FillPolygon(c, {{cx + s * 0.55f, cy - s * 0.38f}, {cx + s * 1.08f, cy}, {cx + s * 0.55f, cy + s * 0.38f}},
+                Accent(state));
 }
 
 void Users(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
@@ -144,11 +164,17 @@ void Users(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonStat
 void Book(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
     FillPolygon(c, {{cx - s, cy - s * 0.65f}, {cx, cy - s * 0.5f}, {cx, cy + s * 0.8f}, {cx - s, cy + s * 0.65f}}, ink);
     FillPolygon(c, {{cx + s, cy - s * 0.65f}, {cx, cy - s * 0.5f}, {cx, cy + s * 0.8f}, {cx + s, cy + s * 0.65f}}, ink);
-    FillPolygon(c, {{cx - s * 0.9f, cy - s * 0.55f}, {cx - s * 0.05f, cy - s * 0.42f}, {cx - s * 0.05f, cy + s * 0.66f},
-                    {cx - s * 0.9f, cy + s * 0.54f}},
+    FillPolygon(c,
+                {{cx - s * 0.9f, cy - s * 0.55f},
+                 {cx - s * 0.05f, cy - s * 0.42f},
+                 {cx - s * 0.05f, cy + s * 0.66f},
+                 {cx - s * 0.9f, cy + s * 0.54f}},
                 Rgb(252, 248, 236));
-    FillPolygon(c, {{cx + s * 0.9f, cy - s * 0.55f}, {cx + s * 0.05f, cy - s * 0.42f}, {cx + s * 0.05f, cy + s * 0.66f},
-                    {cx + s * 0.9f, cy + s * 0.54f}},
+    FillPolygon(c,
+                {{cx + s * 0.9f, cy - s * 0.55f},
+                 {cx + s * 0.05f, cy - s * 0.42f},
+                 {cx + s * 0.05f, cy + s * 0.66f},
+                 {cx + s * 0.9f, cy + s * 0.54f}},
                 Rgb(252, 248, 236));
     Fish(c, cx - s * 0.47f, cy + s * 0.02f, s * 0.85f, 1, Accent(state), Rgb(250, 190, 90), Rgb(255, 255, 255, 150));
     for (int i = 0; i < 4; ++i)
@@ -161,7 +187,8 @@ void Album(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonStat
         const float ox = i == 0 ? -s * 0.25f : s * 0.2f, oy = i == 0 ? -s * 0.25f : s * 0.15f;
         FillBox(c, cx + ox - s * 0.7f, cy + oy - s * 0.55f, cx + ox + s * 0.7f, cy + oy + s * 0.55f, s * 0.06f,
                 i == 0 ? Rgb(220, 235, 240) : Rgb(255, 255, 255));
-        StrokeBox(c, cx + ox - s * 0.7f, cy + oy - s * 0.55f, cx + ox + s * 0.7f, cy + oy + s * 0.55f, s * 0.06f, 2, ink);
+        StrokeBox(c, cx + ox - s * 0.7f, cy + oy - s * 0.55f, cx + ox + s * 0.7f, cy + oy + s * 0.55f, s * 0.06f, 2,
+                  ink);
         FillBoxGradient(c, cx + ox - s * 0.58f, cy + oy - s * 0.43f, cx + ox + s * 0.58f, cy + oy + s * 0.43f, 0,
                         Rgb(140, 210, 240), Rgb(40, 120, 170));
     }
@@ -169,7 +196,8 @@ void Album(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonStat
 }
 
 void MenuLines(Canvas& c, float cx, float cy, float s, const Colour& ink, ButtonState state) {
-    for (int i = -1; i <= 1; ++i) Line(c, cx - s * 0.7f, cy + i * s * 0.5f, cx + s * 0.7f, cy + i * s * 0.5f, s * 0.22f, ink);
+    for (int i = -1; i <= 1; ++i)
+        Line(c, cx - s * 0.7f, cy + i * s * 0.5f, cx + s * 0.7f, cy + i * s * 0.5f, s * 0.22f, ink);
     Fish(c, cx + s * 0.55f, cy + s * 0.95f, s * 0.7f, -1, Accent(state), Rgb(250, 190, 90), Rgb(255, 255, 255, 150));
 }
 
@@ -210,8 +238,9 @@ void AddIcon(std::vector<Picture>& pictures, const std::string& base, int width,
              const char* label, int states) {
     for (int s = 1; s <= states; ++s) {
         const ButtonState state = static_cast<ButtonState>(s);
-        pictures.push_back({base + "_" + std::to_string(s) + ".png", width, height,
-                            [symbol, label, state](Canvas& c, const Fonts& f) { IconPicture(c, f, symbol, label, state); }});
+        pictures.push_back(
+            {base + "_" + std::to_string(s) + ".png", width, height,
+             [symbol, label, state](Canvas& c, const Fonts& f) { IconPicture(c, f, symbol, label, state); }});
     }
 }
 
@@ -222,8 +251,8 @@ void AddIcons(std::vector<Picture>& pictures) {
         const char* base;
         Symbol symbol;
         const char* label;
-    } side[] = {{"ico_camera", Camera, "Photo"},   {"ico_observe1", Eye, "Watch"},   {"ico_observe2", Feed, "Feed"},
-                {"ico_tank", Tank, "Arrange"},    {"ico_scoop", Scoop, "Transfer"}, {"ico_switch", Bulb, "Lights"},
+    } side[] = {{"ico_camera", Camera, "Photo"},   {"ico_observe1", Eye, "Watch"},    {"ico_observe2", Feed, "Feed"},
+                {"ico_tank", Tank, "Arrange"},     {"ico_scoop", Scoop, "Transfer"},  {"ico_switch", Bulb, "Lights"},
                 {"ico_moveto", Signpost, "Go to"}, {"ico_setting", Gear, "Settings"}, {"ico_finish", Door, "Finish"}};
     for (int i = 0; i < 9; ++i)
         AddIcon(pictures, std::string(side[i].base) + "_0", 160, i < 8 ? 160 : 100, side[i].symbol, side[i].label, 3);

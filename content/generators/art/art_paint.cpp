@@ -35,10 +35,12 @@ struct Random {
 
 }  // namespace
 
-void FillShape(Canvas& c, float left, float top, float right, float bottom, const std::function<float(float, float)>& distance,
+void FillShape(Canvas& c, float left, float top, float right, float bottom,
+               const std::function<float(float, float)>& distance,
                const std::function<Colour(float, float)>& colourAt) {
     const int x0 = std::max(0, int(std::floor(left)) - 1), y0 = std::max(0, int(std::floor(top)) - 1);
-    const int x1 = std::min(c.width(), int(std::ceil(right)) + 1), y1 = std::min(c.height(), int(std::ceil(bottom)) + 1);
+    const int x1 = std::min(c.width(), int(std::ceil(right)) + 1),
+              y1 = std::min(c.height(), int(std::ceil(bottom)) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
@@ -65,11 +67,15 @@ void FillBox(Canvas& c, float left, float top, float right, float bottom, float 
 void FillBoxGradient(Canvas& c, float left, float top, float right, float bottom, float radius, const Colour& topColour,
                      const Colour& bottomColour) {
     FillShape(
-        c, left, top, right, bottom, [=](float px, float py) { return BoxDistance(px, py, left, top, right, bottom, radius); },
-        [=](float, float py) { return skins::Mix(topColour, bottomColour, std::clamp((py - top) / (bottom - top), 0.0f, 1.0f)); });
+        c, left, top, right, bottom,
+        [=](float px, float py) { return BoxDistance(px, py, left, top, right, bottom, radius); },
+        [=](float, float py) {
+            return skins::Mix(topColour, bottomColour, std::clamp((py - top) / (bottom - top), 0.0f, 1.0f));
+        });
 }
 
-void StrokeBox(Canvas& c, float left, float top, float right, float bottom, float radius, float width, const Colour& colour) {
+void StrokeBox(Canvas& c, float left, float top, float right, float bottom, float radius, float width,
+               const Colour& colour) {
     FillShape(
         c, left, top, right, bottom,
         [=](float px, float py) {
@@ -110,13 +116,15 @@ void FillPolygon(Canvas& c, const std::vector<std::pair<float, float>>& points, 
         for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const auto& a = points[i];
             const auto& b = points[j];
-            if ((a.second > y) != (b.second > y) && x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
+            if ((a.second > y) != (b.second > y) &&
+                x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
                 in = !in;
         }
         return in;
     };
     const int x0 = std::max(0, int(std::floor(left))), y0 = std::max(0, int(std::floor(top)));
-    const int x1 = std::min(c.width(), int(std::ceil(right)) + 1), y1 = std::min(c.height(), int(std::ceil(bottom)) + 1);
+    const int x1 = std::min(c.width(), int(std::ceil(right)) + 1),
+              y1 = std::min(c.height(), int(std::ceil(bottom)) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             int hits = 0;
@@ -135,8 +143,11 @@ void Water(Canvas& c, float left, float top, float right, float bottom, const Co
         const float x = left + w * (i + 0.3f + 0.4f * rnd.Next()) / rays;
         const float spread = w * (0.03f + 0.03f * rnd.Next());
         const float lean = w * (0.10f + 0.06f * rnd.Next());
-        FillPolygon(c, {{x - spread * 0.4f, top}, {x + spread * 0.4f, top}, {x + lean + spread, top + h},
-                        {x + lean - spread, top + h}},
+        FillPolygon(c,
+                    {{x - spread * 0.4f, top},
+                     {x + spread * 0.4f, top},
+                     {x + lean + spread, top + h},
+                     {x + lean - spread, top + h}},
                     Rgb(255, 255, 255, 22));
     }
 }
@@ -159,7 +170,8 @@ void Sand(Canvas& c, float left, float right, float y, float bottom, unsigned se
     for (int i = 0; i < grains; ++i) {
         const float gx = left + (right - left) * rnd.Next();
         const float gy = y + amp + (bottom - y - amp) * rnd.Next();
-        FillDisc(c, gx, gy, 0.8f + rnd.Next() * 0.9f, rnd.Next() < 0.5f ? Rgb(196, 160, 108, 150) : Rgb(255, 246, 220, 160));
+        FillDisc(c, gx, gy, 0.8f + rnd.Next() * 0.9f,
+                 rnd.Next() < 0.5f ? Rgb(196, 160, 108, 150) : Rgb(255, 246, 220, 160));
     }
 }
 
@@ -189,11 +201,16 @@ void Fish(Canvas& c, float cx, float cy, float len, int dir, const Colour& body,
     const float bodyLen = len * 0.36f, bodyH = len * 0.24f;
     // Tail and fins first, under the body.
     const float tailX = cx - d * bodyLen * 0.85f;
-    FillPolygon(c, {{tailX + d * len * 0.06f, cy}, {tailX - d * len * 0.26f, cy - bodyH * 0.95f},
-                    {tailX - d * len * 0.18f, cy}, {tailX - d * len * 0.26f, cy + bodyH * 0.95f}},
+    FillPolygon(c,
+                {{tailX + d * len * 0.06f, cy},
+                 {tailX - d * len * 0.26f, cy - bodyH * 0.95f},
+                 {tailX - d * len * 0.18f, cy},
+                 {tailX - d * len * 0.26f, cy + bodyH * 0.95f}},
                 fin);
-    FillPolygon(c, {{cx - d * bodyLen * 0.35f, cy - bodyH * 0.6f}, {cx + d * bodyLen * 0.2f, cy - bodyH * 0.75f},
-                    {cx - d * bodyLen * 0.55f, cy - bodyH * 1.45f}},
+    FillPolygon(c,
+                {{cx - d * bodyLen * 0.35f, cy - bodyH * 0.6f},
+                 {cx + d * bodyLen * 0.2f, cy - bodyH * 0.75f},
+                 {cx - d * bodyLen * 0.55f, cy - bodyH * 1.45f}},
                 fin);
     FillEllipse(c, cx, cy, bodyLen, bodyH, body);
     // A light belly and one stripe.
@@ -232,22 +249,41 @@ void Pebble(Canvas& c, float cx, float cy, float rx, float ry, const Colour& col
 PlateLook LookOf(ButtonState state) {
     switch (state) {
         case ButtonState::Hover:
-            return {Rgb(255, 250, 232), Rgb(250, 206, 140), Rgb(226, 128, 52), Rgb(255, 255, 255, 220),
-                    Rgb(120, 56, 14), Rgb(255, 252, 240, 200), 4.0f, 0.0f};
+            return {Rgb(255, 250, 232),
+                    Rgb(250, 206, 140),
+                    Rgb(226, 128, 52),
+                    Rgb(255, 255, 255, 220),
+                    Rgb(120, 56, 14),
+                    Rgb(255, 252, 240, 200),
+                    4.0f,
+                    0.0f};
         case ButtonState::Pressed:
-            return {Rgb(70, 150, 182), Rgb(30, 96, 136), Rgb(16, 62, 100), Rgb(160, 220, 240, 90),
-                    Rgb(255, 255, 255), Rgb(10, 50, 80, 200), 3.0f, 3.0f};
+            return {Rgb(70, 150, 182),
+                    Rgb(30, 96, 136),
+                    Rgb(16, 62, 100),
+                    Rgb(160, 220, 240, 90),
+                    Rgb(255, 255, 255),
+                    Rgb(10, 50, 80, 200),
+                    3.0f,
+                    3.0f};
         case ButtonState::Plain:
         default:
-            return {Rgb(240, 252, 254), Rgb(160, 214, 230), Rgb(44, 125, 160), Rgb(255, 255, 255, 190),
-                    Rgb(22, 78, 112), Rgb(255, 255, 255, 160), 2.5f, 0.0f};
+            return {Rgb(240, 252, 254),
+                    Rgb(160, 214, 230),
+                    Rgb(44, 125, 160),
+                    Rgb(255, 255, 255, 190),
+                    Rgb(22, 78, 112),
+                    Rgb(255, 255, 255, 160),
+                    2.5f,
+                    0.0f};
     }
 }
 
 void Plate(Canvas& c, float left, float top, float right, float bottom, float radius, ButtonState state) {
     const PlateLook look = LookOf(state);
     if (state != ButtonState::Pressed) FillBox(c, left + 2, top + 4, right + 1, bottom + 3, radius, Rgb(0, 30, 60, 70));
-    if (state == ButtonState::Hover) StrokeBox(c, left - 2, top - 2, right + 2, bottom + 2, radius + 2, 3, Rgb(255, 226, 150, 170));
+    if (state == ButtonState::Hover)
+        StrokeBox(c, left - 2, top - 2, right + 2, bottom + 2, radius + 2, 3, Rgb(255, 226, 150, 170));
     const float s = look.sink;
     FillBox(c, left, top + s, right, bottom, radius, look.border);
     FillBoxGradient(c, left + look.borderWidth, top + s + look.borderWidth, right - look.borderWidth,

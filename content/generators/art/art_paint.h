@@ -15,14 +15,15 @@ using skins::Colour;
 using skins::Rgb;
 
 // A shape given by its signed distance (negative inside), painted within the box only.
-void FillShape(Canvas& c, float left, float top, float right, float bottom, const std::function<float(float, float)>& distance,
-               const std::function<Colour(float, float)>& colourAt);
+void FillShape(Canvas& c, float left, float top, float right, float bottom,
+               const std::function<float(float, float)>& distance, const std::function<Colour(float, float)>& colourAt);
 
 void FillEllipse(Canvas& c, float cx, float cy, float rx, float ry, const Colour& colour);
 void FillBox(Canvas& c, float left, float top, float right, float bottom, float radius, const Colour& colour);
 void FillBoxGradient(Canvas& c, float left, float top, float right, float bottom, float radius, const Colour& topColour,
                      const Colour& bottomColour);
-void StrokeBox(Canvas& c, float left, float top, float right, float bottom, float radius, float width, const Colour& colour);
+void StrokeBox(Canvas& c, float left, float top, float right, float bottom, float radius, float width,
+               const Colour& colour);
 void FillDisc(Canvas& c, float cx, float cy, float r, const Colour& colour);
 void Ring(Canvas& c, float cx, float cy, float r, float width, const Colour& colour);
 void Line(Canvas& c, float x0, float y0, float x1, float y1, float width, const Colour& colour);

@@ -19,9 +19,11 @@ void ShopWater(Canvas& c, const Colour& top, const Colour& bottom, unsigned seed
     Plant(c, w * 0.87f, h * 0.98f, h * 0.25f, 4, Rgb(120, 180, 70), seed + 5);
     Pebble(c, w * 0.2f, h * 0.93f, w * 0.04f, h * 0.025f, Rgb(150, 140, 130));
     Pebble(c, w * 0.78f, h * 0.94f, w * 0.05f, h * 0.03f, Rgb(170, 150, 120));
-    Fish(c, w * 0.08f, h * 0.22f, w * 0.06f, 1, Rgb(250, 160, 60, 150), Rgb(255, 200, 110, 150), Rgb(255, 255, 255, 60));
-    Fish(c, w * 0.92f, h * 0.32f, w * 0.05f, -1, Rgb(255, 220, 90, 150), Rgb(240, 160, 60, 150), Rgb(255, 255, 255, 60));
-    const float bubbles[][3] = {{0.05f, 0.6f, 7}, {0.07f, 0.5f, 5}, {0.05f, 0.42f, 3},
+    Fish(c, w * 0.08f, h * 0.22f, w * 0.06f, 1, Rgb(250, 160, 60, 150), Rgb(255, 200, 110, 150),
+         Rgb(255, 255, 255, 60));
+    Fish(c, w * 0.92f, h * 0.32f, w * 0.05f, -1, Rgb(255, 220, 90, 150), Rgb(240, 160, 60, 150),
+         Rgb(255, 255, 255, 60));
+    const float bubbles[][3] = {{0.05f, 0.6f, 7},  {0.07f, 0.5f, 5},  {0.05f, 0.42f, 3},
                                 {0.94f, 0.62f, 6}, {0.93f, 0.52f, 4}, {0.95f, 0.45f, 3}};
     for (const auto& b : bubbles) Bubble(c, w * b[0], h * b[1], b[2]);
 }
@@ -56,7 +58,7 @@ void EntranceBackdrop(Canvas& c, const Fonts& fonts) {
     Fish(c, 120, 45, 40, 1, Rgb(250, 140, 30), Rgb(255, 190, 80), Rgb(255, 255, 255, 170));
     Fish(c, w - 120, 45, 40, -1, Rgb(250, 210, 60), Rgb(240, 150, 40), Rgb(255, 255, 255, 160));
     // Recesses under the buttons (the positions the entrance dialog gives them).
-    const float slots[][4] = {{106, 82, 359, 201}, {377, 82, 605, 201}, {36, 208, 196, 453},
+    const float slots[][4] = {{106, 82, 359, 201},  {377, 82, 605, 201},  {36, 208, 196, 453},
                               {218, 208, 352, 345}, {370, 208, 570, 453}, {205, 384, 316, 453}};
     for (const auto& s : slots) FillBox(c, s[0] + 3, s[1] + 3, s[2] - 3, s[3] - 3, 18, Rgb(20, 70, 110, 90));
     Plant(c, 596, 462, 140, 4, Rgb(40, 150, 70), 21);
@@ -70,7 +72,8 @@ using Scene = void (*)(Canvas&, float l, float t, float r, float b);
 void TanksScene(Canvas& c, float l, float t, float r, float b) {
     const float cx = (l + r) * 0.5f, cy = (t + b) * 0.5f, s = (r - l) * 0.36f;
     FillBox(c, cx - s, cy - s * 0.7f, cx + s, cy + s * 0.7f, 4, Rgb(30, 95, 140));
-    FillBoxGradient(c, cx - s + 4, cy - s * 0.7f + 4, cx + s - 4, cy + s * 0.7f - 4, 0, Rgb(160, 220, 240), Rgb(60, 140, 190));
+    FillBoxGradient(c, cx - s + 4, cy - s * 0.7f + 4, cx + s - 4, cy + s * 0.7f - 4, 0, Rgb(160, 220, 240),
+                    Rgb(60, 140, 190));
     FillBox(c, cx - s + 4, cy + s * 0.45f, cx + s - 4, cy + s * 0.7f - 4, 0, Rgb(240, 215, 160));
     FillBox(c, cx - s - 3, cy - s * 0.7f - 6, cx + s + 3, cy - s * 0.7f + 2, 3, Rgb(30, 95, 140));
     Plant(c, cx - s * 0.55f, cy + s * 0.55f, s * 0.8f, 3, Rgb(50, 160, 80), 31);
@@ -115,8 +118,11 @@ void EquipmentScene(Canvas& c, float l, float t, float r, float b) {
     const float w = r - l, h = b - t;
     // A lamp and a filter.
     FillBox(c, l + w * 0.12f, t + h * 0.2f, l + w * 0.48f, t + h * 0.34f, 6, Rgb(60, 70, 90));
-    FillPolygon(c, {{l + w * 0.16f, t + h * 0.34f}, {l + w * 0.44f, t + h * 0.34f}, {l + w * 0.54f, t + h * 0.8f},
-                    {l + w * 0.06f, t + h * 0.8f}},
+    FillPolygon(c,
+                {{l + w * 0.16f, t + h * 0.34f},
+                 {l + w * 0.44f, t + h * 0.34f},
+                 {l + w * 0.54f, t + h * 0.8f},
+                 {l + w * 0.06f, t + h * 0.8f}},
                 Rgb(255, 240, 160, 120));
     FillBox(c, l + w * 0.62f, t + h * 0.25f, l + w * 0.86f, t + h * 0.8f, 8, Rgb(70, 110, 140));
     for (int i = 0; i < 5; ++i)
@@ -146,8 +152,8 @@ void Department(Canvas& c, const Fonts& fonts, const char* title, const char* su
 
 // A department button: a plate inset from the picture's edges (left and right margins keep the plate
 // off the neighbouring button), a scene and the label at the bottom.
-void DepartmentButton(Canvas& c, const Fonts& fonts, const char* label, Scene scene, float marginLeft, float marginRight,
-                      ButtonState state, bool labelRight) {
+void DepartmentButton(Canvas& c, const Fonts& fonts, const char* label, Scene scene, float marginLeft,
+                      float marginRight, ButtonState state, bool labelRight) {
     const float w = float(c.width()), h = float(c.height());
     Plate(c, marginLeft, 6, w - marginRight, h - 8, 18, state);
     const PlateLook look = LookOf(state);
@@ -167,11 +173,11 @@ void DepartmentButton(Canvas& c, const Fonts& fonts, const char* label, Scene sc
 }  // namespace
 
 void AddShop(std::vector<Picture>& pictures) {
-    pictures.push_back({"main.png", 800, 600, [](Canvas& c, const Fonts&) {
-                            ShopWater(c, Rgb(120, 200, 230), Rgb(24, 90, 140), 1);
-                        }});
+    pictures.push_back(
+        {"main.png", 800, 600, [](Canvas& c, const Fonts&) { ShopWater(c, Rgb(120, 200, 230), Rgb(24, 90, 140), 1); }});
     pictures.push_back({"tank.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Tanks", "Choose a new tank", TanksScene, Rgb(130, 205, 235), Rgb(30, 100, 150), 2);
+                            Department(c, f, "Tanks", "Choose a new tank", TanksScene, Rgb(130, 205, 235),
+                                       Rgb(30, 100, 150), 2);
                         }});
     pictures.push_back({"brine water.png", 800, 600, [](Canvas& c, const Fonts& f) {
                             Department(c, f, "Fish", "Choose a fish and give it a name", FishScene, Rgb(110, 195, 230),
@@ -182,12 +188,12 @@ void AddShop(std::vector<Picture>& pictures) {
                                        Rgb(20, 100, 120), 4);
                         }});
     pictures.push_back({"basic.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Decorations", "Stones, wood and ornaments", DecorationsScene, Rgb(140, 205, 225),
-                                       Rgb(40, 100, 140), 5);
+                            Department(c, f, "Decorations", "Stones, wood and ornaments", DecorationsScene,
+                                       Rgb(140, 205, 225), Rgb(40, 100, 140), 5);
                         }});
     pictures.push_back({"tool.png", 800, 600, [](Canvas& c, const Fonts& f) {
-                            Department(c, f, "Equipment", "Lights, filters and feeders", EquipmentScene, Rgb(125, 190, 225),
-                                       Rgb(30, 80, 130), 6);
+                            Department(c, f, "Equipment", "Lights, filters and feeders", EquipmentScene,
+                                       Rgb(125, 190, 225), Rgb(30, 80, 130), 6);
                         }});
     pictures.push_back({"nereoshop_bg.png", 640, 480, EntranceBackdrop});
 

@@ -132,7 +132,8 @@ void Stamp(skins::Canvas& canvas, const TextMask& mask, int left, int top, const
                     for (int dx = -r; dx <= r; ++dx) {
                         const int sx = x + dx, sy = y + dy;
                         if (sx < 0 || sy < 0 || sx >= mask.width || sy >= mask.height) continue;
-                        const float fall = std::clamp(outlineWidth + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
+                        const float fall = std::clamp(outlineWidth + 0.5f - std::hypot(float(dx), float(dy)), 0.0f,
+                                                      1.0f);
                         best = std::max(best, mask.coverage[size_t(sy) * mask.width + sx] * fall);
                     }
                 if (best > 0) canvas.Blend(left + x, top + y, outline, best);

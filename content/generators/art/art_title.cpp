@@ -24,8 +24,8 @@ void TitleImage(Canvas& c, const Fonts& fonts) {
     Plant(c, 22, h, 210, 4, Rgb(40, 150, 70, 230), 3);
     Plant(c, w - 26, h, 240, 5, Rgb(60, 170, 90, 230), 9);
     Plant(c, 48, h, 120, 3, Rgb(110, 180, 60, 220), 5);
-    const float bubbles[][3] = {{30, 220, 9}, {44, 180, 6}, {26, 140, 4}, {w - 34, 230, 8}, {w - 48, 196, 5},
-                                {w - 30, 160, 4}, {w * 0.5f, 218, 5}, {w * 0.5f + 14, 232, 3}};
+    const float bubbles[][3] = {{30, 220, 9},     {44, 180, 6},     {26, 140, 4},       {w - 34, 230, 8},
+                                {w - 48, 196, 5}, {w - 30, 160, 4}, {w * 0.5f, 218, 5}, {w * 0.5f + 14, 232, 3}};
     for (const auto& b : bubbles) Bubble(c, b[0], b[1], b[2]);
 }
 
@@ -34,7 +34,8 @@ void TitleButton(Canvas& c, const Fonts& fonts, const char* label, ButtonState s
     Plate(c, 4, 4, w - 4, h - 6, 22, state);
     const PlateLook look = LookOf(state);
     const int size = fonts.bold.FitSize(label, 24, int(w - 30));
-    DrawLabel(c, fonts.bold, label, size, w * 0.5f, (h - 6) * 0.5f + 2 + look.sink, look.label, look.labelOutline, 1.5f);
+    DrawLabel(c, fonts.bold, label, size, w * 0.5f, (h - 6) * 0.5f + 2 + look.sink, look.label, look.labelOutline,
+              1.5f);
 }
 
 }  // namespace

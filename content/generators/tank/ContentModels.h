@@ -14,15 +14,15 @@ struct ContentFile {
     std::vector<uint8_t> bytes;
 };
 
-void AddSharedModels(std::vector<ContentFile>& out);   // bubble, caustics holder, beam, food, surface
-void AddTanks(std::vector<ContentFile>& out);          // tanks\*.tnkx
-void AddFish(std::vector<ContentFile>& out);           // brine fish\*.fshx with _j and _f variants
-void AddPlants(std::vector<ContentFile>& out);         // basic\*.plnx
-void AddDecorations(std::vector<ContentFile>& out);    // basic\*.b3dx
-void AddEquipment(std::vector<ContentFile>& out);      // equipment\*.b3dx
-void AddCreatures(std::vector<ContentFile>& out);      // marine creature\*.b3dx, *.plnx
+void AddSharedModels(std::vector<ContentFile>& out);    // bubble, caustics holder, beam, food, surface
+void AddTanks(std::vector<ContentFile>& out);           // tanks\*.tnkx
+void AddFish(std::vector<ContentFile>& out);            // brine fish\*.fshx with _j and _f variants
+void AddPlants(std::vector<ContentFile>& out);          // basic\*.plnx
+void AddDecorations(std::vector<ContentFile>& out);     // basic\*.b3dx
+void AddEquipment(std::vector<ContentFile>& out);       // equipment\*.b3dx
+void AddCreatures(std::vector<ContentFile>& out);       // marine creature\*.b3dx, *.plnx
 void AddCreaturePlants(std::vector<ContentFile>& out);  // marine creature\*.plnx
-void AddImageSets(std::vector<ContentFile>& out);      // floors\floor_%02d.bckx, backgrounds\background_%02d(_r).bckx
+void AddImageSets(std::vector<ContentFile>& out);       // floors\floor_%02d.bckx, backgrounds\background_%02d(_r).bckx
 
 // Every file of the set.
 std::vector<ContentFile> BuildTankContent();

@@ -15,7 +15,7 @@ struct FishStyle {
     int id;
     const char16_t* name;
     const char* file;
-    float length, height, width;  // body
+    float length, height, width;   // body
     float tail, tailSpread, fork;  // tail fin length, half height, fork depth 0..1
     float dorsal, anal;            // fin heights
     float fullness;                // body profile exponent (smaller: rounder)
@@ -134,14 +134,17 @@ tank::ModelFileData BuildFish(const FishStyle& f, int variant) {
     // Modest tessellation: fifty fish and their reflections are drawn every frame.
     MeshBuilder m;
     const int body = m.Group(0);
-    const int first = m.Grid(body, 12, 8, [&](float a, float b) {
-        const float z = zt + a * L;
-        const float p = Profile(s, a);
-        const float phi = b * 2 * kPi;
-        // A slightly flat belly.
-        const float y = H * p * std::cos(phi) * (std::cos(phi) < 0 ? 0.85f : 1.0f);
-        return V3{W * p * std::sin(phi), y, z};
-    }, 1, 1, true);
+    const int first = m.Grid(
+        body, 12, 8,
+        [&](float a, float b) {
+            const float z = zt + a * L;
+            const float p = Profile(s, a);
+            const float phi = b * 2 * kPi;
+            // A slightly flat belly.
+            const float y = H * p * std::cos(phi) * (std::cos(phi) < 0 ? 0.85f : 1.0f);
+            return V3{W * p * std::sin(phi), y, z};
+        },
+        1, 1, true);
     // Texture: u along the body, v around (0 and 1 on the back, 0.5 at the belly).
     (void)first;
     for (size_t i = first; i < m.VertexCount(); ++i) SpineWeight(m, int(i), m.Position(int(i)).z, bones);
@@ -341,14 +344,86 @@ sim::SpeciesBlock Species(const FishStyle& f) {
 }
 
 const FishStyle kFish[] = {
-    {1, u"Blue Streak", "streak", 4.0f, 1.1f, 0.7f, 1.2f, 0.6f, 0.6f, 0.5f, 0.4f, 1.0f,
-     {0.25f, 0.35f, 0.5f}, {0.85f, 0.88f, 0.9f}, {0.1f, 0.8f, 1.0f}, {0.9f, 0.3f, 0.25f}, 0, 120, 40000, 90000},
-    {2, u"Banded Angel", "angel", 4.2f, 3.6f, 0.6f, 1.4f, 1.2f, 0.2f, 2.4f, 2.4f, 0.8f,
-     {0.75f, 0.75f, 0.7f}, {0.95f, 0.95f, 0.9f}, {0.1f, 0.1f, 0.12f}, {0.9f, 0.9f, 0.85f}, 1, 350, 25000, 60000},
-    {3, u"Lyre Guppy", "guppy", 3.2f, 0.9f, 0.6f, 2.6f, 1.3f, 0.0f, 0.6f, 0.3f, 1.0f,
-     {0.45f, 0.5f, 0.45f}, {0.9f, 0.85f, 0.7f}, {1.0f, 0.45f, 0.1f}, {0.7f, 0.25f, 0.8f}, 2, 80, 30000, 70000},
-    {4, u"Gold Comet", "comet", 5.5f, 2.6f, 1.9f, 3.0f, 1.5f, 0.7f, 1.0f, 0.6f, 0.6f,
-     {0.95f, 0.45f, 0.05f}, {1.0f, 0.8f, 0.45f}, {1.0f, 0.95f, 0.6f}, {1.0f, 0.6f, 0.2f}, 3, 200, 35000, 75000},
+    {1,
+     u"Blue Streak",
+     "streak",
+     4.0f,
+     1.1f,
+     0.7f,
+     1.2f,
+     0.6f,
+     0.6f,
+     0.5f,
+     0.4f,
+     1.0f,
+     {0.25f, 0.35f, 0.5f},
+     {0.85f, 0.88f, 0.9f},
+     {0.1f, 0.8f, 1.0f},
+     {0.9f, 0.3f, 0.25f},
+     0,
+     120,
+     40000,
+     90000},
+    {2,
+     u"Banded Angel",
+     "angel",
+     4.2f,
+     3.6f,
+     0.6f,
+     1.4f,
+     1.2f,
+     0.2f,
+     2.4f,
+     2.4f,
+     0.8f,
+     {0.75f, 0.75f, 0.7f},
+     {0.95f, 0.95f, 0.9f},
+     {0.1f, 0.1f, 0.12f},
+     {0.9f, 0.9f, 0.85f},
+     1,
+     350,
+     25000,
+     60000},
+    {3,
+     u"Lyre Guppy",
+     "guppy",
+     3.2f,
+     0.9f,
+     0.6f,
+     2.6f,
+     1.3f,
+     0.0f,
+     0.6f,
+     0.3f,
+     1.0f,
+     {0.45f, 0.5f, 0.45f},
+     {0.9f, 0.85f, 0.7f},
+     {1.0f, 0.45f, 0.1f},
+     {0.7f, 0.25f, 0.8f},
+     2,
+     80,
+     30000,
+     70000},
+    {4,
+     u"Gold Comet",
+     "comet",
+     5.5f,
+     2.6f,
+     1.9f,
+     3.0f,
+     1.5f,
+     0.7f,
+     1.0f,
+     0.6f,
+     0.6f,
+     {0.95f, 0.45f, 0.05f},
+     {1.0f, 0.8f, 0.45f},
+     {1.0f, 0.95f, 0.6f},
+     {1.0f, 0.6f, 0.2f},
+     3,
+     200,
+     35000,
+     75000},
 };
 
 // Model units are centimetres; the styles above are drawn a little larger so that the fish read well

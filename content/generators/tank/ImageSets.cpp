@@ -29,11 +29,14 @@ tank::ImageData Floor(int kind) {
             }
             case 1: {  // gravel: cells of small stones
                 const float n = Noise(u, v, 24, 2), e = Noise(u, v, 48, 3);
-                return Argb(Mix(Mix({0.3f, 0.28f, 0.26f}, {0.65f, 0.6f, 0.55f}, n), {0.15f, 0.14f, 0.12f}, e > 0.75f ? 0.6f : 0.0f));
+                return Argb(Mix(Mix({0.3f, 0.28f, 0.26f}, {0.65f, 0.6f, 0.55f}, n), {0.15f, 0.14f, 0.12f},
+                                e > 0.75f ? 0.6f : 0.0f));
             }
             case 2: {  // coloured pebbles
                 const float n = Noise(u, v, 12, 4);
-                const Rgb c = n < 0.33f ? Rgb{0.7f, 0.35f, 0.3f} : n < 0.66f ? Rgb{0.3f, 0.45f, 0.7f} : Rgb{0.85f, 0.8f, 0.7f};
+                const Rgb c = n < 0.33f   ? Rgb{0.7f, 0.35f, 0.3f}
+                              : n < 0.66f ? Rgb{0.3f, 0.45f, 0.7f}
+                                          : Rgb{0.85f, 0.8f, 0.7f};
                 return Argb(Mix(c, {0.1f, 0.1f, 0.1f}, Noise(u, v, 36, 5) > 0.8f ? 0.7f : 0.1f));
             }
             default: {  // dark planted soil

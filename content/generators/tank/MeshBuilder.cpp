@@ -84,11 +84,14 @@ void MeshBuilder::Box(int group, V3 lo, V3 hi, float uvScale) {
 }
 
 void MeshBuilder::Ellipsoid(int group, V3 centre, V3 radii, int slices, int stacks) {
-    Grid(group, slices, stacks, [&](float s, float t) {
-        const float phi = s * 2 * kPi, th = t * kPi;
-        return V3{centre.x + radii.x * std::sin(th) * std::cos(phi), centre.y - radii.y * std::cos(th),
-                  centre.z + radii.z * std::sin(th) * std::sin(phi)};
-    }, 1, 1, true);
+    Grid(
+        group, slices, stacks,
+        [&](float s, float t) {
+            const float phi = s * 2 * kPi, th = t * kPi;
+            return V3{centre.x + radii.x * std::sin(th) * std::cos(phi), centre.y - radii.y * std::cos(th),
+                      centre.z + radii.z * std::sin(th) * std::sin(phi)};
+        },
+        1, 1, true);
 }
 
 void MeshBuilder::Sheet(int group, int cols, int rows, const std::function<V3(float, float)>& f) {
@@ -162,8 +165,8 @@ std::unique_ptr<CMeshFrame> BuildSkeleton(const std::vector<Bone>& bones, const 
     return root;
 }
 
-AnimationTrack RotationTrack(const Bone& bone, const std::vector<Bone>& bones, V3 axis, uint32_t end,
-                                   uint32_t step, const std::function<float(uint32_t)>& angle) {
+AnimationTrack RotationTrack(const Bone& bone, const std::vector<Bone>& bones, V3 axis, uint32_t end, uint32_t step,
+                             const std::function<float(uint32_t)>& angle) {
     AnimationTrack t;
     t.boneId = bone.id;
     axis = Normalised(axis);

@@ -86,8 +86,8 @@ std::unique_ptr<CMeshFrame> StaticRoot();
 
 // A track that rotates a bone about an axis by angle(t) degrees at times 0, step, ... end, and holds its
 // translation from the parent's pivot.
-AnimationTrack RotationTrack(const Bone& bone, const std::vector<Bone>& bones, V3 axis, uint32_t end,
-                                   uint32_t step, const std::function<float(uint32_t)>& angle);
+AnimationTrack RotationTrack(const Bone& bone, const std::vector<Bone>& bones, V3 axis, uint32_t end, uint32_t step,
+                             const std::function<float(uint32_t)>& angle);
 
 // The display name, then the second name and description of the header's catalogue id (set it first).
 void SetName(tank::ModelHeaderRecord& h, const char16_t* name);

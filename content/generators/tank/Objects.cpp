@@ -56,14 +56,17 @@ tank::ImageData Stone(Rgb a, Rgb b, uint32_t seed, int period = 6) {
 
 // A lumpy rock: an ellipsoid pushed in and out by noise, its bottom flattened on the floor.
 void Rock(MeshBuilder& m, int g, V3 c, V3 r, uint32_t seed) {
-    m.Grid(g, 14, 10, [&](float s, float t) {
-        const float phi = s * 2 * kPi, th = t * kPi;
-        const float k = 0.75f + 0.5f * Noise(s, t, 4, seed);
-        V3 p{c.x + r.x * k * std::sin(th) * std::cos(phi), c.y - r.y * k * std::cos(th),
-             c.z + r.z * k * std::sin(th) * std::sin(phi)};
-        p.y = std::max(p.y, 0.0f);
-        return p;
-    }, 2, 2, true);
+    m.Grid(
+        g, 14, 10,
+        [&](float s, float t) {
+            const float phi = s * 2 * kPi, th = t * kPi;
+            const float k = 0.75f + 0.5f * Noise(s, t, 4, seed);
+            V3 p{c.x + r.x * k * std::sin(th) * std::cos(phi), c.y - r.y * k * std::cos(th),
+                 c.z + r.z * k * std::sin(th) * std::sin(phi)};
+            p.y = std::max(p.y, 0.0f);
+            return p;
+        },
+        2, 2, true);
 }
 
 tank::ModelFileData RockPile() {
@@ -75,7 +78,8 @@ tank::ModelFileData RockPile() {
     tank::CModelMarkers k;
     k.spheres = {{0, 3, 0, 5.5f}, {6, 2, 2, 3.2f}, {-5, 1.5f, 2.5f, 2.8f}};
     k.points = {{0, 9, 0, 0}, {-6, 1, -3, 2}};
-    return Finish({101, u"River Stones", 50}, m, {Single(Stone({0.35f, 0.33f, 0.3f}, {0.7f, 0.68f, 0.62f}, 21))}, k, 0.8f);
+    return Finish({101, u"River Stones", 50}, m, {Single(Stone({0.35f, 0.33f, 0.3f}, {0.7f, 0.68f, 0.62f}, 21))}, k,
+                  0.8f);
 }
 
 tank::ModelFileData Driftwood() {
@@ -85,12 +89,15 @@ tank::ModelFileData Driftwood() {
         const V3 axis = b - a;
         const V3 side = Normalised(Cross(axis, {0, 1, 0.01f}));
         const V3 up = Normalised(Cross(side, axis));
-        m.Grid(g, 10, 6, [&](float s, float t) {
-            const float phi = s * 2 * kPi;
-            const float r = (r0 + (r1 - r0) * t) * (0.85f + 0.3f * Noise(s, t, 5, 13));
-            const float bend = std::sin(t * kPi) * 0.8f;
-            return a + axis * t + side * (std::cos(phi) * r) + up * (std::sin(phi) * r + bend);
-        }, 1, 3, true);
+        m.Grid(
+            g, 10, 6,
+            [&](float s, float t) {
+                const float phi = s * 2 * kPi;
+                const float r = (r0 + (r1 - r0) * t) * (0.85f + 0.3f * Noise(s, t, 5, 13));
+                const float bend = std::sin(t * kPi) * 0.8f;
+                return a + axis * t + side * (std::cos(phi) * r) + up * (std::sin(phi) * r + bend);
+            },
+            1, 3, true);
     };
     branch({-12, 1, 0}, {10, 4, 2}, 1.6f, 0.9f);
     branch({-2, 2.5f, 0.5f}, {4, 12, -1}, 0.9f, 0.3f);
@@ -112,15 +119,21 @@ tank::ModelFileData Castle() {
     const int roof = m.Group(1);
     const int door = m.Group(2);
     auto tower = [&](float x, float z, float r, float h) {
-        m.Grid(wall, 12, 4, [&](float s, float t) {
-            const float phi = s * 2 * kPi;
-            return V3{x + r * std::cos(phi), t * h, z + r * std::sin(phi)};
-        }, 3, 2, true);
-        m.Grid(roof, 12, 3, [&](float s, float t) {
-            const float phi = s * 2 * kPi;
-            const float rr = r * 1.25f * (1.0f - t);
-            return V3{x + rr * std::cos(phi), h + t * r * 1.8f, z + rr * std::sin(phi)};
-        }, 2, 1, true);
+        m.Grid(
+            wall, 12, 4,
+            [&](float s, float t) {
+                const float phi = s * 2 * kPi;
+                return V3{x + r * std::cos(phi), t * h, z + r * std::sin(phi)};
+            },
+            3, 2, true);
+        m.Grid(
+            roof, 12, 3,
+            [&](float s, float t) {
+                const float phi = s * 2 * kPi;
+                const float rr = r * 1.25f * (1.0f - t);
+                return V3{x + rr * std::cos(phi), h + t * r * 1.8f, z + rr * std::sin(phi)};
+            },
+            2, 1, true);
     };
     m.Box(wall, {-5, 0, -2.5f}, {5, 7, 2.5f}, 0.15f);
     tower(-5, 0, 2.2f, 11);
@@ -144,7 +157,9 @@ tank::ModelFileData Castle() {
         return Argb(mortar ? Rgb{0.35f, 0.33f, 0.3f} : c);
     }));
     tank::MaterialImages slate = Single(Stone({0.45f, 0.12f, 0.1f}, {0.75f, 0.25f, 0.18f}, 43, 8));
-    tank::MaterialImages dark = Single(Paint(8, 8, [](float, float v) { return Argb({0.03f, 0.03f, 0.05f + 0.05f * v}); }));
+    tank::MaterialImages dark = Single(Paint(8, 8, [](float, float v) {
+        return Argb({0.03f, 0.03f, 0.05f + 0.05f * v});
+    }));
     tank::CModelMarkers k;
     k.spheres = {{-5, 4, 0, 3.0f}, {5, 4, 0, 3.0f}, {0, 4, 0.5f, 3.5f}, {0, 10, 1, 2.0f}};
     k.points = {{0, 1, -3.5f, 2}, {0, 16, 1, 0}};
@@ -152,7 +167,9 @@ tank::ModelFileData Castle() {
 }
 
 tank::ImageData Plastic(Rgb c) {
-    return Paint(16, 16, [=](float u, float v) { return Argb(Mix(c, {c.r * 1.2f, c.g * 1.2f, c.b * 1.2f}, v * 0.4f)); });
+    return Paint(16, 16, [=](float u, float v) {
+        return Argb(Mix(c, {c.r * 1.2f, c.g * 1.2f, c.b * 1.2f}, v * 0.4f));
+    });
 }
 
 tank::ModelFileData MainLight(const TankSize& t, int id) {
@@ -162,8 +179,10 @@ tank::ModelFileData MainLight(const TankSize& t, int id) {
     const float w = t.width + 2, d = t.depth + 2;
     m.Box(hood, {-w / 2, 0.2f, -d / 2}, {w / 2, 3.0f, d / 2}, 0.05f);
     const V3 n{0, -1, 0};
-    const int a = m.Vertex({-w / 2 + 2, 0.15f, -d / 2 + 2}, n, 0, 0), b = m.Vertex({w / 2 - 2, 0.15f, -d / 2 + 2}, n, 1, 0);
-    const int c = m.Vertex({w / 2 - 2, 0.15f, d / 2 - 2}, n, 1, 1), e = m.Vertex({-w / 2 + 2, 0.15f, d / 2 - 2}, n, 0, 1);
+    const int a = m.Vertex({-w / 2 + 2, 0.15f, -d / 2 + 2}, n, 0, 0),
+              b = m.Vertex({w / 2 - 2, 0.15f, -d / 2 + 2}, n, 1, 0);
+    const int c = m.Vertex({w / 2 - 2, 0.15f, d / 2 - 2}, n, 1, 1),
+              e = m.Vertex({-w / 2 + 2, 0.15f, d / 2 - 2}, n, 0, 1);
     m.Quad(lamp, a, b, c, e);
     tank::MaterialImages glow = Single(Paint(32, 8, [](float u, float) {
         return Argb({1.0f, 0.98f, 0.9f}, 0.7f + 0.3f * std::sin(u * kPi));
@@ -184,7 +203,8 @@ tank::ModelFileData MainLight(const TankSize& t, int id) {
     std::u16string name = u"Hood Light ";
     for (const char* p = t.tag; *p; ++p) name += char16_t(*p);
     name += u" cm";
-    return Finish({id, name.c_str(), 60 + static_cast<int>(t.width), 6, 0}, m, {Single(Plastic({0.08f, 0.08f, 0.09f})), glow}, k);
+    return Finish({id, name.c_str(), 60 + static_cast<int>(t.width), 6, 0}, m,
+                  {Single(Plastic({0.08f, 0.08f, 0.09f})), glow}, k);
 }
 
 // A device's name for one tank type: "Sponge Filter 60 cm".
@@ -219,10 +239,13 @@ tank::ModelFileData Autofeeder(const TankSize* t = nullptr) {
     const int body = m.Group(0);
     const int drum = m.Group(1, true);
     m.Box(body, {-2, 0, -2}, {2, 2.5f, 2}, 0.1f);
-    m.Grid(drum, 12, 2, [](float s, float along) {
-        const float phi = s * 2 * kPi;
-        return V3{-1.8f + along * 3.6f, 4.0f + 1.4f * std::cos(phi), 1.4f * std::sin(phi)};
-    }, 1, 1, false);
+    m.Grid(
+        drum, 12, 2,
+        [](float s, float along) {
+            const float phi = s * 2 * kPi;
+            return V3{-1.8f + along * 3.6f, 4.0f + 1.4f * std::cos(phi), 1.4f * std::sin(phi)};
+        },
+        1, 1, false);
     tank::MaterialImages clear = Single(Paint(16, 16, [](float u, float v) {
         const bool pellet = Noise(u, v, 8, 77) > 0.55f;
         return Argb(pellet ? Rgb{0.55f, 0.3f, 0.1f} : Rgb{0.8f, 0.9f, 0.95f}, pellet ? 1.0f : 0.35f);
@@ -236,17 +259,24 @@ tank::ModelFileData Autofeeder(const TankSize* t = nullptr) {
 tank::ModelFileData AirStone() {
     MeshBuilder m;
     const int g = m.Group(0);
-    m.Grid(g, 12, 2, [](float s, float t) {
-        const float phi = s * 2 * kPi;
-        return V3{1.2f * std::cos(phi), t * 1.5f, 1.2f * std::sin(phi)};
-    }, 1, 1, true);
-    m.Grid(g, 12, 2, [](float s, float t) {
-        const float phi = s * 2 * kPi;
-        return V3{1.2f * (1 - t) * std::cos(phi), 1.5f, 1.2f * (1 - t) * std::sin(phi)};
-    }, 1, 1, true);
+    m.Grid(
+        g, 12, 2,
+        [](float s, float t) {
+            const float phi = s * 2 * kPi;
+            return V3{1.2f * std::cos(phi), t * 1.5f, 1.2f * std::sin(phi)};
+        },
+        1, 1, true);
+    m.Grid(
+        g, 12, 2,
+        [](float s, float t) {
+            const float phi = s * 2 * kPi;
+            return V3{1.2f * (1 - t) * std::cos(phi), 1.5f, 1.2f * (1 - t) * std::sin(phi)};
+        },
+        1, 1, true);
     tank::CModelMarkers k;
     k.emitters.push_back({0, 1.6f, 0, 1.0f, 4});
-    return Finish({331, u"Air Stone", 30, 3, 5}, m, {Single(Stone({0.3f, 0.5f, 0.65f}, {0.55f, 0.7f, 0.85f}, 55, 12))}, k);
+    return Finish({331, u"Air Stone", 30, 3, 5}, m, {Single(Stone({0.3f, 0.5f, 0.65f}, {0.55f, 0.7f, 0.85f}, 55, 12))},
+                  k);
 }
 
 // A lantern on a rock that glows while it has power: one light marker (glow material 1, lit material 0).
@@ -275,19 +305,23 @@ tank::ModelFileData Lantern() {
     light.glowMaterial = 1;
     light.litMaterial = 0;
     k.lights.push_back(light);
-    return Finish({104, u"Glow Lantern", 120}, m, {Single(Stone({0.3f, 0.28f, 0.26f}, {0.5f, 0.48f, 0.44f}, 19)), glow}, k);
+    return Finish({104, u"Glow Lantern", 120}, m, {Single(Stone({0.3f, 0.28f, 0.26f}, {0.5f, 0.48f, 0.44f}, 19)), glow},
+                  k);
 }
 
 // A starfish lying on the floor: five arms round a raised centre.
 tank::ModelFileData Starfish() {
     MeshBuilder m;
     const int g = m.Group(0);
-    m.Grid(g, 40, 6, [](float s, float t) {
-        const float phi = s * 2 * kPi;
-        const float arm = 0.35f + 0.65f * std::pow(0.5f + 0.5f * std::cos(5 * phi), 2.0f);
-        const float r = 4.0f * arm * std::sin(t * kPi * 0.5f);
-        return V3{r * std::cos(phi), 0.9f * std::cos(t * kPi * 0.5f) * (0.4f + 0.6f * arm), r * std::sin(phi)};
-    }, 2, 1, true);
+    m.Grid(
+        g, 40, 6,
+        [](float s, float t) {
+            const float phi = s * 2 * kPi;
+            const float arm = 0.35f + 0.65f * std::pow(0.5f + 0.5f * std::cos(5 * phi), 2.0f);
+            const float r = 4.0f * arm * std::sin(t * kPi * 0.5f);
+            return V3{r * std::cos(phi), 0.9f * std::cos(t * kPi * 0.5f) * (0.4f + 0.6f * arm), r * std::sin(phi)};
+        },
+        2, 1, true);
     tank::MaterialImages skin = Single(Paint(32, 32, [](float u, float v) {
         const bool bump = Noise(u, v, 16, 61) > 0.7f;
         return Argb(bump ? Rgb{1.0f, 0.75f, 0.45f} : Rgb{0.9f, 0.4f, 0.2f});

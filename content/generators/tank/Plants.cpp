@@ -49,8 +49,8 @@ tank::ModelFileData BuildPlant(const PlantStyle& p) {
         for (int s = 0; s < p.segments; ++s) {
             const float t = float(s) / p.segments;
             const float lean = p.spread * t * t * len;
-            bones.push_back({nextId++, s == 0 ? -1 : firstBone + s - 1,
-                             {dir[0] * (lean + 0.3f), s * seg, dir[1] * (lean + 0.3f)}});
+            bones.push_back(
+                {nextId++, s == 0 ? -1 : firstBone + s - 1, {dir[0] * (lean + 0.3f), s * seg, dir[1] * (lean + 0.3f)}});
         }
         leafPhase.push_back(leaf * 0.9f);
         const size_t before = m.VertexCount();
@@ -68,8 +68,10 @@ tank::ModelFileData BuildPlant(const PlantStyle& p) {
             const int s1 = std::min(s0 + 1, p.segments - 1);
             const float f = std::clamp(y - s0, 0.0f, 1.0f);
             m.Weight(int(i), bones[firstBone + s0].id, 1.0f - f);
-            if (s1 != s0) m.Weight(int(i), bones[firstBone + s1].id, f);
-            else m.Weight(int(i), bones[firstBone + s0].id, f);
+            if (s1 != s0)
+                m.Weight(int(i), bones[firstBone + s1].id, f);
+            else
+                m.Weight(int(i), bones[firstBone + s0].id, f);
         }
     }
 
@@ -122,14 +124,47 @@ tank::ModelFileData BuildPlant(const PlantStyle& p) {
 }
 
 const PlantStyle kPlants[] = {
-    {201, u"Ribbon Grass", "ribbongrass.plnx", 9, 5, 22.0f, 1.0f, 0.25f, {0.15f, 0.35f, 0.1f}, {0.55f, 0.85f, 0.3f}, 40, 4.0f},
-    {202, u"Broad Sword", "broadsword.plnx", 7, 4, 16.0f, 3.2f, 0.5f, {0.1f, 0.3f, 0.12f}, {0.35f, 0.7f, 0.3f}, 60, 3.0f},
-    {203, u"Red Feather", "redfeather.plnx", 12, 4, 12.0f, 1.6f, 0.7f, {0.35f, 0.12f, 0.08f}, {0.85f, 0.35f, 0.25f}, 90, 5.0f},
+    {201,
+     u"Ribbon Grass",
+     "ribbongrass.plnx",
+     9,
+     5,
+     22.0f,
+     1.0f,
+     0.25f,
+     {0.15f, 0.35f, 0.1f},
+     {0.55f, 0.85f, 0.3f},
+     40,
+     4.0f},
+    {202,
+     u"Broad Sword",
+     "broadsword.plnx",
+     7,
+     4,
+     16.0f,
+     3.2f,
+     0.5f,
+     {0.1f, 0.3f, 0.12f},
+     {0.35f, 0.7f, 0.3f},
+     60,
+     3.0f},
+    {203,
+     u"Red Feather",
+     "redfeather.plnx",
+     12,
+     4,
+     12.0f,
+     1.6f,
+     0.7f,
+     {0.35f, 0.12f, 0.08f},
+     {0.85f, 0.35f, 0.25f},
+     90,
+     5.0f},
 };
 
 // A sea anemone: many short tentacles that sway like leaves.
-const PlantStyle kAnemone = {401, u"Sea Anemone", "anemone.plnx", 14, 3, 5.0f, 0.5f, 0.9f, {0.55f, 0.2f, 0.3f},
-                             {0.95f, 0.6f, 0.7f}, 120, 6.0f};
+const PlantStyle kAnemone = {401,  u"Sea Anemone",      "anemone.plnx",      14,  3,   5.0f, 0.5f,
+                             0.9f, {0.55f, 0.2f, 0.3f}, {0.95f, 0.6f, 0.7f}, 120, 6.0f};
 
 }  // namespace
 
@@ -138,7 +173,8 @@ void AddCreaturePlants(std::vector<ContentFile>& out) {
 }
 
 void AddPlants(std::vector<ContentFile>& out) {
-    for (const PlantStyle& p : kPlants) out.push_back({std::string("basic/") + p.file, tank::WriteModelFile(BuildPlant(p))});
+    for (const PlantStyle& p : kPlants)
+        out.push_back({std::string("basic/") + p.file, tank::WriteModelFile(BuildPlant(p))});
 }
 
 }  // namespace content

@@ -19,22 +19,45 @@ tank::ModelFileData BuildTank(const TankSize& t) {
     MeshBuilder m;
     // Background panel on the inner back wall, facing the viewer.
     const int back = m.Group(0);
-    m.Grid(back, 1, 1, [&](float s, float u) { return V3{s * W, (1 - u) * H, D}; }, 1, 1, false);
+    m.Grid(
+        back, 1, 1,
+        [&](float s, float u) {
+            return V3{s * W, (1 - u) * H, D};
+        },
+        1, 1, false);
     // Floor: substrate sloping up towards the back, with gentle dunes.
     const int floor = m.Group(kFloorFirst);
-    m.Grid(floor, 24, 12, [&](float s, float u) {
-        const float z = (1 - u) * D;
-        const float y = 0.5f + 2.5f * (z / D) + 0.6f * std::sin(s * 9.0f) * std::sin(u * 7.0f);
-        return V3{s * W, y, z};
-    }, W / 20.0f, D / 20.0f, false);
+    m.Grid(
+        floor, 24, 12,
+        [&](float s, float u) {
+            const float z = (1 - u) * D;
+            const float y = 0.5f + 2.5f * (z / D) + 0.6f * std::sin(s * 9.0f) * std::sin(u * 7.0f);
+            return V3{s * W, y, z};
+        },
+        W / 20.0f, D / 20.0f, false);
     // Water surface, seen from below and above.
     const int surface = m.Group(kFloorLast + 1, true);
     m.Sheet(surface, 8, 4, [&](float s, float u) { return V3{s * W, L, u * D}; });
     // Inner sides: left, right and front glass.
     const int glass = m.Group(kFloorLast + 2, true, 0);
-    m.Grid(glass, 1, 1, [&](float s, float u) { return V3{0, (1 - u) * H, s * D}; }, 1, 1, false);
-    m.Grid(glass, 1, 1, [&](float s, float u) { return V3{W, (1 - u) * H, (1 - s) * D}; }, 1, 1, false);
-    m.Grid(glass, 1, 1, [&](float s, float u) { return V3{(1 - s) * W, (1 - u) * H, 0}; }, 1, 1, true);
+    m.Grid(
+        glass, 1, 1,
+        [&](float s, float u) {
+            return V3{0, (1 - u) * H, s * D};
+        },
+        1, 1, false);
+    m.Grid(
+        glass, 1, 1,
+        [&](float s, float u) {
+            return V3{W, (1 - u) * H, (1 - s) * D};
+        },
+        1, 1, false);
+    m.Grid(
+        glass, 1, 1,
+        [&](float s, float u) {
+            return V3{(1 - s) * W, (1 - u) * H, 0};
+        },
+        1, 1, true);
     // Frame: base, top rim and corner posts.
     const int frame = m.Group(kFloorLast + 3);
     const float f = 0.8f;
@@ -77,8 +100,10 @@ tank::ModelFileData BuildTank(const TankSize& t) {
     })));
     d.images.push_back(Single(Paint(16, 16, [](float, float v) { return Argb({0.06f + 0.05f * v, 0.06f, 0.07f}); })));
     d.header.markersPresent = 1;
-    d.markers.points = {{W * 0.2f, L * 0.5f, D * 0.5f, 0}, {W * 0.8f, L * 0.5f, D * 0.5f, 0},
-                        {W * 0.5f, L * 0.8f, D * 0.3f, 1}, {W * 0.5f, 4.0f, D * 0.7f, 2}};
+    d.markers.points = {{W * 0.2f, L * 0.5f, D * 0.5f, 0},
+                        {W * 0.8f, L * 0.5f, D * 0.5f, 0},
+                        {W * 0.5f, L * 0.8f, D * 0.3f, 1},
+                        {W * 0.5f, 4.0f, D * 0.7f, 2}};
     return d;
 }
 

@@ -52,7 +52,8 @@ void PaintAquarium(Canvas& c, double seconds, bool withTitle) {
     c.VerticalGradient(floor, h, {214, 190, 140}, {150, 120, 80});
     for (int i = 0; i < 40; ++i) {
         const double px = std::fmod(i * 73.7, w), py = floor + 4 + std::fmod(i * 31.3, h - floor - 6);
-        c.FillEllipse(px, py, 2.5 + std::fmod(i * 1.7, 3.0), 1.6, Mix({120, 100, 80}, {230, 220, 200}, std::fmod(i * 0.37, 1.0)));
+        c.FillEllipse(px, py, 2.5 + std::fmod(i * 1.7, 3.0), 1.6,
+                      Mix({120, 100, 80}, {230, 220, 200}, std::fmod(i * 0.37, 1.0)));
     }
     Plant(c, w * 0.12, floor + 4, h * 0.55, seconds, 0.0, {30, 120, 50});
     Plant(c, w * 0.19, floor + 6, h * 0.38, seconds, 1.3, {40, 140, 60});

@@ -40,8 +40,9 @@ int MakeIni(const std::string& source, const std::string& out) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::u16string wide = win32::Utf8ToUtf16(line);
         BOOL lossy = FALSE;
-        int size = wide.empty() ? 0
-                                : WideCharToMultiByte(932, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, &lossy);
+        int size = wide.empty()
+                       ? 0
+                       : WideCharToMultiByte(932, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, &lossy);
         std::string bytes(size_t(size), '\0');
         if (size) WideCharToMultiByte(932, 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr, &lossy);
         if (lossy) {
@@ -61,9 +62,12 @@ int main(int argc, char** argv) {
     if ((mode == "picture" || mode == "banner" || mode == "maker") && argc == 3) {
         const bool picture = mode == "picture";
         Canvas canvas(picture ? 319 : 153, picture ? 239 : 25, {0, 0, 0});
-        if (picture) PaintAquarium(canvas, 0.0, true);
-        else if (mode == "banner") PaintBannerGlyph(canvas);
-        else PaintMakerGlyph(canvas);
+        if (picture)
+            PaintAquarium(canvas, 0.0, true);
+        else if (mode == "banner")
+            PaintBannerGlyph(canvas);
+        else
+            PaintMakerGlyph(canvas);
         return canvas.SaveBmp(argv[2]) ? 0 : 1;
     }
     if (mode == "frames" && argc == 6) {
@@ -77,7 +81,8 @@ int main(int argc, char** argv) {
         }
         return WriteFile(argv[2], frames) ? 0 : 1;
     }
-    fprintf(stderr, "usage: make_launcher_art ini <source> <out> | picture|banner|maker <out.bmp> | "
-                    "frames <out> <width> <height> <count>\n");
+    fprintf(stderr,
+            "usage: make_launcher_art ini <source> <out> | picture|banner|maker <out.bmp> | "
+            "frames <out> <width> <height> <count>\n");
     return 2;
 }

@@ -96,8 +96,7 @@ bool ReadDirectory(const ByteSource& source, Directory* out) {
     return false;
 }
 
-bool LocateEntryData(const ByteSource& source, const Directory& directory, const CentralEntry& entry,
-                     EntryData* out) {
+bool LocateEntryData(const ByteSource& source, const Directory& directory, const CentralEntry& entry, EntryData* out) {
     uint8_t header[kLocalHeaderSize];
     if (!source.ReadAt(entry.localHeaderOffset, header, sizeof header)) return false;
     if (Get32(header) != kLocalSignature || Get16(header + 8) != entry.method) return false;

@@ -49,8 +49,7 @@ struct EntryData {
     uint32_t size = 0;  // bytes as stored (the compressed size)
     std::string localExtra;
 };
-bool LocateEntryData(const ByteSource& source, const Directory& directory, const CentralEntry& entry,
-                     EntryData* out);
+bool LocateEntryData(const ByteSource& source, const Directory& directory, const CentralEntry& entry, EntryData* out);
 
 // First entry of exactly that name, or null.
 const CentralEntry* FindEntry(const Directory& directory, std::string_view name);

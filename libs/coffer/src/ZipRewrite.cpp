@@ -46,8 +46,8 @@ public:
     }
     // Overwrites bytes already written (flushes first).
     bool PatchAt(uint64_t offset, const std::string& data) {
-        return Flush() && pwrite(m_fd, data.data(), data.size(), static_cast<off_t>(offset)) ==
-                              static_cast<ssize_t>(data.size());
+        return Flush() &&
+               pwrite(m_fd, data.data(), data.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(data.size());
     }
 
 private:

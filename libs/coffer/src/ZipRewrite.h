@@ -13,11 +13,11 @@ namespace coffer {
 struct ArchiveEdit {
     const ByteSource* oldArchive = nullptr;  // null: a new archive
     const Directory* oldDirectory = nullptr;
-    uint32_t oldMode = 0644;                 // permission bits the new file gets
-    std::string_view dropName;               // entries of this name are left out
-    const ByteSource* addSource = nullptr;   // when set, stored as addName at the end
+    uint32_t oldMode = 0644;                // permission bits the new file gets
+    std::string_view dropName;              // entries of this name are left out
+    const ByteSource* addSource = nullptr;  // when set, stored as addName at the end
     std::string_view addName;
-    int64_t addModifiedTime = 0;             // seconds since the epoch, for the entry's DOS time stamp
+    int64_t addModifiedTime = 0;  // seconds since the epoch, for the entry's DOS time stamp
 };
 
 bool RewriteArchive(const std::string& archivePath, const ArchiveEdit& edit);

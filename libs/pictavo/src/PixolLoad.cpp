@@ -76,8 +76,8 @@ extern "C" BOOL fnPixolLoad(LPCWSTR path, PNGImageRecord* record, DWORD offset, 
     PixelSink sink{&dib, AllocateDib, ReleaseDib};
     DecodedImage image;
     char message[PICTAVO_ERROR_TEXT_LENGTH];
-    const bool ok = DecodePng(ReadFromFile, input, sink, PICTAVO_MAX_DIMENSION, inputBytes == 0 ? 1 : inputBytes, &image,
-                              message, sizeof message);
+    const bool ok = DecodePng(ReadFromFile, input, sink, PICTAVO_MAX_DIMENSION, inputBytes == 0 ? 1 : inputBytes,
+                              &image, message, sizeof message);
     std::fclose(input);
     if (!ok) {
         SetErrorText(errorText, message);

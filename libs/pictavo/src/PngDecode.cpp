@@ -58,8 +58,8 @@ bool RunDecode(DecodeState* s) {
     }
     // A pixel takes at least one bit of the inflated data, and deflate packs at most 1032 bytes into one.
     if (s->inputBytes != 0 && static_cast<uint64_t>(width) * height > s->inputBytes * kMaxPixelsPerInputByte) {
-        std::snprintf(s->message, sizeof s->message, "image larger than its data (%ux%u)",
-                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+        std::snprintf(s->message, sizeof s->message, "image larger than its data (%ux%u)", static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
         return false;
     }
 

@@ -13,12 +13,12 @@ namespace {
 
 D3DFORMAT FormatOfSdl(uint32_t sdlFormat) {
     switch (SDL_BITSPERPIXEL(sdlFormat)) {
-    case 24:
-    case 32: return SDL_PIXELFORMAT_ARGB2101010 == sdlFormat ? D3DFMT_A2R10G10B10 : D3DFMT_X8R8G8B8;
-    case 30: return D3DFMT_A2R10G10B10;
-    case 16: return D3DFMT_R5G6B5;
-    case 15: return D3DFMT_X1R5G5B5;
-    default: return D3DFMT_UNKNOWN;
+        case 24:
+        case 32: return SDL_PIXELFORMAT_ARGB2101010 == sdlFormat ? D3DFMT_A2R10G10B10 : D3DFMT_X8R8G8B8;
+        case 30: return D3DFMT_A2R10G10B10;
+        case 16: return D3DFMT_R5G6B5;
+        case 15: return D3DFMT_X1R5G5B5;
+        default: return D3DFMT_UNKNOWN;
     }
 }
 

@@ -44,16 +44,14 @@ Device::~Device() {
     m_d3d->Release();
 }
 
-HRESULT Device::Create(Direct3D* d3d, UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags,
-                       D3DPRESENT_PARAMETERS* pp, Device** out) {
-    const DWORD processing =
-        flags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                 D3DCREATE_MIXED_VERTEXPROCESSING);
+HRESULT Device::Create(Direct3D* d3d, UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* pp,
+                       Device** out) {
+    const DWORD processing = flags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                                      D3DCREATE_MIXED_VERTEXPROCESSING);
     if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
         processing != D3DCREATE_MIXED_VERTEXPROCESSING)
         return D3DERR_INVALIDCALL;
-    if ((flags & D3DCREATE_PUREDEVICE) && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
+    if ((flags & D3DCREATE_PUREDEVICE) && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING) return D3DERR_INVALIDCALL;
     if (flags & D3DCREATE_ADAPTERGROUP_DEVICE) ReportUnsupported("adapter group devices");
     Device* device = new Device(d3d, adapter, type, focus, flags, d3d->GetBackendKind() == d3d9::Backend::Recording);
     D3DPRESENT_PARAMETERS copy = *pp;
@@ -70,8 +68,8 @@ HRESULT Device::Create(Direct3D* d3d, UINT adapter, D3DDEVTYPE type, HWND focus,
     device->m_pp = copy;
     *pp = copy;
     device->ResetState();
-    device->Log("CreateDevice(%u, %u, %ux%u, %s)", adapter, unsigned(type), copy.BackBufferWidth,
-                copy.BackBufferHeight, copy.Windowed ? "windowed" : "full screen");
+    device->Log("CreateDevice(%u, %u, %ux%u, %s)", adapter, unsigned(type), copy.BackBufferWidth, copy.BackBufferHeight,
+                copy.Windowed ? "windowed" : "full screen");
     *out = device;
     return D3D_OK;
 }
@@ -121,16 +119,16 @@ HRESULT Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS& pp) const {
         return D3DERR_INVALIDCALL;
     if (pp.MultiSampleType != D3DMULTISAMPLE_NONE) ReportUnsupported("multisampling (drawn without)");
     switch (pp.PresentationInterval) {
-    case D3DPRESENT_INTERVAL_DEFAULT:
-    case D3DPRESENT_INTERVAL_ONE:
-    case D3DPRESENT_INTERVAL_IMMEDIATE: break;
-    case D3DPRESENT_INTERVAL_TWO:
-    case D3DPRESENT_INTERVAL_THREE:
-    case D3DPRESENT_INTERVAL_FOUR:
-        if (pp.Windowed) return D3DERR_INVALIDCALL;
-        ReportUnsupported("present intervals above one (one is used)");
-        break;
-    default: return D3DERR_INVALIDCALL;
+        case D3DPRESENT_INTERVAL_DEFAULT:
+        case D3DPRESENT_INTERVAL_ONE:
+        case D3DPRESENT_INTERVAL_IMMEDIATE: break;
+        case D3DPRESENT_INTERVAL_TWO:
+        case D3DPRESENT_INTERVAL_THREE:
+        case D3DPRESENT_INTERVAL_FOUR:
+            if (pp.Windowed) return D3DERR_INVALIDCALL;
+            ReportUnsupported("present intervals above one (one is used)");
+            break;
+        default: return D3DERR_INVALIDCALL;
     }
     return D3D_OK;
 }
@@ -150,8 +148,8 @@ HRESULT Device::CreateSwapChain(const D3DPRESENT_PARAMETERS& pp) {
     HRESULT hr = m_backend->CreateSwapChain(desc);
     if (FAILED(hr)) return hr;
     if (m_backBuffer) m_backBuffer->BindingRelease();
-    m_backBuffer = new PlainSurface(this, pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat,
-                                    D3DPOOL_DEFAULT, true, (pp.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0);
+    m_backBuffer = new PlainSurface(this, pp.BackBufferWidth, pp.BackBufferHeight, pp.BackBufferFormat, D3DPOOL_DEFAULT,
+                                    true, (pp.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0);
     m_backBuffer->BindingAddRef();
     return D3D_OK;
 }
@@ -172,9 +170,9 @@ HRESULT Device::TestCooperativeLevel() {
     // A full-screen device lost by minimising can be reset once its window is back.
     if (m_loss == Loss::Lost && m_lostByWindow && !FullScreenWindowHidden()) m_loss = Loss::NotReset;
     switch (m_loss) {
-    case Loss::None: return D3D_OK;
-    case Loss::Lost: return D3DERR_DEVICELOST;
-    default: return D3DERR_DEVICENOTRESET;
+        case Loss::None: return D3D_OK;
+        case Loss::Lost: return D3DERR_DEVICELOST;
+        default: return D3DERR_DEVICENOTRESET;
     }
 }
 
@@ -199,8 +197,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
     }
     if (holders > 0) {
         std::string line = "Direct3D layer: Reset refused: " + std::to_string(holders) +
-                           " default-pool resources, state blocks or back-buffer references are still held (" +
-                           held + ")";
+                           " default-pool resources, state blocks or back-buffer references are still held (" + held +
+                           ")";
         win32::ReportFromLayer(win32::LayerReportLevel::Error, win32::Utf8ToUtf16(line));
         m_loss = Loss::NotReset;
         return D3DERR_INVALIDCALL;

@@ -17,56 +17,56 @@ Texture* AsTexture(IDirect3DBaseTexture9* t) { return static_cast<Texture*>(t); 
 void Device::CheckRenderState(D3DRENDERSTATETYPE s, DWORD v) {
     auto report = [&](const char* what) { ReportUnsupported(what); };
     switch (s) {
-    case D3DRS_ZENABLE:
-        if (v == D3DZB_USEW) report("w-buffering (z-buffering is used)");
-        break;
-    case D3DRS_SHADEMODE:
-        if (v != D3DSHADE_GOURAUD) report("flat and Phong shading (Gouraud shading is used)");
-        break;
-    case D3DRS_FOGTABLEMODE:
-        if (v != D3DFOG_NONE) report("table fog (computed per vertex instead)");
-        break;
-    case D3DRS_STENCILENABLE:
-    case D3DRS_TWOSIDEDSTENCILMODE:
-        if (v) report("stencil test");
-        break;
-    case D3DRS_VERTEXBLEND:
-        if (v != D3DVBF_DISABLE) report("vertex blending");
-        break;
-    case D3DRS_INDEXEDVERTEXBLENDENABLE:
-        if (v) report("indexed vertex blending");
-        break;
-    case D3DRS_POINTSPRITEENABLE:
-    case D3DRS_POINTSCALEENABLE:
-        if (v) report("point sprites and point scaling");
-        break;
-    case D3DRS_POINTSIZE:
-        if (AsFloat(v) != 1.0f) report("point sizes other than 1");
-        break;
-    case D3DRS_SCISSORTESTENABLE:
-        if (v) report("scissor test");
-        break;
-    case D3DRS_DEPTHBIAS:
-    case D3DRS_SLOPESCALEDEPTHBIAS:
-        if (AsFloat(v) != 0.0f) report("depth bias");
-        break;
-    case D3DRS_CLIPPING:
-        if (!v) report("D3DRS_CLIPPING off (geometry is still clipped)");
-        break;
-    case D3DRS_SRGBWRITEENABLE:
-        if (v) report("sRGB writes");
-        break;
-    case D3DRS_ANTIALIASEDLINEENABLE:
-        if (v) report("antialiased lines");
-        break;
-    case D3DRS_ENABLEADAPTIVETESSELLATION:
-        if (v) report("adaptive tessellation");
-        break;
-    default:
-        if ((s >= D3DRS_WRAP0 && s <= D3DRS_WRAP7) || (s >= D3DRS_WRAP8 && s <= D3DRS_WRAP15)) {
-            if (v) report("texture wrapping render states");
-        }
-        break;
+        case D3DRS_ZENABLE:
+            if (v == D3DZB_USEW) report("w-buffering (z-buffering is used)");
+            break;
+        case D3DRS_SHADEMODE:
+            if (v != D3DSHADE_GOURAUD) report("flat and Phong shading (Gouraud shading is used)");
+            break;
+        case D3DRS_FOGTABLEMODE:
+            if (v != D3DFOG_NONE) report("table fog (computed per vertex instead)");
+            break;
+        case D3DRS_STENCILENABLE:
+        case D3DRS_TWOSIDEDSTENCILMODE:
+            if (v) report("stencil test");
+            break;
+        case D3DRS_VERTEXBLEND:
+            if (v != D3DVBF_DISABLE) report("vertex blending");
+            break;
+        case D3DRS_INDEXEDVERTEXBLENDENABLE:
+            if (v) report("indexed vertex blending");
+            break;
+        case D3DRS_POINTSPRITEENABLE:
+        case D3DRS_POINTSCALEENABLE:
+            if (v) report("point sprites and point scaling");
+            break;
+        case D3DRS_POINTSIZE:
+            if (AsFloat(v) != 1.0f) report("point sizes other than 1");
+            break;
+        case D3DRS_SCISSORTESTENABLE:
+            if (v) report("scissor test");
+            break;
+        case D3DRS_DEPTHBIAS:
+        case D3DRS_SLOPESCALEDEPTHBIAS:
+            if (AsFloat(v) != 0.0f) report("depth bias");
+            break;
+        case D3DRS_CLIPPING:
+            if (!v) report("D3DRS_CLIPPING off (geometry is still clipped)");
+            break;
+        case D3DRS_SRGBWRITEENABLE:
+            if (v) report("sRGB writes");
+            break;
+        case D3DRS_ANTIALIASEDLINEENABLE:
+            if (v) report("antialiased lines");
+            break;
+        case D3DRS_ENABLEADAPTIVETESSELLATION:
+            if (v) report("adaptive tessellation");
+            break;
+        default:
+            if ((s >= D3DRS_WRAP0 && s <= D3DRS_WRAP7) || (s >= D3DRS_WRAP8 && s <= D3DRS_WRAP15)) {
+                if (v) report("texture wrapping render states");
+            }
+            break;
     }
 }
 
@@ -458,11 +458,13 @@ void Device::CaptureInto(StateBlock& block) {
     for (unsigned s = 0; s < kRenderStateCount; ++s)
         if (m.renderStates[s]) v.renderStates[s] = m_state.renderStates[s];
     for (unsigned i = 0; i < kStageCount * kStageStateCount; ++i)
-        if (m.stageStates[i]) v.stageStates[i / kStageStateCount][i % kStageStateCount] =
-                                  m_state.stageStates[i / kStageStateCount][i % kStageStateCount];
+        if (m.stageStates[i])
+            v.stageStates[i / kStageStateCount][i % kStageStateCount] = m_state.stageStates[i / kStageStateCount]
+                                                                                           [i % kStageStateCount];
     for (unsigned i = 0; i < kSamplerCount * kSamplerStateCount; ++i)
-        if (m.samplerStates[i]) v.samplerStates[i / kSamplerStateCount][i % kSamplerStateCount] =
-                                    m_state.samplerStates[i / kSamplerStateCount][i % kSamplerStateCount];
+        if (m.samplerStates[i])
+            v.samplerStates[i / kSamplerStateCount][i % kSamplerStateCount] =
+                m_state.samplerStates[i / kSamplerStateCount][i % kSamplerStateCount];
     for (unsigned i = 0; i < kStageCount; ++i)
         if (m.textures[i]) Bind(v.textures[i], m_state.textures[i]);
     for (unsigned i = 0; i < kTransformCount; ++i)
@@ -510,9 +512,10 @@ void Device::ApplyFrom(StateBlock& block) {
                             v.samplerStates[i / kSamplerStateCount][i % kSamplerStateCount]);
     for (unsigned i = 0; i < kStageCount; ++i)
         if (m.textures[i]) SetTexture(i, v.textures[i]);
-    static const D3DTRANSFORMSTATETYPE kSlots[kTransformCount] = {
-        D3DTS_WORLD,    D3DTS_VIEW,     D3DTS_PROJECTION, D3DTS_TEXTURE0, D3DTS_TEXTURE1, D3DTS_TEXTURE2,
-        D3DTS_TEXTURE3, D3DTS_TEXTURE4, D3DTS_TEXTURE5,   D3DTS_TEXTURE6, D3DTS_TEXTURE7};
+    static const D3DTRANSFORMSTATETYPE kSlots[kTransformCount] = {D3DTS_WORLD,    D3DTS_VIEW,     D3DTS_PROJECTION,
+                                                                  D3DTS_TEXTURE0, D3DTS_TEXTURE1, D3DTS_TEXTURE2,
+                                                                  D3DTS_TEXTURE3, D3DTS_TEXTURE4, D3DTS_TEXTURE5,
+                                                                  D3DTS_TEXTURE6, D3DTS_TEXTURE7};
     for (unsigned i = 0; i < kTransformCount; ++i)
         if (m.transforms[i]) SetTransform(kSlots[i], &v.transforms[i]);
     if (m.viewport) {

@@ -42,9 +42,7 @@ const std::vector<D3DFORMAT>& Or(const std::vector<D3DFORMAT>& list, const std::
     return list.empty() ? fallback : list;
 }
 
-void CopyText(char* dst, size_t size, const std::string& src) {
-    std::snprintf(dst, size, "%s", src.c_str());
-}
+void CopyText(char* dst, size_t size, const std::string& src) { std::snprintf(dst, size, "%s", src.c_str()); }
 
 uint64_t Fnv(const std::string& text, uint64_t h = 1469598103934665603ull) {
     for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
@@ -142,9 +140,8 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ada
     if (!Adapter(adapter)) return D3DERR_INVALIDCALL;
     const d3d9::DeviceProfile* d = FindDevice(adapter, type);
     if (!d || !IsDisplayFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
-    const DWORD unsupportedQueries = D3DUSAGE_QUERY_LEGACYBUMPMAP | D3DUSAGE_QUERY_SRGBREAD |
-                                     D3DUSAGE_QUERY_SRGBWRITE | D3DUSAGE_QUERY_VERTEXTEXTURE |
-                                     D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DMAP;
+    const DWORD unsupportedQueries = D3DUSAGE_QUERY_LEGACYBUMPMAP | D3DUSAGE_QUERY_SRGBREAD | D3DUSAGE_QUERY_SRGBWRITE |
+                                     D3DUSAGE_QUERY_VERTEXTEXTURE | D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DMAP;
     if (usage & unsupportedQueries) return D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_DEPTHSTENCIL)
         return rtype == D3DRTYPE_SURFACE && DepthSupported(*d, format) ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -181,8 +178,8 @@ HRESULT Direct3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DF
     return D3D_OK;
 }
 
-HRESULT Direct3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                         D3DFORMAT renderTarget, D3DFORMAT depth) {
+HRESULT Direct3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT renderTarget,
+                                         D3DFORMAT depth) {
     if (!Adapter(adapter)) return D3DERR_INVALIDCALL;
     const d3d9::DeviceProfile* d = FindDevice(adapter, type);
     if (!d || !IsDisplayFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;

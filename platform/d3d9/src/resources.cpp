@@ -133,7 +133,13 @@ void Texture::Detach() {
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     if (level >= m_levels.size() || !desc) return D3DERR_INVALIDCALL;
-    *desc = {m_format, D3DRTYPE_SURFACE, m_usage, m_pool, D3DMULTISAMPLE_NONE, 0, m_levels[level].width,
+    *desc = {m_format,
+             D3DRTYPE_SURFACE,
+             m_usage,
+             m_pool,
+             D3DMULTISAMPLE_NONE,
+             0,
+             m_levels[level].width,
              m_levels[level].height};
     return D3D_OK;
 }
@@ -174,7 +180,8 @@ HRESULT Texture::AddDirtyRect(const RECT* rect) {
         area = {0, 0, LONG(m_levels[0].width), LONG(m_levels[0].height)};
     } else {
         area = {std::max<LONG>(rect->left, 0), std::max<LONG>(rect->top, 0),
-                std::min<LONG>(rect->right, LONG(m_levels[0].width)), std::min<LONG>(rect->bottom, LONG(m_levels[0].height))};
+                std::min<LONG>(rect->right, LONG(m_levels[0].width)),
+                std::min<LONG>(rect->bottom, LONG(m_levels[0].height))};
         if (area.left >= area.right || area.top >= area.bottom) return D3DERR_INVALIDCALL;
     }
     UniteRect(dirty, area, dirtyAny);
@@ -207,14 +214,9 @@ PlainSurface::PlainSurface(Device* device, UINT width, UINT height, D3DFORMAT fo
 
 HRESULT PlainSurface::GetDesc(D3DSURFACE_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;
-    *desc = {m_format,
-             D3DRTYPE_SURFACE,
-             m_backBuffer ? DWORD(D3DUSAGE_RENDERTARGET) : 0u,
-             m_pool,
-             D3DMULTISAMPLE_NONE,
-             0,
-             m_level.width,
-             m_level.height};
+    *desc = {m_format,      D3DRTYPE_SURFACE,    m_backBuffer ? DWORD(D3DUSAGE_RENDERTARGET) : 0u,
+             m_pool,        D3DMULTISAMPLE_NONE, 0,
+             m_level.width, m_level.height};
     return D3D_OK;
 }
 
@@ -345,9 +347,7 @@ HRESULT VertexShader::GetFunction(void* data, UINT* size) {
 
 // --- StateBlock ----------------------------------------------------------------------------------------
 
-StateBlock::StateBlock(Device* device) : DeviceObject(device, "stateblock") {
-    SetDefaultState(values, false, 0, 0);
-}
+StateBlock::StateBlock(Device* device) : DeviceObject(device, "stateblock") { SetDefaultState(values, false, 0, 0); }
 
 StateBlock::~StateBlock() { UnbindAll(values); }
 

@@ -79,8 +79,8 @@ inline DWORD AsBits(float f) {
 // One vertex layout: the elements of a declaration or of a flexible vertex format.
 struct VertexLayout {
     std::vector<D3DVERTEXELEMENT9> elements;  // without the terminator
-    DWORD fvf = 0;                             // the format it was made from, or 0
-    bool pretransformed = false;               // a POSITIONT element (XYZRHW)
+    DWORD fvf = 0;                            // the format it was made from, or 0
+    bool pretransformed = false;              // a POSITIONT element (XYZRHW)
     // The element of a usage and usage index, or null.
     const D3DVERTEXELEMENT9* Find(BYTE usage, BYTE usageIndex) const;
 };

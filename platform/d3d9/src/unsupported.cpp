@@ -31,7 +31,8 @@ void ReportUnsupported(const std::string& what) {
         if (!Reported().insert(what).second) return;
         InOrder().push_back(what);
     }
-    win32::ReportFromLayer(win32::LayerReportLevel::Warning, win32::Utf8ToUtf16("Direct3D layer: not supported: " + what));
+    win32::ReportFromLayer(win32::LayerReportLevel::Warning,
+                           win32::Utf8ToUtf16("Direct3D layer: not supported: " + what));
 }
 
 

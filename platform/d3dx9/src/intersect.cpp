@@ -9,7 +9,9 @@ namespace {
 struct V3d {
     double x, y, z;
 };
-V3d Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
+V3d Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
+}
 V3d ToD(const D3DXVECTOR3& a) { return {a.x, a.y, a.z}; }
 V3d Cross(const V3d& a, const V3d& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double Dot(const V3d& a, const V3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -19,9 +19,9 @@ struct UsageName {
 
 // Longer names first where one is a prefix of another (positiont / position).
 constexpr UsageName kUsages[] = {
-    {"positiont", 9}, {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3}, {"psize", 4},
-    {"texcoord", 5},  {"tangent", 6},  {"binormal", 7},    {"tessfactor", 8},   {"color", 10}, {"fog", 11},
-    {"depth", 12},    {"sample", 13},
+    {"positiont", 9}, {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3},
+    {"psize", 4},     {"texcoord", 5}, {"tangent", 6},     {"binormal", 7},     {"tessfactor", 8},
+    {"color", 10},    {"fog", 11},     {"depth", 12},      {"sample", 13},
 };
 
 std::string Lower(std::string s) {
@@ -96,18 +96,20 @@ public:
     const std::string& Errors() const { return m_errors; }
 
 private:
-    void Error(int line, const std::string& message) { m_errors += "line " + std::to_string(line) + ": " + message + "\n"; }
+    void Error(int line, const std::string& message) {
+        m_errors += "line " + std::to_string(line) + ": " + message + "\n";
+    }
     void Error(const std::string& message) { Error(m_line, message); }
 
     static unsigned Limit(RegisterType type) {
         switch (type) {
-        case REG_TEMP: return kTempCount;
-        case REG_INPUT: return kInputCount;
-        case REG_CONST: return kConstantCount;
-        case REG_ADDR: return 1;
-        case REG_RASTOUT: return 3;
-        case REG_ATTROUT: return kColorOutputCount;
-        case REG_TEXCRDOUT: return kTexCoordOutputCount;
+            case REG_TEMP: return kTempCount;
+            case REG_INPUT: return kInputCount;
+            case REG_CONST: return kConstantCount;
+            case REG_ADDR: return 1;
+            case REG_RASTOUT: return 3;
+            case REG_ATTROUT: return kColorOutputCount;
+            case REG_TEXCRDOUT: return kTexCoordOutputCount;
         }
         return 0;
     }
@@ -308,7 +310,8 @@ private:
             }
         }
         if (r.type == REG_INPUT) {
-            for (unsigned row = 0; row < (info.kind == InstructionKind::Matrix && slot == 1 ? info.matrixRows : 1u); ++row) {
+            for (unsigned row = 0; row < (info.kind == InstructionKind::Matrix && slot == 1 ? info.matrixRows : 1u);
+                 ++row) {
                 bool declared = false;
                 for (const InputDeclaration& d : m_inputs) declared |= d.reg == r.index + row;
                 if (!declared) {
@@ -342,14 +345,14 @@ private:
             const SourceParam& s = ins.source[slot];
             uint8_t channels = ins.dest.writeMask;
             switch (info.opcode) {
-            case OP_DP3: channels = 7; break;
-            case OP_DP4: channels = 15; break;
-            case OP_LIT: channels = kMaskX | kMaskY | kMaskW; break;
-            case OP_DST: channels = slot == 0 ? (kMaskY | kMaskZ) : (kMaskY | kMaskW); break;
-            default:
-                if (info.kind == InstructionKind::Scalar || info.opcode == OP_EXPP) channels = kMaskX;
-                if (info.kind == InstructionKind::Matrix) channels = info.matrixColumns == 4 ? 15 : 7;
-                break;
+                case OP_DP3: channels = 7; break;
+                case OP_DP4: channels = 15; break;
+                case OP_LIT: channels = kMaskX | kMaskY | kMaskW; break;
+                case OP_DST: channels = slot == 0 ? (kMaskY | kMaskZ) : (kMaskY | kMaskW); break;
+                default:
+                    if (info.kind == InstructionKind::Scalar || info.opcode == OP_EXPP) channels = kMaskX;
+                    if (info.kind == InstructionKind::Matrix) channels = info.matrixColumns == 4 ? 15 : 7;
+                    break;
             }
             unsigned rows = info.kind == InstructionKind::Matrix && slot == 1 ? info.matrixRows : 1;
             for (unsigned row = 0; row < rows; ++row)
@@ -386,15 +389,16 @@ private:
         const DestParam& d = ins.dest;
         if (d.type == REG_TEMP) m_tempWritten[d.index] = uint8_t(m_tempWritten[d.index] | d.writeMask);
         if (d.type == REG_ADDR) m_a0Written = true;
-        if (d.type == REG_RASTOUT && d.index == RASTOUT_POSITION) m_positionMask = uint8_t(m_positionMask | d.writeMask);
+        if (d.type == REG_RASTOUT && d.index == RASTOUT_POSITION)
+            m_positionMask = uint8_t(m_positionMask | d.writeMask);
     }
 
     void Statement(const InstructionInfo& info, const std::vector<std::string>& operands) {
         m_instructionSeen = true;
         unsigned expected = info.kind == InstructionKind::None ? 0u : 1u + info.sourceCount;
         if (operands.size() != expected) {
-            Error(std::string(info.name) + " takes " + std::to_string(expected) + " operand" + (expected == 1 ? "" : "s") +
-                  ", not " + std::to_string(operands.size()));
+            Error(std::string(info.name) + " takes " + std::to_string(expected) + " operand" +
+                  (expected == 1 ? "" : "s") + ", not " + std::to_string(operands.size()));
             return;
         }
         Instruction ins;
@@ -404,7 +408,8 @@ private:
             for (unsigned s = 0; s < info.sourceCount; ++s)
                 if (!SourceParamOf(info, s, operands[1 + s], ins.source[s])) return;
         }
-        if (info.kind == InstructionKind::Matrix && ins.dest.type == ins.source[0].type && ins.dest.index == ins.source[0].index) {
+        if (info.kind == InstructionKind::Matrix && ins.dest.type == ins.source[0].type &&
+            ins.dest.index == ins.source[0].index) {
             Error(std::string("the destination of ") + info.name + " must differ from its first source");
             return;
         }

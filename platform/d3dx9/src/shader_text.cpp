@@ -63,7 +63,8 @@ bool ParseNumber(const std::string& s, size_t& pos, unsigned& value) {
 
 }  // namespace
 
-std::vector<SourceLine> SplitLines(std::string_view text, const D3DXMACRO* defines, std::string* error, int* errorLine) {
+std::vector<SourceLine> SplitLines(std::string_view text, const D3DXMACRO* defines, std::string* error,
+                                   int* errorLine) {
     std::vector<SourceLine> lines;
     std::string current;
     int line = 1, blockStart = 0;
@@ -120,7 +121,8 @@ bool SplitStatement(const std::string& line, std::string& mnemonic, std::vector<
     size_t start = 0;
     for (;;) {
         size_t comma = rest.find(',', start);
-        std::string op = Trim(std::string_view(rest).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string op = Trim(
+            std::string_view(rest).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (op.empty()) return false;
         operands.push_back(op);
         if (comma == std::string::npos) break;
@@ -206,12 +208,15 @@ bool ParseRegister(const std::string& operand, bool allowNegate, ParsedRegister&
         if (comps.empty() || comps.size() > 4) return bad("a component list takes one to four of x, y, z, w");
         for (char& c : comps) {
             switch (c) {
-            case 'r': c = 'x'; break;
-            case 'g': c = 'y'; break;
-            case 'b': c = 'z'; break;
-            case 'a': c = 'w'; break;
-            case 'x': case 'y': case 'z': case 'w': break;
-            default: return bad("a component list takes one to four of x, y, z, w");
+                case 'r': c = 'x'; break;
+                case 'g': c = 'y'; break;
+                case 'b': c = 'z'; break;
+                case 'a': c = 'w'; break;
+                case 'x':
+                case 'y':
+                case 'z':
+                case 'w': break;
+                default: return bad("a component list takes one to four of x, y, z, w");
             }
         }
         out.components = comps;
@@ -245,7 +250,8 @@ bool SwizzleFromComponents(const std::string& components, uint8_t& swizzle) {
 bool ParseFloat(const std::string& text, float& value) {
     if (text.empty()) return false;
     char first = text[0];
-    if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '+' || first == '.')) return false;
+    if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '+' || first == '.'))
+        return false;
     errno = 0;
     char* end = nullptr;
     value = std::strtof(text.c_str(), &end);

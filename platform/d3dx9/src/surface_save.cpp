@@ -14,38 +14,38 @@ bool ReadPixel(D3DFORMAT f, const uint8_t* p, uint32_t& argb) {
     auto expand = [](uint32_t v, unsigned bits) { return (v * 255u + ((1u << bits) - 1u) / 2u) / ((1u << bits) - 1u); };
     uint16_t w = 0;
     switch (f) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        std::memcpy(&argb, p, 4);
-        if (f == D3DFMT_X8R8G8B8) argb |= 0xFF000000u;
-        return true;
-    case D3DFMT_R8G8B8: argb = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]; return true;
-    case D3DFMT_R5G6B5:
-        std::memcpy(&w, p, 2);
-        argb = 0xFF000000u | (expand(w >> 11, 5) << 16) | (expand((w >> 5) & 63, 6) << 8) | expand(w & 31, 5);
-        return true;
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-        std::memcpy(&w, p, 2);
-        argb = ((f == D3DFMT_X1R5G5B5 || (w & 0x8000)) ? 0xFF000000u : 0u) | (expand((w >> 10) & 31, 5) << 16) |
-               (expand((w >> 5) & 31, 5) << 8) | expand(w & 31, 5);
-        return true;
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_X4R4G4B4:
-        std::memcpy(&w, p, 2);
-        argb = ((f == D3DFMT_X4R4G4B4 ? 0xFFu : expand(w >> 12, 4)) << 24) | (expand((w >> 8) & 15, 4) << 16) |
-               (expand((w >> 4) & 15, 4) << 8) | expand(w & 15, 4);
-        return true;
-    default: return false;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+            std::memcpy(&argb, p, 4);
+            if (f == D3DFMT_X8R8G8B8) argb |= 0xFF000000u;
+            return true;
+        case D3DFMT_R8G8B8: argb = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]; return true;
+        case D3DFMT_R5G6B5:
+            std::memcpy(&w, p, 2);
+            argb = 0xFF000000u | (expand(w >> 11, 5) << 16) | (expand((w >> 5) & 63, 6) << 8) | expand(w & 31, 5);
+            return true;
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_A1R5G5B5:
+            std::memcpy(&w, p, 2);
+            argb = ((f == D3DFMT_X1R5G5B5 || (w & 0x8000)) ? 0xFF000000u : 0u) | (expand((w >> 10) & 31, 5) << 16) |
+                   (expand((w >> 5) & 31, 5) << 8) | expand(w & 31, 5);
+            return true;
+        case D3DFMT_A4R4G4B4:
+        case D3DFMT_X4R4G4B4:
+            std::memcpy(&w, p, 2);
+            argb = ((f == D3DFMT_X4R4G4B4 ? 0xFFu : expand(w >> 12, 4)) << 24) | (expand((w >> 8) & 15, 4) << 16) |
+                   (expand((w >> 4) & 15, 4) << 8) | expand(w & 15, 4);
+            return true;
+        default: return false;
     }
 }
 
 unsigned BytesOf(D3DFORMAT f) {
     switch (f) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8: return 4;
-    case D3DFMT_R8G8B8: return 3;
-    default: return 2;
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8: return 4;
+        case D3DFMT_R8G8B8: return 3;
+        default: return 2;
     }
 }
 

@@ -15,7 +15,8 @@ float D3DXVec3Dot(const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2) {
 }
 
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2) {
-    D3DXVECTOR3 r(pV1->y * pV2->z - pV1->z * pV2->y, pV1->z * pV2->x - pV1->x * pV2->z, pV1->x * pV2->y - pV1->y * pV2->x);
+    D3DXVECTOR3 r(pV1->y * pV2->z - pV1->z * pV2->y, pV1->z * pV2->x - pV1->x * pV2->z,
+                  pV1->x * pV2->y - pV1->y * pV2->x);
     *pOut = r;
     return pOut;
 }
@@ -83,7 +84,8 @@ float D3DXVec4Dot(const D3DXVECTOR4* pV1, const D3DXVECTOR4* pV2) {
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV, const D3DXMATRIX* pM) {
     const D3DXMATRIX& m = *pM;
     D3DXVECTOR4 r;
-    for (int c = 0; c < 4; ++c) (&r.x)[c] = pV->x * m.m[0][c] + pV->y * m.m[1][c] + pV->z * m.m[2][c] + pV->w * m.m[3][c];
+    for (int c = 0; c < 4; ++c)
+        (&r.x)[c] = pV->x * m.m[0][c] + pV->y * m.m[1][c] + pV->z * m.m[2][c] + pV->w * m.m[3][c];
     *pOut = r;
     return pOut;
 }

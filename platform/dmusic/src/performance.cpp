@@ -30,8 +30,8 @@ void CPerformance::ReapLocked(std::vector<VoiceRefs>& released) {
     m_output->GetMixer().Reap([&](int voice) { released.push_back(std::move(m_voiceRefs[voice])); });
 }
 
-HRESULT CPerformance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDirectSound, HWND, DWORD dwDefaultPathType,
-                                DWORD dwPChannelCount, DWORD, DMUS_AUDIOPARAMS* pParams) {
+HRESULT CPerformance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDirectSound, HWND,
+                                DWORD dwDefaultPathType, DWORD dwPChannelCount, DWORD, DMUS_AUDIOPARAMS* pParams) {
     if (m_output) return DMUS_E_ALREADY_INITED;
     // This layer has no DirectMusic or DirectSound objects to hand out or take.
     if (ppDirectMusic || ppDirectSound) return E_NOTIMPL;

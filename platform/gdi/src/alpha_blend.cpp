@@ -99,8 +99,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
         const bool outside = sx < 0 || sy < 0 || static_cast<int64_t>(sx) + sw > srcBitmap->width ||
                              static_cast<int64_t>(sy) + sh > srcBitmap->height;
         const int64_t X = x, Y = y, SX = sx, SY = sy;
-        const bool overlap = srcBitmap == p.dstDc->bitmap.object.get() && X < SX + sw && SX < X + w &&
-                             Y < SY + sh && SY < Y + h;
+        const bool overlap = srcBitmap == p.dstDc->bitmap.object.get() && X < SX + sw && SX < X + w && Y < SY + sh &&
+                             SY < Y + h;
         if (outside || overlap || (blend.AlphaFormat == AC_SRC_ALPHA && srcBitmap->bpp != 32)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -113,7 +113,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
     const uint32_t sca = blend.SourceConstantAlpha;
     const bool perPixel = blend.AlphaFormat == AC_SRC_ALPHA;
     std::vector<int> columns(static_cast<size_t>(p.x1 - p.x0));
-    for (int xx = p.x0; xx < p.x1; ++xx) columns[static_cast<size_t>(xx - p.x0)] = NearestSource(p.ax, xx - p.ax.dstStart);
+    for (int xx = p.x0; xx < p.x1; ++xx)
+        columns[static_cast<size_t>(xx - p.x0)] = NearestSource(p.ax, xx - p.ax.dstStart);
     const bool plain = s.plain32 && d.plain32;
     if (plain) {
         auto rows = [&](auto mix) {

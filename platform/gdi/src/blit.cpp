@@ -18,26 +18,16 @@ bool UsesDest(uint8_t c) { return (((c >> 1) ^ c) & 0x55) != 0; }
 // Bit (P << 2 | S << 1 | D) of the code is the result for those pattern, source and destination bits.
 uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     switch (code) {
-        case 0xCC:
-            return s;
-        case 0xF0:
-            return p;
-        case 0xEE:
-            return s | d;
-        case 0x88:
-            return s & d;
-        case 0x66:
-            return s ^ d;
-        case 0x55:
-            return ~d;
-        case 0x5A:
-            return p ^ d;
-        case 0x00:
-            return 0;
-        case 0xFF:
-            return 0xFFFFFFFFu;
-        default:
-            break;
+        case 0xCC: return s;
+        case 0xF0: return p;
+        case 0xEE: return s | d;
+        case 0x88: return s & d;
+        case 0x66: return s ^ d;
+        case 0x55: return ~d;
+        case 0x5A: return p ^ d;
+        case 0x00: return 0;
+        case 0xFF: return 0xFFFFFFFFu;
+        default: break;
     }
     uint32_t r = 0;
     if (code & 0x01) r |= ~p & ~s & ~d;
@@ -92,12 +82,9 @@ BOOL FillWithRop(DeviceContext& dc, int x, int y, int width, int height, uint8_t
 
 Sampling SamplingOf(int stretchMode) {
     switch (stretchMode) {
-        case COLORONCOLOR:
-            return Sampling::Nearest;
-        case HALFTONE:
-            return Sampling::Box;
-        default:
-            return Sampling::Range;
+        case COLORONCOLOR: return Sampling::Nearest;
+        case HALFTONE: return Sampling::Box;
+        default: return Sampling::Range;
     }
 }
 
@@ -144,11 +131,13 @@ BOOL Transfer(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext& s
         const int64_t xa = std::max<int64_t>(x0, -dxOffset), xb = std::min<int64_t>(x1, src.width - dxOffset);
         const int64_t ya = std::max<int64_t>(y0, -dyOffset), yb = std::min<int64_t>(y1, src.height - dyOffset);
         for (int64_t yy = ya; yy < yb && xa < xb; ++yy)
-            std::memcpy(dst.Row(static_cast<int>(yy)) + xa * 4, src.Row(static_cast<int>(yy + dyOffset)) + (xa + dxOffset) * 4,
+            std::memcpy(dst.Row(static_cast<int>(yy)) + xa * 4,
+                        src.Row(static_cast<int>(yy + dyOffset)) + (xa + dxOffset) * 4,
                         static_cast<size_t>(xb - xa) * 4);
         return TRUE;
     }
-    if (plainCopy && sampling != Sampling::Box && !(sampling == Sampling::Range && (ax.srcLength > ax.dstLength || ay.srcLength > ay.dstLength))) {
+    if (plainCopy && sampling != Sampling::Box &&
+        !(sampling == Sampling::Range && (ax.srcLength > ax.dstLength || ay.srcLength > ay.dstLength))) {
         // Nearest pixel, 32 bits both sides: one source column per destination column.
         for (int yy = y0; yy < y1; ++yy) {
             const size_t k = static_cast<size_t>(yy - y0);
@@ -158,7 +147,8 @@ BOOL Transfer(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext& s
             for (int xx = x0; xx < x1; ++xx) {
                 const size_t kx = static_cast<size_t>(xx - x0);
                 if (mx.first[kx + 1] == mx.first[kx]) continue;
-                std::memcpy(dstRow + static_cast<size_t>(xx) * 4, srcRow + static_cast<size_t>(mx.taps[mx.first[kx]].src) * 4, 4);
+                std::memcpy(dstRow + static_cast<size_t>(xx) * 4,
+                            srcRow + static_cast<size_t>(mx.taps[mx.first[kx]].src) * 4, 4);
             }
         }
         return TRUE;
@@ -211,8 +201,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     return StretchCore(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
     return StretchCore(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
 

@@ -23,7 +23,8 @@ std::shared_ptr<Bitmap> ReadBmp(std::span<const uint8_t> bytes, bool fileImage, 
     if (fileImage) {
         const uint8_t* o = bytes.data() + 10;
         const uint32_t offBits = o[0] | (o[1] << 8) | (o[2] << 16) | (static_cast<uint32_t>(o[3]) << 24);
-        const uint32_t headerSize = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) | (static_cast<uint32_t>(bytes[17]) << 24);
+        const uint32_t headerSize = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) |
+                                    (static_cast<uint32_t>(bytes[17]) << 24);
         if (offBits != 0) {
             if (offBits < infoStart + headerSize || offBits > bytes.size()) {
                 *error = ERROR_BAD_FORMAT;
@@ -44,7 +45,8 @@ std::shared_ptr<Bitmap> ReadBmp(std::span<const uint8_t> bytes, bool fileImage, 
         *error = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
     }
-    std::memcpy(bitmap->bits, bytes.data() + pixels, static_cast<size_t>(needed));  // same row order and padding as the file
+    std::memcpy(bitmap->bits, bytes.data() + pixels,
+                static_cast<size_t>(needed));  // same row order and padding as the file
     return bitmap;
 }
 

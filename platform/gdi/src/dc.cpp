@@ -51,43 +51,26 @@ BOOL DeleteDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
     if (!LookupDc(hdc)) return 0;
     switch (index) {
-        case DRIVERVERSION:
-            return 0x4000;
-        case TECHNOLOGY:
-            return DT_RASDISPLAY;
-        case HORZSIZE:
-            return DisplayWidth() * 254 / 960;  // millimetres at 96 pixels per inch
-        case VERTSIZE:
-            return DisplayHeight() * 254 / 960;
-        case HORZRES:
-            return DisplayWidth();
-        case VERTRES:
-            return DisplayHeight();
-        case BITSPIXEL:
-            return 32;
-        case PLANES:
-            return 1;
-        case NUMCOLORS:
-            return -1;
+        case DRIVERVERSION: return 0x4000;
+        case TECHNOLOGY: return DT_RASDISPLAY;
+        case HORZSIZE: return DisplayWidth() * 254 / 960;  // millimetres at 96 pixels per inch
+        case VERTSIZE: return DisplayHeight() * 254 / 960;
+        case HORZRES: return DisplayWidth();
+        case VERTRES: return DisplayHeight();
+        case BITSPIXEL: return 32;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1;
         case ASPECTX:
-        case ASPECTY:
-            return 36;
-        case ASPECTXY:
-            return 51;
+        case ASPECTY: return 36;
+        case ASPECTXY: return 51;
         case LOGPIXELSX:
-        case LOGPIXELSY:
-            return 96;
+        case LOGPIXELSY: return 96;
         case SIZEPALETTE:
-        case NUMRESERVED:
-            return 0;
-        case COLORRES:
-            return 24;
-        case RASTERCAPS:
-            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-        case SHADEBLENDCAPS:
-            return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
-        default:
-            return 0;
+        case NUMRESERVED: return 0;
+        case COLORRES: return 24;
+        case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        case SHADEBLENDCAPS: return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
+        default: return 0;
     }
 }
 

@@ -20,8 +20,8 @@
 namespace gdi {
 namespace {
 
-constexpr int kMaxPixels = 2048;    // largest em height rendered
-constexpr int kDefaultCell = 16;    // cell height of a font asked for with height 0
+constexpr int kMaxPixels = 2048;     // largest em height rendered
+constexpr int kDefaultCell = 16;     // cell height of a font asked for with height 0
 constexpr size_t kCacheLimit = 256;  // realized fonts kept before unused ones are dropped
 
 std::recursive_mutex& EngineMutex() {
@@ -73,7 +73,8 @@ public:
                                   FcCharSet* need = nullptr) {
         FcPattern* p = FcPatternCreate();
         if (!p) return std::nullopt;
-        for (const std::string& f : families) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.c_str()));
+        for (const std::string& f : families)
+            FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.c_str()));
         FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(weight));
         FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(p, FC_SCALABLE, FcTrue);
@@ -161,8 +162,8 @@ int Scale(int64_t units, int pixels, int unitsPerEm) {
 // plain average over all their glyphs instead, which runs much wider than the value Windows reports for
 // the faces these fonts stand in for. 0 when the font lacks any of the letters.
 int64_t WeightedAverageWidth(FT_Face face) {
-    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2, 166};
+    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
     int64_t sum = 0;
     for (int i = 0; i < 27; ++i) {
         const FT_ULong c = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
@@ -216,8 +217,9 @@ public:
             descent = ScaleUp(winDescent, m_ppemY, upem);
         } else {
             height = std::min(height, kMaxPixels * 2);
-            m_ppemY = std::clamp(static_cast<int>(std::lround(static_cast<double>(height) * upem / (winAscent + winDescent))), 1,
-                                 kMaxPixels);
+            m_ppemY = std::clamp(static_cast<int>(
+                                     std::lround(static_cast<double>(height) * upem / (winAscent + winDescent))),
+                                 1, kMaxPixels);
             ascent = static_cast<int>(std::lround(static_cast<double>(height) * winAscent / (winAscent + winDescent)));
             descent = height - ascent;
         }
@@ -225,7 +227,9 @@ public:
         if (avgUnits <= 0) avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
         const int avgAtEm = std::max(1, Scale(avgUnits, m_ppemY, upem));
         m_ppemX = m_ppemY;
-        if (log.lfWidth > 0) m_ppemX = std::clamp(static_cast<int>(std::lround(static_cast<double>(m_ppemY) * log.lfWidth / avgAtEm)), 1, kMaxPixels);
+        if (log.lfWidth > 0)
+            m_ppemX = std::clamp(static_cast<int>(std::lround(static_cast<double>(m_ppemY) * log.lfWidth / avgAtEm)), 1,
+                                 kMaxPixels);
         m_mono = log.lfQuality == NONANTIALIASED_QUALITY;
         m_weight = log.lfWeight == 0 ? FW_NORMAL : log.lfWeight;
         m_italic = log.lfItalic != 0;
@@ -237,10 +241,14 @@ public:
         tm.tmHeight = ascent + descent;
         tm.tmInternalLeading = std::max(0, tm.tmHeight - m_ppemY);
         int64_t external = 0;
-        if (hhea) external = std::max<int64_t>(0, (hhea->Ascender - hhea->Descender + hhea->Line_Gap) - (winAscent + winDescent));
+        if (hhea)
+            external = std::max<int64_t>(0, (hhea->Ascender - hhea->Descender + hhea->Line_Gap) -
+                                                (winAscent + winDescent));
         tm.tmExternalLeading = Scale(external, m_ppemY, upem);
         tm.tmAveCharWidth = std::max(1, Scale(avgUnits, m_ppemX, upem));
-        tm.tmMaxCharWidth = std::max<LONG>(tm.tmAveCharWidth, Scale(hhea ? hhea->advance_Width_Max : face->max_advance_width, m_ppemX, upem));
+        tm.tmMaxCharWidth = std::max<LONG>(tm.tmAveCharWidth,
+                                           Scale(hhea ? hhea->advance_Width_Max : face->max_advance_width, m_ppemX,
+                                                 upem));
         tm.tmWeight = m_weight;
         tm.tmOverhang = 0;
         tm.tmDigitizedAspectX = 96;
@@ -317,7 +325,8 @@ private:
     void Render(Instance& inst, FT_UInt index, GlyphImage* g) {
         FT_Face face = inst.face;
         if (FT_Activate_Size(inst.size) != 0) return;
-        const FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | (m_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+        const FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP |
+                               (m_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
         if (FT_Load_Glyph(face, index, flags) != 0) return;
         FT_GlyphSlot slot = face->glyph;
         if (inst.file.oblique) FT_GlyphSlot_Oblique(slot);
@@ -338,7 +347,8 @@ private:
                 if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
                     out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
                 } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                    out[x] = bm.num_grays == 256 ? row[x] : static_cast<uint8_t>(row[x] * 255 / std::max(1, bm.num_grays - 1));
+                    out[x] = bm.num_grays == 256 ? row[x]
+                                                 : static_cast<uint8_t>(row[x] * 255 / std::max(1, bm.num_grays - 1));
                 }
             }
         }
@@ -366,9 +376,9 @@ std::string FaceKey(const LOGFONTW& log) {
 std::string Key(const LOGFONTW& log) {
     const bool mono = log.lfQuality == NONANTIALIASED_QUALITY;
     return std::to_string(log.lfHeight) + "|" + std::to_string(log.lfWidth) + "|" + std::to_string(log.lfWeight) + "|" +
-           std::to_string(log.lfItalic != 0) + std::to_string(log.lfUnderline != 0) + std::to_string(log.lfStrikeOut != 0) +
-           std::to_string(mono) + "|" + std::to_string(log.lfCharSet) + "|" + std::to_string(log.lfPitchAndFamily) + "|" +
-           FaceKey(log);
+           std::to_string(log.lfItalic != 0) + std::to_string(log.lfUnderline != 0) +
+           std::to_string(log.lfStrikeOut != 0) + std::to_string(mono) + "|" + std::to_string(log.lfCharSet) + "|" +
+           std::to_string(log.lfPitchAndFamily) + "|" + FaceKey(log);
 }
 
 }  // namespace
@@ -390,13 +400,15 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONTW& log) {
                                  std::to_string(log.lfCharSet) + "|" + FaceKey(log);
     auto& matches = engine.Matches();
     auto m = matches.find(matchKey);
-    if (m == matches.end()) m = matches.emplace(matchKey, engine.Match(FamiliesForFace(face, log.lfCharSet), weight, italic)).first;
+    if (m == matches.end())
+        m = matches.emplace(matchKey, engine.Match(FamiliesForFace(face, log.lfCharSet), weight, italic)).first;
     if (!m->second) return nullptr;
 
     auto font = std::make_shared<FontImpl>();
     if (!font->Init(log, *m->second)) return nullptr;
     if (cache.size() >= kCacheLimit) {
-        for (auto it = cache.begin(); it != cache.end();) it = it->second.use_count() == 1 ? cache.erase(it) : std::next(it);
+        for (auto it = cache.begin(); it != cache.end();)
+            it = it->second.use_count() == 1 ? cache.erase(it) : std::next(it);
     }
     cache.emplace(key, font);
     return font;

@@ -36,9 +36,9 @@ const Alias kAliases[] = {
     {u"MS PGothic", kGothic},
     {u"Meiryo", kGothic},
     {u"Meiryo UI", kGothic},
-    {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", kGothic},         // MS Gothic in Japanese
-    {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", kGothic},   // MS PGothic in Japanese
-    {u"\u30E1\u30A4\u30EA\u30AA", kGothic},                      // Meiryo in Japanese
+    {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", kGothic},        // MS Gothic in Japanese
+    {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", kGothic},  // MS PGothic in Japanese
+    {u"\u30E1\u30A4\u30EA\u30AA", kGothic},                     // Meiryo in Japanese
     {u"MS Mincho", kMincho},
     {u"MS PMincho", kMincho},
     {u"\uFF2D\uFF33 \u660E\u671D", kMincho},        // MS Mincho in Japanese
@@ -48,23 +48,17 @@ const Alias kAliases[] = {
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
 bool SameFace(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
 }
 
 std::vector<std::string> GroupFamilies(int group) {
     switch (group) {
-        case kSerif:
-            return {"Liberation Serif", "DejaVu Serif", "Liberation Sans"};
-        case kMono:
-            return {"Liberation Mono", "DejaVu Sans Mono", "Liberation Sans"};
-        case kGothic:
-            return {CjkFamily(), "Liberation Sans"};
-        case kMincho:
-            return {"Noto Serif CJK JP", CjkFamily(), "Liberation Sans"};
-        default:
-            return {"Liberation Sans", "DejaVu Sans"};
+        case kSerif: return {"Liberation Serif", "DejaVu Serif", "Liberation Sans"};
+        case kMono: return {"Liberation Mono", "DejaVu Sans Mono", "Liberation Sans"};
+        case kGothic: return {CjkFamily(), "Liberation Sans"};
+        case kMincho: return {"Noto Serif CJK JP", CjkFamily(), "Liberation Sans"};
+        default: return {"Liberation Sans", "DejaVu Sans"};
     }
 }
 

@@ -35,8 +35,8 @@ struct Bitmap : Object {
     bool dib = false;
     int stride = 0;  // bytes per row
     DWORD compression = BI_RGB;
-    DWORD masks[3] = {0, 0, 0};  // red, green, blue for 16 and 32 bits
-    bool plain32 = false;        // 32 bits in blue, green, red, alpha byte order
+    DWORD masks[3] = {0, 0, 0};   // red, green, blue for 16 and 32 bits
+    bool plain32 = false;         // 32 bits in blue, green, red, alpha byte order
     std::vector<RGBQUAD> colors;  // colour table of a DIB of 8 bits or fewer
     std::unique_ptr<uint8_t[]> storage;
     uint8_t* bits = nullptr;

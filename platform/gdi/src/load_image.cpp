@@ -21,17 +21,12 @@ constexpr off_t kMaxFile = 1 << 30;
 
 DWORD ErrorFromErrno(int e) {
     switch (e) {
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
         case EACCES:
-        case EPERM:
-            return ERROR_ACCESS_DENIED;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_FILE_NOT_FOUND;
+        case EPERM: return ERROR_ACCESS_DENIED;
+        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        default: return ERROR_FILE_NOT_FOUND;
     }
 }
 
@@ -68,9 +63,11 @@ std::shared_ptr<Bitmap> Resized(const Bitmap& src, int width, int height) {
     out->plain32 = src.plain32;
     out->colors = src.colors;
     for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * src.height / (2 * static_cast<int64_t>(height)));
+        const int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * src.height /
+                                        (2 * static_cast<int64_t>(height)));
         for (int x = 0; x < width; ++x) {
-            const int sx = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * src.width / (2 * static_cast<int64_t>(width)));
+            const int sx = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * src.width /
+                                            (2 * static_cast<int64_t>(width)));
             WriteRaw(*out, x, y, ReadRaw(src, sx, sy));
         }
     }

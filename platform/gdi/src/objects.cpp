@@ -84,15 +84,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
             Replace(dc->bitmap, object, b, &previous);
             return previous;
         }
-        case Kind::Pen:
-            Replace(dc->pen, object, std::static_pointer_cast<Pen>(o), &previous);
-            return previous;
-        case Kind::Brush:
-            Replace(dc->brush, object, std::static_pointer_cast<Brush>(o), &previous);
-            return previous;
-        case Kind::Font:
-            Replace(dc->font, object, std::static_pointer_cast<Font>(o), &previous);
-            return previous;
+        case Kind::Pen: Replace(dc->pen, object, std::static_pointer_cast<Pen>(o), &previous); return previous;
+        case Kind::Brush: Replace(dc->brush, object, std::static_pointer_cast<Brush>(o), &previous); return previous;
+        case Kind::Font: Replace(dc->font, object, std::static_pointer_cast<Font>(o), &previous); return previous;
         case Kind::Region:
             return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(object))));
         default:
@@ -121,12 +115,9 @@ int GetObjectW(HANDLE object, int size, LPVOID buffer) {
     std::shared_ptr<Object> o = Lookup(object);
     if (!o) return 0;
     switch (o->kind) {
-        case Kind::Bitmap:
-            return FillBitmapInfo(static_cast<Bitmap&>(*o), size, buffer);
-        case Kind::Pen:
-            return CopyRecord(static_cast<Pen&>(*o).log, size, buffer);
-        case Kind::Brush:
-            return CopyRecord(static_cast<Brush&>(*o).log, size, buffer);
+        case Kind::Bitmap: return FillBitmapInfo(static_cast<Bitmap&>(*o), size, buffer);
+        case Kind::Pen: return CopyRecord(static_cast<Pen&>(*o).log, size, buffer);
+        case Kind::Brush: return CopyRecord(static_cast<Brush&>(*o).log, size, buffer);
         case Kind::Font: {
             const LOGFONTW& log = static_cast<Font&>(*o).log;
             if (!buffer) return sizeof(LOGFONTW);
@@ -138,9 +129,7 @@ int GetObjectW(HANDLE object, int size, LPVOID buffer) {
             const WORD count = static_cast<WORD>(static_cast<Palette&>(*o).entries.size());
             return CopyRecord(count, size, buffer);
         }
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
@@ -148,20 +137,13 @@ DWORD GetObjectType(HGDIOBJ object) {
     std::shared_ptr<Object> o = Lookup(object);
     if (!o) return 0;
     switch (o->kind) {
-        case Kind::Dc:
-            return OBJ_MEMDC;
-        case Kind::Bitmap:
-            return OBJ_BITMAP;
-        case Kind::Pen:
-            return OBJ_PEN;
-        case Kind::Brush:
-            return OBJ_BRUSH;
-        case Kind::Font:
-            return OBJ_FONT;
-        case Kind::Palette:
-            return OBJ_PAL;
-        case Kind::Region:
-            return OBJ_REGION;
+        case Kind::Dc: return OBJ_MEMDC;
+        case Kind::Bitmap: return OBJ_BITMAP;
+        case Kind::Pen: return OBJ_PEN;
+        case Kind::Brush: return OBJ_BRUSH;
+        case Kind::Font: return OBJ_FONT;
+        case Kind::Palette: return OBJ_PAL;
+        case Kind::Region: return OBJ_REGION;
     }
     return 0;
 }
@@ -176,19 +158,12 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     auto dc = LookupDc(hdc);
     if (!dc) return nullptr;
     switch (type) {
-        case OBJ_PEN:
-            return dc->pen.handle;
-        case OBJ_BRUSH:
-            return dc->brush.handle;
-        case OBJ_FONT:
-            return dc->font.handle;
-        case OBJ_PAL:
-            return dc->palette.handle;
-        case OBJ_BITMAP:
-            return dc->bitmap.handle;
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
+        case OBJ_PEN: return dc->pen.handle;
+        case OBJ_BRUSH: return dc->brush.handle;
+        case OBJ_FONT: return dc->font.handle;
+        case OBJ_PAL: return dc->palette.handle;
+        case OBJ_BITMAP: return dc->bitmap.handle;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
 
@@ -252,7 +227,8 @@ HPALETTE CreateHalftonePalette(HDC hdc) {
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                p->entries.push_back({static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0});
+                p->entries.push_back(
+                    {static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0});
     for (int i = 1; i <= 20; ++i) {
         const BYTE v = static_cast<BYTE>(i * 255 / 21);
         p->entries.push_back({v, v, v, 0});

@@ -48,12 +48,9 @@ uint32_t NearestIndex(const std::vector<RGBQUAD>& colors, uint32_t bgra) {
 
 uint32_t RawToBgra(const Bitmap& b, uint32_t raw) {
     switch (b.bpp) {
-        case 32:
-            return b.plain32 ? raw : FromMasks(b, raw);
-        case 24:
-            return raw & 0xFFFFFF;
-        case 16:
-            return FromMasks(b, raw);
+        case 32: return b.plain32 ? raw : FromMasks(b, raw);
+        case 24: return raw & 0xFFFFFF;
+        case 16: return FromMasks(b, raw);
         default:
             if (b.MonoDevice()) return raw ? 0xFFFFFF : 0;
             if (raw < b.colors.size()) {
@@ -72,8 +69,7 @@ uint32_t BgraToRaw(const Bitmap& b, uint32_t bgra) {
         case 16:
             return Pack((bgra >> 16) & 0xFF, b.masks[0]) | Pack((bgra >> 8) & 0xFF, b.masks[1]) |
                    Pack(bgra & 0xFF, b.masks[2]);
-        case 24:
-            return bgra & 0xFFFFFF;
+        case 24: return bgra & 0xFFFFFF;
         default:
             if (b.MonoDevice()) {
                 const int lum = (((bgra >> 16) & 0xFF) * 30 + ((bgra >> 8) & 0xFF) * 59 + (bgra & 0xFF) * 11) / 100;

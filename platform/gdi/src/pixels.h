@@ -9,9 +9,7 @@
 namespace gdi {
 
 // Colours travel as 32-bit values in the byte order blue, green, red, alpha ("BGRA").
-inline uint32_t ColorRefToBgra(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+inline uint32_t ColorRefToBgra(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF BgraToColorRef(uint32_t v) { return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF); }
 
 // The raw stored value of pixel (x, y), which must lie inside the bitmap.
@@ -31,21 +29,16 @@ inline uint32_t ReadRaw(const Bitmap& b, int x, int y) {
             const uint8_t* p = row + static_cast<size_t>(x) * 2;
             return p[0] | (p[1] << 8);
         }
-        case 8:
-            return row[x];
-        case 4:
-            return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-        default:
-            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 8: return row[x];
+        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+        default: return (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
 }
 
 inline void WriteRaw(Bitmap& b, int x, int y, uint32_t v) {
     uint8_t* row = b.Row(y);
     switch (b.bpp) {
-        case 32:
-            std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
-            break;
+        case 32: std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4); break;
         case 24: {
             uint8_t* p = row + static_cast<size_t>(x) * 3;
             p[0] = v & 0xFF;
@@ -59,9 +52,7 @@ inline void WriteRaw(Bitmap& b, int x, int y, uint32_t v) {
             p[1] = (v >> 8) & 0xFF;
             break;
         }
-        case 8:
-            row[x] = static_cast<uint8_t>(v);
-            break;
+        case 8: row[x] = static_cast<uint8_t>(v); break;
         case 4: {
             uint8_t& p = row[x >> 1];
             p = (x & 1) ? ((p & 0xF0) | (v & 0xF)) : ((p & 0x0F) | ((v & 0xF) << 4));
@@ -111,11 +102,12 @@ public:
     const RECT& Clip() const { return m_clip; }
     Bitmap* Target() const { return m_bitmap; }
 
-    uint32_t Solid(COLORREF c) const;  // raw value of a drawing colour
+    uint32_t Solid(COLORREF c) const;                    // raw value of a drawing colour
     void FillSpan(int y, int x0, int x1, uint32_t raw);  // [x0, x1) on row y
     void FillRect(const RECT& r, uint32_t raw);
     void Plot(int x, int y, uint32_t raw) {
-        if (x >= m_clip.left && x < m_clip.right && y >= m_clip.top && y < m_clip.bottom) WriteRaw(*m_bitmap, x, y, raw);
+        if (x >= m_clip.left && x < m_clip.right && y >= m_clip.top && y < m_clip.bottom)
+            WriteRaw(*m_bitmap, x, y, raw);
     }
     // Blends an opaque colour (BGRA) over the pixel by coverage 0..255; the fourth byte becomes 0.
     void Blend(int x, int y, uint32_t bgra, uint8_t coverage);

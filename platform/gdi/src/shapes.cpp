@@ -39,16 +39,11 @@ PenInfo PenOf(const DeviceContext& dc, const Canvas& canvas) {
 const std::vector<int>& DashPattern(int style) {
     static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
     switch (style) {
-        case PS_DASH:
-            return dash;
-        case PS_DOT:
-            return dot;
-        case PS_DASHDOT:
-            return dashDot;
-        case PS_DASHDOTDOT:
-            return dashDotDot;
-        default:
-            return none;
+        case PS_DASH: return dash;
+        case PS_DOT: return dot;
+        case PS_DASHDOT: return dashDot;
+        case PS_DASHDOTDOT: return dashDotDot;
+        default: return none;
     }
 }
 
@@ -120,7 +115,9 @@ void DrawLine(Canvas& c, const PenInfo& pen, int x0, int y0, int x1, int y1) {
     }
 }
 
-RECT Normalised(int l, int t, int r, int b) { return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
+RECT Normalised(int l, int t, int r, int b) {
+    return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
 
 // The box a figure's outline covers: the pen is centred on the figure's edge (left..right-1), or lies
 // inside it for PS_INSIDEFRAME.
@@ -214,7 +211,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     const RECT inner = Shrunk(outer, pen.width);
     if (filled && !IsEmpty(inner)) canvas.FillRect(inner, fill);
     if (DashPattern(pen.style).empty()) {
-        const int firstRow = std::max<int>(outer.top, canvas.Clip().top), endRow = std::min<int>(outer.bottom, canvas.Clip().bottom);
+        const int firstRow = std::max<int>(outer.top, canvas.Clip().top),
+                  endRow = std::min<int>(outer.bottom, canvas.Clip().bottom);
         for (int y = firstRow; y < endRow; ++y) {
             if (y < inner.top || y >= inner.bottom || IsEmpty(inner)) {
                 canvas.FillSpan(y, outer.left, outer.right, pen.raw);
@@ -245,7 +243,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (pen.style == PS_NULL) {
         if (!filled) return TRUE;
         const RECT box{r.left, r.top, r.right - 1, r.bottom - 1};
-        const int firstRow = std::max<int>(box.top, canvas.Clip().top), endRow = std::min<int>(box.bottom, canvas.Clip().bottom);
+        const int firstRow = std::max<int>(box.top, canvas.Clip().top),
+                  endRow = std::min<int>(box.bottom, canvas.Clip().bottom);
         for (int y = firstRow; y < endRow; ++y) {
             int a, b;
             if (EllipseSpan(box, y, &a, &b)) canvas.FillSpan(y, a, b + 1, fill);
@@ -254,7 +253,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     }
     const RECT outer = OuterBox(r, pen);
     const RECT inner = Shrunk(outer, pen.width);
-    const int firstRow = std::max<int>(outer.top, canvas.Clip().top), endRow = std::min<int>(outer.bottom, canvas.Clip().bottom);
+    const int firstRow = std::max<int>(outer.top, canvas.Clip().top),
+              endRow = std::min<int>(outer.bottom, canvas.Clip().bottom);
     for (int y = firstRow; y < endRow; ++y) {
         int a, b;
         if (!EllipseSpan(outer, y, &a, &b)) continue;

@@ -53,9 +53,12 @@ void DrawGlyphs(Canvas& canvas, RealizedFont& font, int x, int baseline, std::u1
 
 void DrawDecorations(Canvas& canvas, RealizedFont& font, int x0, int x1, int baseline, uint32_t raw) {
     if (font.underline)
-        canvas.FillRect(RECT{x0, baseline + font.underlineOffset, x1, baseline + font.underlineOffset + font.underlineThickness}, raw);
+        canvas.FillRect(RECT{x0, baseline + font.underlineOffset, x1,
+                             baseline + font.underlineOffset + font.underlineThickness},
+                        raw);
     if (font.strikeOut)
-        canvas.FillRect(RECT{x0, baseline + font.strikeOffset, x1, baseline + font.strikeOffset + font.strikeThickness}, raw);
+        canvas.FillRect(RECT{x0, baseline + font.strikeOffset, x1, baseline + font.strikeOffset + font.strikeThickness},
+                        raw);
 }
 
 }  // namespace
@@ -109,7 +112,8 @@ int GetTextFaceW(HDC hdc, int count, LPWSTR buffer) {
     auto dc = LookupDc(hdc);
     if (!dc || !dc->font.object) return 0;
     std::u16string face;
-    for (int i = 0; i < LF_FACESIZE && dc->font.object->log.lfFaceName[i]; ++i) face += dc->font.object->log.lfFaceName[i];
+    for (int i = 0; i < LF_FACESIZE && dc->font.object->log.lfFaceName[i]; ++i)
+        face += dc->font.object->log.lfFaceName[i];
     if (face.empty()) {
         if (RealizedFont* font = FontOf(*dc)) face = font->family.substr(0, LF_FACESIZE - 1);
     }
@@ -182,14 +186,9 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     RECT clipRect = rect ? CoordRect(*rect) : RECT{};
     int left = x;
     switch (dc->textAlign & TA_CENTER) {
-        case TA_RIGHT:
-            left = x - width;
-            break;
-        case TA_CENTER:
-            left = x - width / 2;
-            break;
-        default:
-            break;
+        case TA_RIGHT: left = x - width; break;
+        case TA_CENTER: left = x - width / 2; break;
+        default: break;
     }
     int baseline = y + tm.tmAscent;
     if ((dc->textAlign & TA_BASELINE) == TA_BASELINE)
@@ -204,7 +203,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     Canvas canvas(*dc, (options & ETO_CLIPPED) && rect ? &clipRect : nullptr);
     if (!canvas.Empty()) {
         if (dc->bkMode == OPAQUE && !(options & ETO_OPAQUE) && width > 0)
-            canvas.FillRect(RECT{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent}, canvas.Solid(dc->bkColor));
+            canvas.FillRect(RECT{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent},
+                            canvas.Solid(dc->bkColor));
         DrawGlyphs(canvas, *font, left, baseline, view, dx, ResolveColor(*dc, dc->textColor));
         DrawDecorations(canvas, *font, left, left + width, baseline, canvas.Solid(dc->textColor));
     }
@@ -258,7 +258,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
             const std::u16string_view piece(laid.text.data() + seg.start, seg.length);
             if (laid.prefixOnly) continue;
             if (dc->bkMode == OPAQUE)
-                canvas.FillRect(RECT{seg.x, line.y, seg.x + seg.width, line.y + tm.tmHeight}, canvas.Solid(dc->bkColor));
+                canvas.FillRect(RECT{seg.x, line.y, seg.x + seg.width, line.y + tm.tmHeight},
+                                canvas.Solid(dc->bkColor));
             DrawGlyphs(canvas, *font, seg.x, baseline, piece, nullptr, color);
             DrawDecorations(canvas, *font, seg.x, seg.x + seg.width, baseline, colorRaw);
         }

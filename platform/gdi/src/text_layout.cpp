@@ -24,10 +24,11 @@ bool IsCjk(char32_t c) {
 // Characters a line may not start with (closing marks, small kana, the long-vowel mark) or end with
 // (opening brackets), so that a CJK break does not strand them.
 bool NoBreakBefore(char32_t c) {
-    static const char16_t kClosing[] = u"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u3015"
-                                       u"\u3009\u300B\uFF5D\u30FC\u30FB\uFF65\u3041\u3043\u3045\u3047\u3049\u3063\u3083"
-                                       u"\u3085\u3087\u308E\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE"
-                                       u"\u30F5\u30F6)]},.!?:;";
+    static const char16_t kClosing[] =
+        u"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u3015"
+        u"\u3009\u300B\uFF5D\u30FC\u30FB\uFF65\u3041\u3043\u3045\u3047\u3049\u3063\u3083"
+        u"\u3085\u3087\u308E\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE"
+        u"\u30F5\u30F6)]},.!?:;";
     return std::u16string_view(kClosing).find(static_cast<char16_t>(c)) != std::u16string_view::npos && c < 0x10000;
 }
 

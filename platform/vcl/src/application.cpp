@@ -38,8 +38,10 @@ void RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        if (Application) Application->ShowException(error);
-        else fprintf(stderr, "%s\n", error.what());
+        if (Application)
+            Application->ShowException(error);
+        else
+            fprintf(stderr, "%s\n", error.what());
     }
 }
 

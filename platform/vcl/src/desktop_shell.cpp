@@ -57,7 +57,8 @@ bool DesktopShell::Open(const std::u16string& file, const std::u16string& parame
         g_clear_error(&failure);
         return false;
     }
-    g_child_watch_add(pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
+    g_child_watch_add(
+        pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
     return true;
 }
 

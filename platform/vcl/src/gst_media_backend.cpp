@@ -86,7 +86,8 @@ public:
 
     void Seek(int64_t milliseconds) override {
         if (m_playbin) {
-            gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+            gst_element_seek_simple(m_playbin, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
                                     milliseconds * GST_MSECOND);
         }
     }
@@ -147,8 +148,8 @@ private:
             m_frame.stride = stride;
             m_frame.pixels.resize(size_t(stride) * size_t(height));
             for (int y = 0; y < height; ++y) {
-                memcpy(m_frame.pixels.data() + size_t(y) * size_t(stride), map.data + offset + size_t(y) * size_t(srcStride),
-                       size_t(stride));
+                memcpy(m_frame.pixels.data() + size_t(y) * size_t(stride),
+                       map.data + offset + size_t(y) * size_t(srcStride), size_t(stride));
             }
             m_hasFrame = true;
         }

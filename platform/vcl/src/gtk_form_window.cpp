@@ -420,9 +420,9 @@ int RunGtkMessageBox(TForm* owner, const std::string& textUtf8, const std::strin
         default: break;
     }
     const bool yesNo = (flags & 0xF) == MB_YESNO;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               type, yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-                                               textUtf8.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(parent,
+                                               GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+                                               yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", textUtf8.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), captionUtf8.c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));

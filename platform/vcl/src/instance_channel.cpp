@@ -72,7 +72,8 @@ bool SocketInstanceChannel::Listen(const std::string& name, std::function<void()
     m_fd = fd;
     m_path = path;
     m_onRequest = std::move(onRequest);
-    m_source = g_unix_fd_add(fd, G_IO_IN, reinterpret_cast<GUnixFDSourceFunc>(&SocketInstanceChannel::OnReadable), this);
+    m_source = g_unix_fd_add(fd, G_IO_IN, reinterpret_cast<GUnixFDSourceFunc>(&SocketInstanceChannel::OnReadable),
+                             this);
     return true;
 }
 

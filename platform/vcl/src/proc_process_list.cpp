@@ -18,7 +18,8 @@ bool ReadLink(const std::string& path, std::string& out) {
     out.assign(buf, size_t(n));
     // A program whose file was replaced or removed while it runs is still that program.
     static const char kDeleted[] = " (deleted)";
-    if (out.size() > sizeof kDeleted - 1 && out.compare(out.size() - (sizeof kDeleted - 1), std::string::npos, kDeleted) == 0) {
+    if (out.size() > sizeof kDeleted - 1 &&
+        out.compare(out.size() - (sizeof kDeleted - 1), std::string::npos, kDeleted) == 0) {
         out.resize(out.size() - (sizeof kDeleted - 1));
     }
     return true;

@@ -23,7 +23,8 @@ void TTimer::SetInterval(unsigned milliseconds) {
 void TTimer::Restart() {
     if (m_source) g_source_remove(m_source);
     m_source = 0;
-    if (m_enabled && m_interval > 0) m_source = g_timeout_add(m_interval, reinterpret_cast<GSourceFunc>(&TTimer::Tick), this);
+    if (m_enabled && m_interval > 0)
+        m_source = g_timeout_add(m_interval, reinterpret_cast<GSourceFunc>(&TTimer::Tick), this);
 }
 
 int TTimer::Tick(void* self) {

@@ -155,9 +155,8 @@ HANDLE FindFirstFileW(LPCWSTR path, LPWIN32_FIND_DATAW data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.key != b.key ? a.key < b.key : a.name < b.name;
-    });
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.key != b.key ? a.key < b.key : a.name < b.name; });
 
     auto search = std::make_shared<FileSearch>();
     search->results.reserve(found.size());

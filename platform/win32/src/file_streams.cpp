@@ -38,15 +38,11 @@ bool ParseMode(LPCWSTR mode, OpenMode& out) {
                 if (binary || text) return false;
                 text = true;
                 break;
-            case u'x':
-                exclusive = true;
-                break;
+            case u'x': exclusive = true; break;
             case u'c':  // commit and no-commit flags of the Windows C library
             case u'n':
-            case u'N':
-                break;
-            default:
-                return false;
+            case u'N': break;
+            default: return false;
         }
     }
     out.text = !binary;
@@ -65,8 +61,7 @@ bool ParseMode(LPCWSTR mode, OpenMode& out) {
             out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
             out.stdioMode = plus ? "a+" : "a";
             break;
-        default:
-            return false;
+        default: return false;
     }
     out.read = mode[0] == u'r' || plus;
     out.write = mode[0] != u'r' || plus;

@@ -288,17 +288,10 @@ int _wremove(LPCWSTR path) {
     if (DeleteFileW(path)) return 0;
     switch (GetLastError()) {
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_FILENAME_EXCED_RANGE:
-            errno = ENAMETOOLONG;
-            break;
-        case ERROR_INVALID_PARAMETER:
-            errno = EINVAL;
-            break;
-        default:
-            errno = EACCES;
+        case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+        case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
+        case ERROR_INVALID_PARAMETER: errno = EINVAL; break;
+        default: errno = EACCES;
     }
     return -1;
 }
@@ -307,20 +300,11 @@ int _wrename(LPCWSTR oldPath, LPCWSTR newPath) {
     if (MoveFileExW(oldPath, newPath, MOVEFILE_COPY_ALLOWED)) return 0;
     switch (GetLastError()) {
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_FILENAME_EXCED_RANGE:
-            errno = ENAMETOOLONG;
-            break;
-        case ERROR_INVALID_PARAMETER:
-            errno = EINVAL;
-            break;
-        case ERROR_NOT_SAME_DEVICE:
-            errno = EXDEV;
-            break;
-        default:
-            errno = EACCES;
+        case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+        case ERROR_FILENAME_EXCED_RANGE: errno = ENAMETOOLONG; break;
+        case ERROR_INVALID_PARAMETER: errno = EINVAL; break;
+        case ERROR_NOT_SAME_DEVICE: errno = EXDEV; break;
+        default: errno = EACCES;
     }
     return -1;
 }
@@ -345,8 +329,8 @@ bool SaveFileAtomically(LPCWSTR path, const void* data, size_t size) {
         keep = st.st_mode & 07777;
     }
     bool ok = CommitThroughTemporary(
-        p, [data, size](int fd) { return size == 0 || WriteAll(fd, data, size); }, exists ? &keep : nullptr,
-        nullptr, false);
+        p, [data, size](int fd) { return size == 0 || WriteAll(fd, data, size); }, exists ? &keep : nullptr, nullptr,
+        false);
     if (!ok) SetLastError(ErrorFromErrno(errno, p));
     return ok;
 }

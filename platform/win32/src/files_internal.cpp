@@ -50,34 +50,22 @@ DWORD ErrorFromErrno(int err, const std::string& path) {
             return parentIsFolder ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
         }
         case ENOTDIR:
-        case ELOOP:
-            return ERROR_PATH_NOT_FOUND;
+        case ELOOP: return ERROR_PATH_NOT_FOUND;
         case EACCES:
         case EPERM:
-        case EISDIR:
-            return ERROR_ACCESS_DENIED;
-        case EEXIST:
-            return ERROR_ALREADY_EXISTS;
-        case ENOTEMPTY:
-            return ERROR_DIR_NOT_EMPTY;
-        case ENAMETOOLONG:
-            return ERROR_FILENAME_EXCED_RANGE;
-        case EROFS:
-            return ERROR_WRITE_PROTECT;
+        case EISDIR: return ERROR_ACCESS_DENIED;
+        case EEXIST: return ERROR_ALREADY_EXISTS;
+        case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+        case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+        case EROFS: return ERROR_WRITE_PROTECT;
         case ENOSPC:
-        case EDQUOT:
-            return ERROR_DISK_FULL;
-        case EXDEV:
-            return ERROR_NOT_SAME_DEVICE;
+        case EDQUOT: return ERROR_DISK_FULL;
+        case EXDEV: return ERROR_NOT_SAME_DEVICE;
         case EBUSY:
-        case ETXTBSY:
-            return ERROR_SHARING_VIOLATION;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        case EINVAL:
-            return ERROR_INVALID_NAME;
-        default:
-            return ERROR_ACCESS_DENIED;
+        case ETXTBSY: return ERROR_SHARING_VIOLATION;
+        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        case EINVAL: return ERROR_INVALID_NAME;
+        default: return ERROR_ACCESS_DENIED;
     }
 }
 

@@ -99,8 +99,7 @@ bool FolderFor(int csidl, std::string& out) {
             out = UserDir(home, "XDG_DOCUMENTS_DIR");
             if (out.empty()) out = UnderHome(home, "/Documents");
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -116,5 +116,5 @@ size_t LiveHandleCount() {
 
 BOOL CloseHandle(HANDLE handle) {
     return win32::RemoveHandle(handle, [](const win32::HandleObject& o) { return o.ClosedByCloseHandle(); }) ? TRUE
-                                                                                                              : FALSE;
+                                                                                                             : FALSE;
 }

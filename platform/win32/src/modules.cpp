@@ -25,8 +25,8 @@ namespace win32::detail {
 namespace {
 
 constexpr uint32_t kProgramNumber = 1;
-constexpr DWORD kDataFileFlags =
-    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
+constexpr DWORD kDataFileFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE |
+                                 LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
 constexpr off_t kMaxImageSize = off_t(1) << 30;
 
 struct Module {
@@ -51,8 +51,7 @@ public:
     // Recursive: an ELF library's constructors may load libraries themselves.
     std::recursive_mutex mutex;
     std::map<uint32_t, Module> modules;
-    std::shared_ptr<const rsrc::ResourceDirectory> programResources =
-        std::make_shared<rsrc::ResourceDirectory>();
+    std::shared_ptr<const rsrc::ResourceDirectory> programResources = std::make_shared<rsrc::ResourceDirectory>();
     uint32_t nextNumber = kProgramNumber + 1;
     // The layer's own modules by full Windows path, compared without regard to case.
     struct Registration {

@@ -24,13 +24,12 @@ std::string g_libraryFolder;  // set by tests whose program is not in the progra
 }  // namespace
 
 bool HasFolderPart(std::u16string_view name) {
-    return name.find_first_of(u"/\\") != std::u16string_view::npos ||
-           (name.size() >= 2 && name[1] == u':');
+    return name.find_first_of(u"/\\") != std::u16string_view::npos || (name.size() >= 2 && name[1] == u':');
 }
 
 std::vector<std::string> ModuleCandidates(std::u16string_view name) {
-    const bool absolute = !name.empty() && (name[0] == u'/' || name[0] == u'\\' ||
-                                            (name.size() >= 2 && name[1] == u':'));
+    const bool absolute = !name.empty() &&
+                          (name[0] == u'/' || name[0] == u'\\' || (name.size() >= 2 && name[1] == u':'));
     if (absolute) return {ToPosixPath(name)};
     // A path with a folder part is taken from the working directory, as given; a bare name only from the
     // program's own folder, never from the working directory, where anyone may have left a library.

@@ -50,7 +50,8 @@ std::u16string Cp932ToUtf16(std::string_view text) {
         for (char c : text) out.push_back(uint8_t(c) < 0x80 ? char16_t(c) : u'?');
         return out;
     }
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out.push_back(char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
     return out;
 }
 

@@ -17,8 +17,8 @@ namespace win32::reg {
 namespace {
 
 constexpr const char* kFileNames[kHiveCount] = {"classes.reg", "user.reg", "machine.reg", "users.reg"};
-constexpr const char16_t* kRootNames[kHiveCount] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER",
-                                                    u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
+constexpr const char16_t* kRootNames[kHiveCount] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE",
+                                                    u"HKEY_USERS"};
 constexpr const char* kLockName = "registry.lock";
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
@@ -56,8 +56,8 @@ std::string StoreFolder() {
 }
 
 bool SameFile(const HiveState& h, const struct stat& st) {
-    return h.dev == st.st_dev && h.ino == st.st_ino && h.size == st.st_size &&
-           h.mtime.tv_sec == st.st_mtim.tv_sec && h.mtime.tv_nsec == st.st_mtim.tv_nsec;
+    return h.dev == st.st_dev && h.ino == st.st_ino && h.size == st.st_size && h.mtime.tv_sec == st.st_mtim.tv_sec &&
+           h.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 void RememberFile(HiveState& h, const struct stat& st) {
@@ -222,7 +222,8 @@ LONG ChangeAndWrite(int hive, const std::string& folder, const HiveChange& chang
     std::string text = FormatRegText(h.root, kRootNames[hive]);
     struct stat st;
     bool ok = !(h.exists && h.damaged) || KeepDamagedCopy(h.path);
-    ok = ok && ReplaceFile(h.path, [&text](int fd) { return WriteAll(fd, text); }, st);
+    ok = ok && ReplaceFile(
+                   h.path, [&text](int fd) { return WriteAll(fd, text); }, st);
     if (!ok) {
         h.loaded = false;  // drop the change: the next call reads the file again
         return ERROR_ACCESS_DENIED;

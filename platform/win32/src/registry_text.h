@@ -31,8 +31,8 @@ struct Value {
 
 struct Key {
     std::u16string name;
-    std::vector<Value> values;                                 // in creation order
-    std::map<std::u16string, std::unique_ptr<Key>> subkeys;    // by folded name
+    std::vector<Value> values;                               // in creation order
+    std::map<std::u16string, std::unique_ptr<Key>> subkeys;  // by folded name
 
     Key* FindSubkey(std::u16string_view name) const;
     Key& AddSubkey(std::u16string_view name);  // the existing one when present

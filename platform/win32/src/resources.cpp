@@ -177,7 +177,7 @@ std::vector<ResourceInfo> win32::ListResources(HMODULE module, LPCWSTR type) {
         if (!Matches(e.type, type)) continue;
         out.push_back({e.name.isString, e.name.ordinal, e.name.text, e.language, {e.data, e.size}});
     }
-    if (out.empty()) SetLastError(directory->entries.empty() ? ERROR_RESOURCE_DATA_NOT_FOUND
-                                                              : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    if (out.empty())
+        SetLastError(directory->entries.empty() ? ERROR_RESOURCE_DATA_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return out;
 }

@@ -45,8 +45,7 @@ bool Matches(const ResourceId& id, LPCWSTR key) {
     return i == id.text.size();
 }
 
-std::optional<size_t> FindEntry(const ResourceDirectory& dir, LPCWSTR type, LPCWSTR name, WORD language,
-                                DWORD& error) {
+std::optional<size_t> FindEntry(const ResourceDirectory& dir, LPCWSTR type, LPCWSTR name, WORD language, DWORD& error) {
     constexpr WORD kUsEnglish = 0x0409;
     if (dir.entries.empty()) {
         error = ERROR_RESOURCE_DATA_NOT_FOUND;

@@ -43,8 +43,7 @@ bool Matches(const ResourceId& id, LPCWSTR key);
 // order; or with `language` given (non-zero), exactly that language. Nothing, with `error` set to
 // ERROR_RESOURCE_DATA_NOT_FOUND (no resources at all), ERROR_RESOURCE_TYPE_NOT_FOUND,
 // ERROR_RESOURCE_NAME_NOT_FOUND or ERROR_RESOURCE_LANG_NOT_FOUND.
-std::optional<size_t> FindEntry(const ResourceDirectory& dir, LPCWSTR type, LPCWSTR name, WORD language,
-                                DWORD& error);
+std::optional<size_t> FindEntry(const ResourceDirectory& dir, LPCWSTR type, LPCWSTR name, WORD language, DWORD& error);
 
 // Little-endian reads that check the range first.
 class ByteReader {

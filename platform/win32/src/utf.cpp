@@ -44,9 +44,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string Utf16ToUtf8(const char16_t* text) {
-    return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string();
-}
+std::string Utf16ToUtf8(const char16_t* text) { return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string(); }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;

@@ -17,9 +17,9 @@ enum class EBehaviourKind : int32_t {
     TurnRight = 7,
     SharpTurnLeft = 8,
     SharpTurnRight = 9,
-    Startle = 24,      // continues as StartleStay
+    Startle = 24,  // continues as StartleStay
     StartleStay = 25,
-    LongRest = 28,     // continues as LongRestStay
+    LongRest = 28,  // continues as LongRestStay
     LongRestStay = 29,
     NudgeUneasy = 35,   // the reaction of a fish in the middle mood
     NudgeContent = 36,  // the reaction of a content fish and of every plain nudge
@@ -28,13 +28,17 @@ enum class EBehaviourKind : int32_t {
     Empty = 39,  // no behaviour (an empty slot, no request)
 };
 
-inline bool IsNudgeReaction(EBehaviourKind k) { return k == EBehaviourKind::NudgeUneasy || k == EBehaviourKind::NudgeContent; }
+inline bool IsNudgeReaction(EBehaviourKind k) {
+    return k == EBehaviourKind::NudgeUneasy || k == EBehaviourKind::NudgeContent;
+}
 
 // Bursts and quick turns: both swim backwards.
 inline bool IsBurstOrQuickTurn(EBehaviourKind k) {
     return k == EBehaviourKind::Burst || k == EBehaviourKind::QuickTurnRight || k == EBehaviourKind::QuickTurnLeft;
 }
 
-inline bool IsSharpTurn(EBehaviourKind k) { return k == EBehaviourKind::SharpTurnLeft || k == EBehaviourKind::SharpTurnRight; }
+inline bool IsSharpTurn(EBehaviourKind k) {
+    return k == EBehaviourKind::SharpTurnLeft || k == EBehaviourKind::SharpTurnRight;
+}
 
 }  // namespace sim

@@ -19,11 +19,11 @@ struct FishBodies {
 
     int32_t count = 0;  // rows filled
     int32_t x[kRows] = {}, y[kRows] = {}, z[kRows] = {};
-    int64_t headReach[kRows] = {};    // |head point - position| summed over the axes
-    int32_t nearReach[kRows] = {};    // headReach, at most kFarReach
-    int32_t radius[kRows] = {};       // collision radius: bodySizeScaled / 2
-    int32_t dead[kRows] = {};         // 1 for a dead fish
-    uint32_t nearBits = 0;            // the OR of the positions' NearBits (of every row put since the build)
+    int64_t headReach[kRows] = {};  // |head point - position| summed over the axes
+    int32_t nearReach[kRows] = {};  // headReach, at most kFarReach
+    int32_t radius[kRows] = {};     // collision radius: bodySizeScaled / 2
+    int32_t dead[kRows] = {};       // 1 for a dead fish
+    uint32_t nearBits = 0;          // the OR of the positions' NearBits (of every row put since the build)
 
     void Put(int32_t row, const FishState& f) {
         x[row] = f.position[0];

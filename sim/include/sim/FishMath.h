@@ -34,7 +34,8 @@ inline int32_t ApproxDistance(int32_t dx, int32_t dy, int32_t dz, int32_t limit)
     const uint32_t c = std::min(std::min(x, y), z);
     const uint32_t b = x + y + z - a - c;
     if (static_cast<int64_t>(a) > limit) return -1;
-    const uint32_t d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
+    const uint32_t d = (a + (b >> 1) + (c >> 2) + (a >> 7)) -
+                       ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
     return d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d);
 }
 
@@ -65,7 +66,8 @@ inline Distances4 ApproxDistance4(I32x4 x, I32x4 y, I32x4 z, int32_t px, int32_t
     const U32x4 a = mxy > az ? mxy : az;
     const U32x4 c = nxy < az ? nxy : az;
     const U32x4 b = ax + ay + az - a - c;
-    const U32x4 d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
+    const U32x4 d = (a + (b >> 1) + (c >> 2) + (a >> 7)) -
+                    ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
     const uint32_t big = INT32_MAX;
     const I32x4 largest = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, beyond = {-1, -1, -1, -1};
     const U32x4 exy = ex > ey ? ex : ey;
@@ -117,7 +119,8 @@ SIM_LANES void NearDistances(I x, I y, I z, int32_t px, int32_t py, int32_t pz, 
     // The sum of the three exceeds 2^31: it is taken in unsigned lanes.
     const U a = (U)sa, c = (U)sc;
     const U b = (U)ax + (U)ay + (U)az - a - c;
-    const U d = (a + (b >> 1) + (c >> 2) + (a >> 7)) - ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
+    const U d = (a + (b >> 1) + (c >> 2) + (a >> 7)) -
+                ((a >> 9) + (a >> 3) + (b >> 5) + (b >> 4) + (c >> 7) + (c >> 9));
     estimate = (I)d;
     axis = sa;
 }
@@ -411,8 +414,10 @@ SIM_LANES I32x8 DirectionScore8(I32x8 numerator, I32x8 c, int32_t headClearance,
     const F64x4 dLow = t - __builtin_convertvector(cLow, F64x4), dHigh = t - __builtin_convertvector(cHigh, F64x4);
     const F64x4 one = {1, 1, 1, 1};
     const I32x4 qLow = __builtin_convertvector(__builtin_convertvector(nLow, F64x4) / (dLow > 0 ? dLow : one), I32x4);
-    const I32x4 qHigh = __builtin_convertvector(__builtin_convertvector(nHigh, F64x4) / (dHigh > 0 ? dHigh : one), I32x4);
-    I32x8 score = open ? (c >= 0 ? I32x8{} + 9999 : I32x8{} - 4500) : __builtin_shufflevector(qLow, qHigh, 0, 1, 2, 3, 4, 5, 6, 7);
+    const I32x4 qHigh = __builtin_convertvector(__builtin_convertvector(nHigh, F64x4) / (dHigh > 0 ? dHigh : one),
+                                                I32x4);
+    I32x8 score = open ? (c >= 0 ? I32x8{} + 9999 : I32x8{} - 4500)
+                       : __builtin_shufflevector(qLow, qHigh, 0, 1, 2, 3, 4, 5, 6, 7);
     // Every score stays within 32 bits: the adjustments (a quarter off, truncating toward zero) shrink
     // it or grow a small one.
     if (speed > 32768) score -= (score + ((score >> 31) & 3)) >> 2;

@@ -149,8 +149,8 @@ private:
     void UpdateFollowPoint();
     sim::SpeciesCensus CountSpecies(int32_t row) const;
     int32_t ComputeBreedingDrive(int32_t row, const sim::SpeciesCensus& census, int32_t living) const;
-    int32_t AddRandomFish(int32_t heading, int32_t pitchBase, int32_t pitchRange, int32_t pitchScale, int32_t agePercent,
-                          int32_t size, int32_t sex, int32_t fullness, int32_t margin);
+    int32_t AddRandomFish(int32_t heading, int32_t pitchBase, int32_t pitchRange, int32_t pitchScale,
+                          int32_t agePercent, int32_t size, int32_t sex, int32_t fullness, int32_t margin);
     void ClearPending(sim::FishState& f);
     void RunAnimation(int32_t row, int32_t rate);
     void BreedStep(int32_t row, bool& bred);

@@ -92,7 +92,7 @@ static_assert(sizeof(Behaviour) == 32 && offsetof(Behaviour, duration) == 4);
 
 struct SpeciesRecord {
     SpeciesBlock block;
-    int32_t kindId;  // 4 x species + variant; -1 free
+    int32_t kindId;   // 4 x species + variant; -1 free
     int32_t derived;  // bodyWidth x 10 / 7
 };
 
@@ -204,9 +204,9 @@ struct FishState {
     int32_t step[kAnimChannels];
     int32_t countdown11;
     int32_t countdown12;
-    int32_t countdown13;  // shared by 13, 26 and 27
-    int32_t countdown16;  // shared by 16 and 18
-    int32_t countdown17;  // shared by 17 and 19
+    int32_t countdown13;     // shared by 13, 26 and 27
+    int32_t countdown16;     // shared by 16 and 18
+    int32_t countdown17;     // shared by 17 and 19
     int32_t pauseCountdown;  // channels 16 to 23
     int32_t spareRate;
 };

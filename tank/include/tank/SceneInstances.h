@@ -33,7 +33,7 @@ struct FishInstance : SceneInstance {
     FishInstance() : SceneInstance(MODEL_FISH) {}
     uint8_t record[kFishRecordHeadSize] = {};
     int32_t animationId = 39;
-    int32_t animationValue = 0;    // behaviour progress, 0..1024
+    int32_t animationValue = 0;       // behaviour progress, 0..1024
     const int32_t* drives = nullptr;  // the engine fish's 37 animation drive values
     std::unique_ptr<InstanceBuffers> buffers;
 };

@@ -25,7 +25,7 @@
 // The fixed conversions between engine and renderer units.
 namespace tankunits {
 constexpr float kPositionScale = 10000.0f;
-constexpr float kDegreesPerStep = 0.087890625f;  // 360 / 4096
+constexpr float kDegreesPerStep = 0.087890625f;     // 360 / 4096
 constexpr float kSizeFactorStep = 6.103515625e-5f;  // 1 / 16384
 constexpr int32_t kSizeOne = 16384;
 constexpr int32_t kLevelFull = 30000;

@@ -93,8 +93,8 @@ public:
     virtual void Release();
     virtual void DrawMarkers(IDirect3DDevice9* device);
 
-    void SetPlacement(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, float scale,
-                      IDirect3DTexture9* marker0, IDirect3DTexture9* marker1);
+    void SetPlacement(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, float scale, IDirect3DTexture9* marker0,
+                      IDirect3DTexture9* marker1);
     void SetPlacementCentred(const D3DXVECTOR3& position, const D3DXVECTOR3& rotation, float scale, int32_t unused,
                              IDirect3DTexture9* marker0, IDirect3DTexture9* marker1, bool centred);
     void DrawGroup(IDirect3DDevice9* device, ModelDrawContext& ctx);

@@ -67,7 +67,9 @@ public:
     bool AddPlantInstance(const PlantInstance& image) { return m_Scene.AddPlantInstance(image); }
     bool RemovePlantInstance(int32_t id) { return m_Scene.RemovePlantInstance(id); }
     PlantInstance* FindPlantInstance(int32_t id) { return m_Scene.FindPlantInstance(id); }
-    bool AddBasicInstance(const ObjectInstance& image, int32_t* idOut) { return m_Scene.AddBasicInstance(image, idOut); }
+    bool AddBasicInstance(const ObjectInstance& image, int32_t* idOut) {
+        return m_Scene.AddBasicInstance(image, idOut);
+    }
     bool RemoveBasicInstance(int32_t id) { return m_Scene.RemoveBasicInstance(id); }
     ObjectInstance* FindBasicInstance(int32_t id) { return m_Scene.FindBasicInstance(id); }
     bool AddBubbleInstance(const BubbleInstance& image) { return m_Scene.AddBubbleInstance(image); }
@@ -138,7 +140,7 @@ public:
 
     // ---- Status ----
     int32_t m_nError = TCE_NONE;
-    int32_t m_nFrameSlot = 0;  // 0..3, advanced by every rendered frame
+    int32_t m_nFrameSlot = 0;               // 0..3, advanced by every rendered frame
     IDirect3DDevice9* m_pDevice = nullptr;  // not owned
 
     // ---- Material and device objects ----
@@ -185,7 +187,7 @@ public:
     TankMirror m_Mirrors[3] = {};  // A min-x glass, B max-x glass, C water surface from below
 
     // ---- Camera ----
-    D3DXVECTOR3 m_vCamera{0, 0, 0};  // x, y and distance d
+    D3DXVECTOR3 m_vCamera{0, 0, 0};               // x, y and distance d
     float m_fTilt = 0, m_fTurn = 0, m_fRoll = 0;  // degrees
     D3DXVECTOR3 m_vFollowTarget{0, 0, 0};
     int32_t m_nFollowedFishId = -1;

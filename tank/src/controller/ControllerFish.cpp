@@ -34,7 +34,7 @@ bool CTankController::AddFish(bool fresh, int32_t agePercent, int32_t startClock
         const int32_t pitch = (rng.Random(50) + 39) * 16;
         rng.Random(20);
         const int32_t y = bottomDweller && t < kBottomDwellerTries ? rng.Random(s.box[1] / 8)
-                                                                    : rng.Random(s.box[1]) * 9 / 10;
+                                                                   : rng.Random(s.box[1]) * 9 / 10;
         id = m_pEngine->AddFish(fresh, x, y, z, heading, pitch, 0, 8000, agePercent, &record->snapshot, 0, startClock);
     }
     *engineIdOut = id;

@@ -15,8 +15,10 @@ namespace {
 
 // The model's animation ids follow the behaviour kinds; quick turns play the turn animations.
 int32_t AnimationIdOf(sim::EBehaviourKind kind) {
-    if (kind == sim::EBehaviourKind::QuickTurnRight) kind = sim::EBehaviourKind::TurnLeft;
-    else if (kind == sim::EBehaviourKind::QuickTurnLeft) kind = sim::EBehaviourKind::TurnRight;
+    if (kind == sim::EBehaviourKind::QuickTurnRight)
+        kind = sim::EBehaviourKind::TurnLeft;
+    else if (kind == sim::EBehaviourKind::QuickTurnLeft)
+        kind = sim::EBehaviourKind::TurnRight;
     return static_cast<int32_t>(kind);
 }
 
@@ -79,7 +81,8 @@ void CTankController::UpdateBubbleEquipment(float dt) {
         auto setSources = [&](int32_t sizeFactor, int32_t rateDivisor) {
             for (int32_t k = 0; k < equipment->sourceCount && k < static_cast<int32_t>(emitters.size()); ++k) {
                 const int32_t size = tankunits::FactorToSize(emitters[k].size);
-                const int32_t scaled = static_cast<int32_t>(std::clamp<int64_t>(int64_t(sizeFactor) * size, INT32_MIN, INT32_MAX));
+                const int32_t scaled = static_cast<int32_t>(
+                    std::clamp<int64_t>(int64_t(sizeFactor) * size, INT32_MIN, INT32_MAX));
                 m_pEngine->AddBubbleSource(0, 0, 0, scaled, emitters[k].rate / rateDivisor, 1,
                                            equipment->SourceIds()[k]);
             }
@@ -266,7 +269,8 @@ void CTankController::RefillFood() {
         for (int32_t p = 0; p < sim::kPelletsPerDrop && list.count < CSceneInstances::kMaxFood; ++p) {
             const int32_t* pellet = drop.pellet[p];
             if (pellet[1] <= 0 || pellet[1] >= s.box[1]) continue;
-            list.positions[list.count] = D3DXVECTOR3(ToRenderer(pellet[0]), ToRenderer(pellet[1]), ToRenderer(pellet[2]));
+            list.positions[list.count] = D3DXVECTOR3(ToRenderer(pellet[0]), ToRenderer(pellet[1]),
+                                                     ToRenderer(pellet[2]));
             list.vectors[list.count] = D3DXVECTOR3(static_cast<float>(90 - drop.pelletPitch[p] * 360 / 4096),
                                                    static_cast<float>(drop.pelletYaw[p] * 360 / 4096), 0.0f);
             ++list.count;

@@ -75,7 +75,7 @@ bool CTankController::LoadModel(int32_t modelId, FILE* file, int32_t category) {
     std::unique_ptr<CBaseTankObject_DX>* slot = m_pRenderer->FindFreeModelSlot(category, &index);
     if (!slot) {
         m_nLastError = HasModelMap(category) || (category >= 0 && category <= MODEL_AUTOFEEDER) ? TCE_NO_SLOT
-                                                                                               : TCE_NO_MEMORY;
+                                                                                                : TCE_NO_MEMORY;
         return false;
     }
     int32_t* map = ModelMap(category);
@@ -173,8 +173,9 @@ bool CTankController::LoadPreviewModel(FILE* file, int32_t category, const RECT*
     r.m_nPreviewBottom = rect->bottom;
     r.ReleasePreview();
 
-    std::unique_ptr<CBaseTankObject_DX> object =
-        category >= MODEL_FISH && category <= MODEL_PLANT ? CreateModelObject(category) : nullptr;
+    std::unique_ptr<CBaseTankObject_DX> object = category >= MODEL_FISH && category <= MODEL_PLANT
+                                                     ? CreateModelObject(category)
+                                                     : nullptr;
     if (!object) {
         m_nLastError = TCE_NO_MEMORY;
         return false;
@@ -254,7 +255,8 @@ bool CTankController::UnloadModel(int32_t modelId, int32_t category) {
         if (slot < 0) return false;
         bool used = false;
         if (category == MODEL_FISH) {
-            for (int32_t i = 0; i < scene.m_nFish && !used; ++i) used = scene.m_pFish[i] && scene.m_pFish[i]->slot == slot;
+            for (int32_t i = 0; i < scene.m_nFish && !used; ++i)
+                used = scene.m_pFish[i] && scene.m_pFish[i]->slot == slot;
         } else if (category == MODEL_BASIC) {
             for (int32_t i = 0; i < scene.m_nBasic && !used; ++i)
                 used = scene.m_pBasic[i] && scene.m_pBasic[i]->slot == slot;
@@ -342,7 +344,7 @@ bool CTankController::LoadBackdrop(FILE* file, int32_t part, bool preview) {
     }
     std::unique_ptr<CBackdropSet>* targets[3] = {&r.m_pFloorSet, &r.m_pBackgroundSet, &r.m_pBackgroundReflectionSet};
     CBackdropSet* CTankObject_DX::*members[3] = {&CTankObject_DX::m_pFloor, &CTankObject_DX::m_pBackground,
-                                                  &CTankObject_DX::m_pBackgroundReflection};
+                                                 &CTankObject_DX::m_pBackgroundReflection};
     ReplaceBorrowed(r, members[part], static_cast<const CBackdropSet*>(targets[part]->get()), now);
     *targets[part] = std::move(set);
     if (CTankObject_DX* t = r.TankModel()) t->*members[part] = now;

@@ -12,8 +12,7 @@ namespace {
 D3DXVECTOR3 RecordPosition(const ObjectRecord& r) { return D3DXVECTOR3(r.x, r.y, r.z); }
 
 const std::vector<tank::BubbleEmitterRecord>* Emitters(const CBaseTankObject_DX* model) {
-    return model && model->m_pMarkers && !model->m_pMarkers->emitters.empty() ? &model->m_pMarkers->emitters
-                                                                               : nullptr;
+    return model && model->m_pMarkers && !model->m_pMarkers->emitters.empty() ? &model->m_pMarkers->emitters : nullptr;
 }
 
 }  // namespace
@@ -204,8 +203,7 @@ bool CTankController::AddObject(ObjectRecord* record, int32_t* instanceIdOut) {
         }
         case MODEL_BUBBLE_SOURCE: {
             id = m_pEngine->AddBubbleSource(ToEngine(record->x), ToEngine(record->y), ToEngine(record->z),
-                                            tankunits::FactorToSize(record->scale),
-                                            record->switchedOn, 0, 0);
+                                            tankunits::FactorToSize(record->scale), record->switchedOn, 0, 0);
             if (id == 0) {
                 m_nLastError = TCE_LIMIT_REACHED;
                 return false;
@@ -238,9 +236,7 @@ bool CTankController::AddObject(ObjectRecord* record, int32_t* instanceIdOut) {
             if (category == MODEL_MAIN_LIGHT) return true;
             return AddEquipment(&single, *record);
         }
-        default:
-            m_nLastError = TCE_REFUSED;
-            return false;
+        default: m_nLastError = TCE_REFUSED; return false;
     }
 }
 

@@ -45,7 +45,8 @@ bool CFileStream::Skip(uint64_t bytes) {
 }
 
 bool CFileStream::Holds(uint64_t count, uint64_t elementSize) {
-    if (elementSize != 0 && count > m_remaining / elementSize) return Fail(TCE_READ_FAILED, "a count runs past the end of the file");
+    if (elementSize != 0 && count > m_remaining / elementSize)
+        return Fail(TCE_READ_FAILED, "a count runs past the end of the file");
     return true;
 }
 

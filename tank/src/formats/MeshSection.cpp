@@ -25,7 +25,8 @@ constexpr int32_t kMaxFrameDepth = 64;
 constexpr int32_t kMaxFrames = 4096;
 
 bool ReadFrame(CFileStream& in, CMeshFrame& f, int32_t depth, int32_t& frames) {
-    if (depth > kMaxFrameDepth || ++frames > kMaxFrames) return in.Fail(TCE_NO_MEMORY, "frame tree too deep or too large");
+    if (depth > kMaxFrameDepth || ++frames > kMaxFrames)
+        return in.Fail(TCE_NO_MEMORY, "frame tree too deep or too large");
     int32_t n = 0;
     if (!in.Read(f.defaultLocal.m, 64) || !in.Read(f.offset.m, 64) || !in.Get(n)) return false;
     if (n < 0) return in.Fail(TCE_NO_MEMORY, "negative weight count");

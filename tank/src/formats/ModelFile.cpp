@@ -21,9 +21,15 @@ bool ReadModelFile(CFileStream& in, int32_t expectedKind, ModelFileData& out) {
     char16_t name[64];
     if (!CopyName(out.header.name, kModelNameChars, name)) return in.Fail(TCE_READ_FAILED, "name without terminator");
     switch (expectedKind) {
-        case MODEL_FISH: if (!in.Get(out.fish)) return false; break;
-        case MODEL_TANK: if (!in.Get(out.tank)) return false; break;
-        case MODEL_PLANT: if (!in.Get(out.plant)) return false; break;
+        case MODEL_FISH:
+            if (!in.Get(out.fish)) return false;
+            break;
+        case MODEL_TANK:
+            if (!in.Get(out.tank)) return false;
+            break;
+        case MODEL_PLANT:
+            if (!in.Get(out.plant)) return false;
+            break;
         default: break;
     }
     const int32_t images = StoredImageCount(out.header, expectedKind == MODEL_TANK ? &out.tank : nullptr);

@@ -153,8 +153,8 @@ bool CModelReader::ReadBackdropSet(CBackdropSet* set) {
     return Finish(in, true);
 }
 
-bool CModelReader::ReadMaterials(CFileStream& in, CBaseTankObject_DX* object, int32_t slot, int32_t count,
-                                 bool preview, int32_t divisor) {
+bool CModelReader::ReadMaterials(CFileStream& in, CBaseTankObject_DX* object, int32_t slot, int32_t count, bool preview,
+                                 int32_t divisor) {
     for (int32_t i = 0; i < count; ++i, ++slot) {
         ImageData image;
         if (!ReadImageRecord(in, image) || !CreateTexture(m_pDevice, image, divisor, &object->m_pTextures[slot])) {
@@ -171,7 +171,8 @@ bool CModelReader::ReadMaterials(CFileStream& in, CBaseTankObject_DX* object, in
             }
             continue;
         }
-        if (!ReadImageRecord(in, image) || !CreateTexture(m_pDevice, image, divisor, &object->m_pSecondTextures[slot])) {
+        if (!ReadImageRecord(in, image) ||
+            !CreateTexture(m_pDevice, image, divisor, &object->m_pSecondTextures[slot])) {
             m_nLastError = TCE_TEXTURE_FAILED;
             return false;
         }
@@ -242,7 +243,9 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
         object->m_pSkinnedModel->SelectAnimation(first);
         object->m_pSkinnedModel->ComputePose();
     }
-    const int32_t divisor = kind == MODEL_FISH ? m_nFishDivisor : kind == MODEL_TANK ? m_nImageDivisor : m_nModelDivisor;
+    const int32_t divisor = kind == MODEL_FISH   ? m_nFishDivisor
+                            : kind == MODEL_TANK ? m_nImageDivisor
+                                                 : m_nModelDivisor;
     if (!ReadMaterials(in, object, 0, images, preview, divisor)) return Finish(in, false);
     if (header.markersPresent) {
         object->m_pMarkers.reset(new (std::nothrow) CModelMarkers);
@@ -280,8 +283,12 @@ bool CModelReader::ReadModel(CBaseTankObject_DX* object, int32_t kind, bool prev
 }
 
 bool CModelReader::ReadFishModel(CFishObject_DX* fish, bool preview) { return ReadModel(fish, MODEL_FISH, preview); }
-bool CModelReader::ReadPlantModel(CPlantObject_DX* plant, bool preview) { return ReadModel(plant, MODEL_PLANT, preview); }
-bool CModelReader::ReadBasicModel(CBasic3DObject_DX* basic, bool preview) { return ReadModel(basic, MODEL_BASIC, preview); }
+bool CModelReader::ReadPlantModel(CPlantObject_DX* plant, bool preview) {
+    return ReadModel(plant, MODEL_PLANT, preview);
+}
+bool CModelReader::ReadBasicModel(CBasic3DObject_DX* basic, bool preview) {
+    return ReadModel(basic, MODEL_BASIC, preview);
+}
 bool CModelReader::ReadTankModel(CTankObject_DX* tankModel) { return ReadModel(tankModel, MODEL_TANK, false); }
 
 bool CModelReader::ReadMeshModel(CMeshModel** mesh) {
@@ -336,8 +343,7 @@ std::unique_ptr<CBaseTankObject_DX> CreateModelObject(int32_t category) {
         case MODEL_FOOD:
         case MODEL_MAIN_LIGHT:
         case MODEL_FILTER:
-        case MODEL_AUTOFEEDER:
-            return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CBasic3DObject_DX);
+        case MODEL_AUTOFEEDER: return std::unique_ptr<CBaseTankObject_DX>(new (std::nothrow) CBasic3DObject_DX);
         default: return nullptr;
     }
 }

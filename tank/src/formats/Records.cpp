@@ -52,9 +52,12 @@ EModelCategory ModelKindFromFileName(const char16_t* name) {
     }
     if (!extension) return MODEL_TANK;
     switch (*extension) {
-        case u'f': case u'F': return MODEL_FISH;
-        case u'b': case u'B': return MODEL_BASIC;
-        case u'p': case u'P': return MODEL_PLANT;
+        case u'f':
+        case u'F': return MODEL_FISH;
+        case u'b':
+        case u'B': return MODEL_BASIC;
+        case u'p':
+        case u'P': return MODEL_PLANT;
         default: return MODEL_TANK;
     }
 }

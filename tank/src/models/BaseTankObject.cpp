@@ -172,8 +172,14 @@ void CBaseTankObject_DX::DrawGroupShader(IDirect3DDevice9* device, ModelDrawCont
     else
         D3DXMatrixIdentity(&world);
     D3DXMATRIX view, proj;
-    if (ctx.pView) view = *ctx.pView; else D3DXMatrixIdentity(&view);
-    if (ctx.pProjection) proj = *ctx.pProjection; else D3DXMatrixIdentity(&proj);
+    if (ctx.pView)
+        view = *ctx.pView;
+    else
+        D3DXMatrixIdentity(&view);
+    if (ctx.pProjection)
+        proj = *ctx.pProjection;
+    else
+        D3DXMatrixIdentity(&proj);
     const bool tween = ctx.pStream1 != nullptr;
     if (tween) {
         const float c2[4] = {ctx.fTween, 1.0f - ctx.fTween, 0, 0};

@@ -216,13 +216,14 @@ void CBubbleStream_DX::Update(CBaseTankObject_DX* bubbleModel, int32_t count, co
     int32_t written = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (positions[i * 3 + 1] == 0) continue;
-        const float P[3] = {positions[i * 3] / 10000.0f, positions[i * 3 + 1] / 10000.0f, positions[i * 3 + 2] / 10000.0f};
+        const float P[3] = {positions[i * 3] / 10000.0f, positions[i * 3 + 1] / 10000.0f,
+                            positions[i * 3 + 2] / 10000.0f};
         const float s = sizes[i] / 16384.0f;
         const float d = s > 1.0f ? (s - 1.0f) / 20.0f : 0.0f;
         for (int32_t t = 0; t < m_nTrianglesPerBubble; ++t) {
             static const float even[3][2] = {{1, 1}, {-1, -1}, {1, -1}};
             static const float odd[3][2] = {{1, 1}, {-1, 1}, {-1, -1}};
-            const float (*off)[2] = (t % 2 == 0) ? even : odd;
+            const float(*off)[2] = (t % 2 == 0) ? even : odd;
             for (int c = 0; c < 3; ++c) {
                 const MeshVec3& m = mesh->positions[g.indices[t * 3 + c]];
                 ModelVertex& out = v[(written * m_nTrianglesPerBubble + t) * 3 + c];

@@ -87,7 +87,8 @@ void CPlantObject_DX::UpdateAnimation(int32_t workGroup, InstanceBuffers* ib, co
     CSkinnedModel& skin = *m_pSkinnedModel;
     skin.ClearOverrides();
     if (drives) {
-        const int32_t n = b.entryCount < 0 ? 0 : (b.entryCount > tank::kPlantEntries ? tank::kPlantEntries : b.entryCount);
+        const int32_t n = b.entryCount < 0 ? 0
+                                           : (b.entryCount > tank::kPlantEntries ? tank::kPlantEntries : b.entryCount);
         for (int32_t i = 0; i < n; ++i) {
             const int32_t d = b.sharedDrive ? drives[0] : drives[i];
             const int32_t f = b.offset[i] + static_cast<int32_t>((int64_t(d) * b.scale[i]) / 1024);

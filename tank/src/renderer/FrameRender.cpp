@@ -206,8 +206,8 @@ void CTankRenderer::AnimateRenderList(const TankFrameOptions& options) {
             if (!model) continue;
             // The model data carries no sway exponent, so every plant sways with its engine plant.
             const int32_t link = plant->engineLink;
-            const int32_t* drives =
-                m_pEnginePlants && link >= 0 && link < m_nEnginePlants ? m_pEnginePlants[link].phase : nullptr;
+            const int32_t* drives = m_pEnginePlants && link >= 0 && link < m_nEnginePlants ? m_pEnginePlants[link].phase
+                                                                                           : nullptr;
             model->UpdateAnimation(m_nFrameSlot, plant->buffers.get(), drives);
         }
     }

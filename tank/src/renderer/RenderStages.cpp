@@ -14,9 +14,12 @@ constexpr int32_t kNoMirror = -1;
 // Mirror of a stage: A (0) for 0 and 1, B (1) for 2 and 3, C (2) for 5 and 6.
 int32_t StageMirror(int32_t stage) {
     switch (stage) {
-        case 0: case 1: return 0;
-        case 2: case 3: return 1;
-        case 5: case 6: return 2;
+        case 0:
+        case 1: return 0;
+        case 2:
+        case 3: return 1;
+        case 5:
+        case 6: return 2;
         default: return kNoMirror;
     }
 }
@@ -127,7 +130,8 @@ void CTankRenderer::MarkVisible(int32_t stage, const TankFrameOptions& options) 
             hidden = true;
         } else if ((IsReflectionStage(stage) || stage == 7) && e->position.x < 0 && e->position.z < 0) {
             hidden = true;
-        } else if (cat == MODEL_BUBBLE_SOURCE || cat == MODEL_MAIN_LIGHT || cat == MODEL_FILTER || cat == MODEL_AUTOFEEDER) {
+        } else if (cat == MODEL_BUBBLE_SOURCE || cat == MODEL_MAIN_LIGHT || cat == MODEL_FILTER ||
+                   cat == MODEL_AUTOFEEDER) {
             hidden = false;
         } else if (e->model) {
             D3DXVECTOR3 centre = e->position + e->model->m_vSphereCentre;

@@ -67,8 +67,7 @@ void CTankRenderer::ComputeTankGeometry(int32_t preset) {
 
 float CTankRenderer::FollowDistance() {
     const FishInstance* fish = m_nFollowedFishId >= 0 ? m_Scene.FindFishInstance(m_nFollowedFishId) : nullptr;
-    if (fish && fish->model)
-        m_fFollowDistance = m_vFollowTarget.z + 4.0f * fish->model->m_fSphereRadius * fish->scale;
+    if (fish && fish->model) m_fFollowDistance = m_vFollowTarget.z + 4.0f * fish->model->m_fSphereRadius * fish->scale;
     return m_fFollowDistance;
 }
 

@@ -67,7 +67,8 @@ bool CTankRenderer::RenderPreview(const float rotation[3], int32_t animationId, 
         if (plant) plant->UpdateAnimation(-1, buffers, nullptr);
     }
     if (fish)
-        model->m_vRotation = D3DXVECTOR3(rotation ? rotation[0] : 0, rotation ? rotation[1] : 0, rotation ? rotation[2] : 0);
+        model->m_vRotation = D3DXVECTOR3(rotation ? rotation[0] : 0, rotation ? rotation[1] : 0,
+                                         rotation ? rotation[2] : 0);
     else if (tank)
         model->m_vRotation = D3DXVECTOR3(0, kPreviewTankTurn, 0);
     else

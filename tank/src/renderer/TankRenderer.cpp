@@ -51,7 +51,8 @@ constexpr D3DVERTEXELEMENT9 kTweenElements[] = {
 HRESULT CreateShader(IDirect3DDevice9* device, tankshaders::TankShader which, IDirect3DVertexShader9** out) {
     const std::string& text = tankshaders::ShaderText(which);
     LPD3DXBUFFER code = nullptr, errors = nullptr;
-    HRESULT hr = D3DXAssembleShader(text.c_str(), UINT(text.size()), nullptr, nullptr, D3DXSHADER_DEBUG, &code, &errors);
+    HRESULT hr = D3DXAssembleShader(text.c_str(), UINT(text.size()), nullptr, nullptr, D3DXSHADER_DEBUG, &code,
+                                    &errors);
     if (errors) errors->Release();
     if (FAILED(hr) || !code) {
         if (code) code->Release();
@@ -137,8 +138,7 @@ bool CTankRenderer::RestoreDeviceObjects(int32_t width, int32_t height) {
     D3DXMatrixInverse(&m_matView, nullptr, &camera);
     m_fNearHalfWidth = 3.0f * float(width) / float(height);
     m_fNearHalfHeight = 3.0f;
-    D3DXMatrixPerspectiveLH(&m_matProjection, 2.0f * m_fNearHalfWidth, 2.0f * m_fNearHalfHeight, kNearPlane,
-                            kFarPlane);
+    D3DXMatrixPerspectiveLH(&m_matProjection, 2.0f * m_fNearHalfWidth, 2.0f * m_fNearHalfHeight, kNearPlane, kFarPlane);
     if (m_pDevice) {
         m_pDevice->SetMaterial(&m_Material);
         m_pDevice->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
@@ -267,8 +267,9 @@ CBaseTankObject_DX* CTankRenderer::GetModel(int32_t category, int32_t index) con
 bool CTankRenderer::DeleteModel(int32_t category, int32_t index) {
     if (IsMultiSlot(category)) {
         if (index < 0 || index >= kModelSlots) return false;
-        std::unique_ptr<CBaseTankObject_DX>* table =
-            category == MODEL_FISH ? m_pFishModels : category == MODEL_BASIC ? m_pBasicModels : m_pPlantModels;
+        std::unique_ptr<CBaseTankObject_DX>* table = category == MODEL_FISH    ? m_pFishModels
+                                                     : category == MODEL_BASIC ? m_pBasicModels
+                                                                               : m_pPlantModels;
         table[index].reset();
         return true;
     }

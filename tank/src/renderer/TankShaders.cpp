@@ -33,23 +33,33 @@ constexpr const char* kTweenPosition =
 std::string Light(int base) {
     const std::string p = "c" + std::to_string(base), d = "c" + std::to_string(base + 1),
                       s = "c" + std::to_string(base + 2), c = "c" + std::to_string(base + 3);
-    return "sub r0, " + p + ", v0\n"
+    return "sub r0, " + p +
+           ", v0\n"
            "dp3 r0.w, r0, r0\n"
            "add r0.w, r0.w, c95.y\n"
            "rsq r0.w, r0.w\n"
-           "mul r0.xyz, r0, r0.w\n"          // L
-           "dp3 r1.x, r0, " + d + "\n"
-           "sub r1.x, r1.x, " + s + ".z\n"   // dot(L, direction) - outer
-           "min r1.x, " + s + ".w, r1.x\n"
+           "mul r0.xyz, r0, r0.w\n"  // L
+           "dp3 r1.x, r0, " +
+           d +
+           "\n"
+           "sub r1.x, r1.x, " +
+           s +
+           ".z\n"  // dot(L, direction) - outer
+           "min r1.x, " +
+           s +
+           ".w, r1.x\n"
            "max r1.x, c0.x, r1.x\n"
-           "rcp r1.y, " + s + ".w\n"
+           "rcp r1.y, " +
+           s +
+           ".w\n"
            "min r1.y, r1.y, c95.x\n"
-           "mul r1.x, r1.x, r1.y\n"          // spot
+           "mul r1.x, r1.x, r1.y\n"  // spot
            "dp3 r2.x, r9, r0\n"
            "mul r2.x, r2.x, r1.x\n"
-           "max r2.x, r2.x, c0.x\n"          // diffuse
+           "max r2.x, r2.x, c0.x\n"  // diffuse
            "mul r3, r2.x, c21\n"
-           "mad r4, r3, " + c + ", r4\n";
+           "mad r4, r3, " +
+           c + ", r4\n";
 }
 
 constexpr const char* kColour =

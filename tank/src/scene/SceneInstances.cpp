@@ -89,7 +89,9 @@ bool CSceneInstances::RemoveFishInstance(int32_t engineFishId, uint8_t* headOut)
     return false;
 }
 
-FishInstance* CSceneInstances::FindFishInstance(int32_t engineFishId) { return FindById(m_pFish, m_nFish, engineFishId); }
+FishInstance* CSceneInstances::FindFishInstance(int32_t engineFishId) {
+    return FindById(m_pFish, m_nFish, engineFishId);
+}
 
 bool CSceneInstances::CopyFishHead(int32_t engineFishId, uint8_t* headOut) {
     FishInstance* f = FindFishInstance(engineFishId);

@@ -135,12 +135,8 @@ private:
                       "back buffer does not follow the resize");
                 break;
             }
-            case 1:
-                ShowWindow(m_hWnd, SW_MINIMIZE);
-                break;
-            case 2:
-                ShowWindow(m_hWnd, SW_RESTORE);
-                break;
+            case 1: ShowWindow(m_hWnd, SW_MINIMIZE); break;
+            case 2: ShowWindow(m_hWnd, SW_RESTORE); break;
             case 3:
                 if (!Probe("before")) {
                     --m_step;
@@ -166,9 +162,7 @@ private:
                 m_roundTripChecked = true;
                 if (!Probe("after")) --m_step;
                 break;
-            case 6:
-                d3d9::LoseDevice(m_pd3dDevice);
-                break;
+            case 6: d3d9::LoseDevice(m_pd3dDevice); break;
             case 7:
                 Check(m_bDeviceLost, "the lost device was not noticed");
                 m_framesWhenLost = m_framesDrawn;

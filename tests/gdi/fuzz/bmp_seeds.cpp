@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (bytes.size() < 14) continue;
         std::ofstream(std::string(argv[1]) + "/file" + std::to_string(n), std::ios::binary) << '\1' << bytes;
-        std::ofstream(std::string(argv[1]) + "/resource" + std::to_string(n), std::ios::binary) << '\0' << bytes.substr(14);
+        std::ofstream(std::string(argv[1]) + "/resource" + std::to_string(n), std::ios::binary)
+            << '\0' << bytes.substr(14);
         ++n;
     }
     return n > 0 ? 0 : 1;

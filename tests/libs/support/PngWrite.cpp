@@ -120,5 +120,6 @@ const PngChunk& FindChunk(const std::vector<PngChunk>& chunks, const std::string
 
 void FixChunkCrc(std::string& png, const PngChunk& chunk) {
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + chunk.start + 4), chunk.length + 4);
-    for (int i = 0; i < 4; ++i) png[chunk.DataStart() + chunk.length + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        png[chunk.DataStart() + chunk.length + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
 }

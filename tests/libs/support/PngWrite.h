@@ -19,7 +19,7 @@ struct PngLayout {
     int colourType = PNG_COLOR_TYPE_RGBA;
     int bitDepth = 8;
     bool interlaced = false;
-    std::vector<uint16_t> samples;          // row-major, the colour type's channels interleaved (palette: index)
+    std::vector<uint16_t> samples;  // row-major, the colour type's channels interleaved (palette: index)
     std::vector<png_color> palette;
     std::vector<uint8_t> paletteAlpha;      // tRNS of a palette image
     std::optional<png_color_16> colourKey;  // tRNS of a grey or RGB image

@@ -12,8 +12,8 @@ struct ZipEntrySpec {
 
     std::string name;
     std::string data;
-    uint16_t method = 0;        // 0 stored, 8 deflated (the data is deflated here)
-    uint16_t flags = 0;         // bit 3: sizes in a data descriptor after the data
+    uint16_t method = 0;  // 0 stored, 8 deflated (the data is deflated here)
+    uint16_t flags = 0;   // bit 3: sizes in a data descriptor after the data
     std::string localExtra;
 };
 
@@ -27,9 +27,8 @@ struct BuiltZip {
 
     // Field offsets inside the records.
     static constexpr size_t kLocalMethod = 8, kLocalNameLength = 26, kLocalExtraLength = 28;
-    static constexpr size_t kCentralFlags = 8, kCentralMethod = 10, kCentralCompressed = 20,
-                            kCentralUncompressed = 24, kCentralNameLength = 28, kCentralDisk = 34,
-                            kCentralLocalOffset = 42;
+    static constexpr size_t kCentralFlags = 8, kCentralMethod = 10, kCentralCompressed = 20, kCentralUncompressed = 24,
+                            kCentralNameLength = 28, kCentralDisk = 34, kCentralLocalOffset = 42;
     static constexpr size_t kEndDisk = 4, kEndDirectoryDisk = 6, kEndEntriesOnDisk = 8, kEndEntries = 10,
                             kEndDirectorySize = 12, kEndDirectoryOffset = 16, kEndCommentLength = 20;
 };

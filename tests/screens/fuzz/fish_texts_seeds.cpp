@@ -7,7 +7,8 @@
 
 namespace {
 
-void Write(const std::string& folder, const char* name, int32_t kind, const std::u16string& zoo, size_t descriptionUnits) {
+void Write(const std::string& folder, const char* name, int32_t kind, const std::u16string& zoo,
+           size_t descriptionUnits) {
     std::vector<uint8_t> data(8 + 1152, 0);
     for (int i = 0; i < 4; ++i) data[size_t(i)] = static_cast<uint8_t>(kind >> (8 * i));
     auto put = [&](size_t unit, const std::u16string& text) {

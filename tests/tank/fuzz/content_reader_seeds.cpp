@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     for (int kind = 0; kind < 4; ++kind)
-        ok &= save(("model" + std::to_string(kind)).c_str(), uint8_t(kind), tank::WriteModelFile(tanktest::SmallModel(kind)));
+        ok &= save(("model" + std::to_string(kind)).c_str(), uint8_t(kind),
+                   tank::WriteModelFile(tanktest::SmallModel(kind)));
     ok &= save("set", 4, tank::WriteBackdropFile(tanktest::SmallSet(2)));
     tank::SurfaceFileData s;
     s.images.first = tanktest::Image(4, 4);

@@ -13,8 +13,8 @@ using vcl::AnsiString;
 
 namespace {
 
-const char* const kKeys[][2] = {{"MAIN", "NAME"},      {"MAIN", "KEY"},          {"MAIN", "INS"},
-                                {"ADDITION", "TITLE"}, {"ADDITION", "INSTITLE"}, {"ADDITION", "UNINSKEY"},
+const char* const kKeys[][2] = {{"MAIN", "NAME"},          {"MAIN", "KEY"},          {"MAIN", "INS"},
+                                {"ADDITION", "TITLE"},     {"ADDITION", "INSTITLE"}, {"ADDITION", "UNINSKEY"},
                                 {"OPTION", "BANNER_NAME"}, {"OPTION", "BANNER_URL"}};
 const char* const kNumbers[][2] = {{"MAIN", "INSVER"}, {"OPTION", "EXIT"}, {"OPTION", "UNINS"}, {"OPTION", "CHKPROC"}};
 

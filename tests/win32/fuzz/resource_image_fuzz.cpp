@@ -23,10 +23,14 @@ void CheckEntries(const std::vector<ResourceEntry>& entries, const uint8_t* data
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ResourceEntry> entries;
-    if (ReadPeImage(data, size, entries)) CheckEntries(entries, data, size);
-    else if (!entries.empty()) abort();  // a refused image lists nothing
+    if (ReadPeImage(data, size, entries))
+        CheckEntries(entries, data, size);
+    else if (!entries.empty())
+        abort();  // a refused image lists nothing
     entries.clear();
-    if (ReadResImage(data, size, entries)) CheckEntries(entries, data, size);
-    else if (!entries.empty()) abort();
+    if (ReadResImage(data, size, entries))
+        CheckEntries(entries, data, size);
+    else if (!entries.empty())
+        abort();
     return 0;
 }

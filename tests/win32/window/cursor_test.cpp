@@ -44,9 +44,9 @@ TEST_F(CursorTest, SystemAndProgramCursorsAndIcons) {
     ASSERT_NE(halves, nullptr);
     ASSERT_TRUE(win32::GetCursorImage(halves, image));
     EXPECT_EQ(image.width, 16);
-    EXPECT_EQ(image.pixels[0] >> 24, 0u);          // top row masked
-    EXPECT_EQ(image.pixels[16 * 5 + 2], 0xFFFF0000u);  // left half red
-    EXPECT_EQ(image.pixels[16 * 5 + 12], 0xFF0000FFu); // right half blue
+    EXPECT_EQ(image.pixels[0] >> 24, 0u);               // top row masked
+    EXPECT_EQ(image.pixels[16 * 5 + 2], 0xFFFF0000u);   // left half red
+    EXPECT_EQ(image.pixels[16 * 5 + 12], 0xFF0000FFu);  // right half blue
     EXPECT_EQ(LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(149)), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
 }

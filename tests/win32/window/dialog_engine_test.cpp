@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kAdapter = 1002, kDevice = 1000, kWindowed = 1016, kFullscreen = 1018, kFormat = 1003,
-              kResolution = 1004, kVsync = 1020;
+constexpr int kAdapter = 1002, kDevice = 1000, kWindowed = 1016, kFullscreen = 1018, kFormat = 1003, kResolution = 1004,
+              kVsync = 1020;
 
 struct Adapter {
     const char16_t* name;

@@ -91,7 +91,8 @@ TEST(CursorResource, DamagedImagesAreRefused) {
     std::vector<BYTE> image(group->begin(), group->end());
     win32::CursorImage out;
     ASSERT_TRUE(win32::DecodeCursorResource(image.data(), image.size(), true, out));
-    for (size_t n = 0; n < image.size(); n += 7) EXPECT_FALSE(win32::DecodeCursorResource(image.data(), n, true, out)) << n;
+    for (size_t n = 0; n < image.size(); n += 7)
+        EXPECT_FALSE(win32::DecodeCursorResource(image.data(), n, true, out)) << n;
     std::vector<BYTE> bits = image;
     bits[4 + 14] = 3;  // 3 bits per pixel
     EXPECT_FALSE(win32::DecodeCursorResource(bits.data(), bits.size(), true, out));

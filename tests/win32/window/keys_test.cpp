@@ -159,7 +159,9 @@ TEST_F(KeysTest, CompositionBecomesImeMessagesAndTheResultCharacters) {
               (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
                                  WM_IME_CHAR, WM_CHAR, WM_IME_ENDCOMPOSITION}));
     for (auto& r : Log())
-        if (r.message == WM_CHAR) { EXPECT_EQ(r.wParam, 0x868Au); }
+        if (r.message == WM_CHAR) {
+            EXPECT_EQ(r.wParam, 0x868Au);
+        }
     EXPECT_FALSE(win32::GetImeComposition().composing);
     EXPECT_EQ(win32::GetImeComposition().result, u"\u868a");
 }

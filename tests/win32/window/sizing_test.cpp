@@ -30,8 +30,8 @@ TEST_F(SizingTest, TheDraggedEdgeIsInferredFromTheSidesThatMoved) {
         int dx, dy, dw, dh;  // client origin and size changes
         WPARAM edge;
     } cases[] = {
-        {0, 0, 30, 0, WMSZ_RIGHT},    {-30, 0, 30, 0, WMSZ_LEFT},     {0, 0, 0, 25, WMSZ_BOTTOM},
-        {0, -25, 0, 25, WMSZ_TOP},    {-10, -10, 10, 10, WMSZ_TOPLEFT}, {0, -10, 10, 10, WMSZ_TOPRIGHT},
+        {0, 0, 30, 0, WMSZ_RIGHT},         {-30, 0, 30, 0, WMSZ_LEFT},         {0, 0, 0, 25, WMSZ_BOTTOM},
+        {0, -25, 0, 25, WMSZ_TOP},         {-10, -10, 10, 10, WMSZ_TOPLEFT},   {0, -10, 10, 10, WMSZ_TOPRIGHT},
         {-10, 0, 10, 10, WMSZ_BOTTOMLEFT}, {0, 0, -20, -20, WMSZ_BOTTOMRIGHT},
     };
     for (const Case& c : cases) {
@@ -92,7 +92,8 @@ TEST_F(SizingTest, TheBracketClosesAfterTheDragAndTheHandlerRectangleIsApplied) 
     win32::AdvanceFakeClock(300'000);
     // The end of the drag wakes a loop that waits for messages.
     const std::vector<MSG> taken = Drain();
-    EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [&](const MSG& m) { return m.message == WM_NULL && m.hwnd == w; }));
+    EXPECT_TRUE(
+        std::any_of(taken.begin(), taken.end(), [&](const MSG& m) { return m.message == WM_NULL && m.hwnd == w; }));
     EXPECT_EQ(Messages({WM_ENTERSIZEMOVE, WM_SIZING, WM_EXITSIZEMOVE}),
               (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZING, WM_EXITSIZEMOVE}));
     GetClientRect(w, &client);
@@ -166,16 +167,21 @@ TEST_F(SizingTest, TheDraggingLimitOfTheProcedureIsTheDesktopMinimumUpToTheWindo
     struct Case {
         const char* name;
         DWORD style;
-        bool limited;         // the procedure keeps 500 x 400
-        int width, height;    // the whole window asked for
-        SIZE minimum;         // on the desktop window
-        bool asksTheLimit;    // a sizing message reaches the procedure at creation
+        bool limited;       // the procedure keeps 500 x 400
+        int width, height;  // the whole window asked for
+        SIZE minimum;       // on the desktop window
+        bool asksTheLimit;  // a sizing message reaches the procedure at creation
     } cases[] = {
         {"larger than the limit", WS_OVERLAPPEDWINDOW, true, 640, 480, {500 - fw, 400 - fh}, true},
         {"smaller than the limit: its own size", WS_OVERLAPPEDWINDOW, true, 420, 330, {420 - fw, 330 - fh}, true},
         {"narrower only", WS_OVERLAPPEDWINDOW, true, 450, 480, {450 - fw, 400 - fh}, true},
-        {"no limit: the minimum track size", WS_OVERLAPPEDWINDOW, false, 640, 480,
-         {std::max(1, GetSystemMetrics(SM_CXMINTRACK) - fw), std::max(1, GetSystemMetrics(SM_CYMINTRACK) - fh)}, true},
+        {"no limit: the minimum track size",
+         WS_OVERLAPPEDWINDOW,
+         false,
+         640,
+         480,
+         {std::max(1, GetSystemMetrics(SM_CXMINTRACK) - fw), std::max(1, GetSystemMetrics(SM_CYMINTRACK) - fh)},
+         true},
         {"no sizing frame: never dragged", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, true, 640, 480, {0, 0}, false},
     };
     for (const Case& c : cases) {

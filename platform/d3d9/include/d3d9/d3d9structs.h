@@ -102,15 +102,16 @@ static_assert(sizeof(D3DADAPTER_IDENTIFIER9) == 1104, "D3DADAPTER_IDENTIFIER9 la
 struct D3DVERTEXELEMENT9 {
     WORD Stream;
     WORD Offset;
-    BYTE Type;        // D3DDECLTYPE
-    BYTE Method;      // D3DDECLMETHOD
-    BYTE Usage;       // D3DDECLUSAGE
+    BYTE Type;    // D3DDECLTYPE
+    BYTE Method;  // D3DDECLMETHOD
+    BYTE Usage;   // D3DDECLUSAGE
     BYTE UsageIndex;
 };
 static_assert(sizeof(D3DVERTEXELEMENT9) == 8, "D3DVERTEXELEMENT9 layout");
 
 // The terminator of a vertex declaration.
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END() \
+    { 0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 }
 
 struct D3DDEVICE_CREATION_PARAMETERS {
     UINT AdapterOrdinal;

@@ -24,9 +24,9 @@ struct RecordedDraw {
     UINT startVertex = 0;
     UINT primitiveCount = 0;
     UINT vertexCount = 0;
-    bool userPointer = false;  // DrawPrimitiveUP
-    DWORD fvf = 0;             // 0 when a declaration is in force
-    std::vector<D3DVERTEXELEMENT9> declaration;  // the elements in force (from the FVF or the declaration)
+    bool userPointer = false;                        // DrawPrimitiveUP
+    DWORD fvf = 0;                                   // 0 when a declaration is in force
+    std::vector<D3DVERTEXELEMENT9> declaration;      // the elements in force (from the FVF or the declaration)
     IDirect3DVertexShader9* vertexShader = nullptr;  // identity only; not referenced
     IDirect3DBaseTexture9* textures[kRecordedStages] = {};
     DWORD renderStates[kRecordedRenderStates] = {};

@@ -40,7 +40,7 @@ struct GlslInput {
     unsigned location = 0;  // = the v register number
     uint8_t usage = 0;      // D3DDECLUSAGE
     uint8_t usageIndex = 0;
-    std::string name;       // "aq_v<location>"
+    std::string name;  // "aq_v<location>"
 };
 
 struct GlslVertexShader {

@@ -117,11 +117,11 @@ constexpr unsigned SwizzleComponent(uint8_t swizzle, unsigned channel) { return 
 
 // How an arithmetic instruction reads and writes.
 enum class InstructionKind : uint8_t {
-    Vector,  // component-wise over the write mask
-    Scalar,  // one source component (a replicate swizzle), result replicated
-    Matrix,  // mAxB: rows of dot products against consecutive registers
-    Special, // lit, dst, frc, expp, logp: fixed per-component results
-    None,    // nop
+    Vector,   // component-wise over the write mask
+    Scalar,   // one source component (a replicate swizzle), result replicated
+    Matrix,   // mAxB: rows of dot products against consecutive registers
+    Special,  // lit, dst, frc, expp, logp: fixed per-component results
+    None,     // nop
 };
 
 struct InstructionInfo {
@@ -145,10 +145,10 @@ struct DestParam {
 
 struct SourceParam {
     RegisterType type = REG_TEMP;
-    uint16_t index = 0;       // the base offset n for c[a0.x + n]
+    uint16_t index = 0;  // the base offset n for c[a0.x + n]
     uint8_t swizzle = kSwizzleIdentity;
     bool negate = false;
-    bool relative = false;    // c[a0.x + index]
+    bool relative = false;  // c[a0.x + index]
 };
 
 struct Instruction {
@@ -158,9 +158,9 @@ struct Instruction {
 };
 
 struct InputDeclaration {
-    uint8_t usage = 0;       // D3DDECLUSAGE value
+    uint8_t usage = 0;  // D3DDECLUSAGE value
     uint8_t usageIndex = 0;
-    uint16_t reg = 0;        // v register number
+    uint16_t reg = 0;  // v register number
     uint8_t writeMask = kMaskAll;
 };
 
@@ -174,7 +174,7 @@ struct DecodedShader {
     std::vector<InputDeclaration> inputs;
     std::vector<ConstantDefinition> constants;  // def: these override the constants set by the device
     std::vector<Instruction> code;
-    size_t tokenCount = 0;                      // words read, the end token included
+    size_t tokenCount = 0;  // words read, the end token included
 };
 
 // Decodes a vs_1_1 token stream of at most maxTokens words. Returns false with a message for

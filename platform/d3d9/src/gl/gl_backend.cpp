@@ -66,17 +66,19 @@ enum Uniform {
 };
 
 const char* const kUniformNames[U_SAMPLER0] = {
-    "aq_world",       "aq_view",         "aq_proj",        "aq_normalMatrix", "aq_matDiffuse",   "aq_matAmbient",
-    "aq_matSpecular", "aq_matEmissive",  "aq_globalAmbient", "aq_lightDiffuse", "aq_lightAmbient", "aq_lightDir",
-    "aq_fogParams",   "aq_viewport",     "aq_depthRange",  "aq_clipPlane",    "aq_halfPixel",    "aq_c",
-    "aq_tfactor",     "aq_alphaRef",     "aq_fogColor",    "aq_stageConstant"};
+    "aq_world",       "aq_view",        "aq_proj",          "aq_normalMatrix", "aq_matDiffuse",   "aq_matAmbient",
+    "aq_matSpecular", "aq_matEmissive", "aq_globalAmbient", "aq_lightDiffuse", "aq_lightAmbient", "aq_lightDir",
+    "aq_fogParams",   "aq_viewport",    "aq_depthRange",    "aq_clipPlane",    "aq_halfPixel",    "aq_c",
+    "aq_tfactor",     "aq_alphaRef",    "aq_fogColor",      "aq_stageConstant"};
 
 // The render states SetPipelineState reads.
 constexpr D3DRENDERSTATETYPE kPipelineStates[] = {
-    D3DRS_ZENABLE, D3DRS_ZFUNC, D3DRS_ZWRITEENABLE, D3DRS_CULLMODE, D3DRS_FILLMODE,
-    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_SEPARATEALPHABLENDENABLE,
-    D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOP, D3DRS_BLENDOPALPHA, D3DRS_BLENDFACTOR,
-    D3DRS_COLORWRITEENABLE, D3DRS_DITHERENABLE, D3DRS_CLIPPLANEENABLE};
+    D3DRS_ZENABLE,       D3DRS_ZFUNC,          D3DRS_ZWRITEENABLE,
+    D3DRS_CULLMODE,      D3DRS_FILLMODE,       D3DRS_ALPHABLENDENABLE,
+    D3DRS_SRCBLEND,      D3DRS_DESTBLEND,      D3DRS_SEPARATEALPHABLENDENABLE,
+    D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOP,
+    D3DRS_BLENDOPALPHA,  D3DRS_BLENDFACTOR,    D3DRS_COLORWRITEENABLE,
+    D3DRS_DITHERENABLE,  D3DRS_CLIPPLANEENABLE};
 
 struct Program {
     GLuint id = 0;
@@ -147,8 +149,8 @@ void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, D3DMATRIX& r) {
 
 // Inverse transpose of the upper 3 x 3 of m, row-major.
 void NormalMatrix(const D3DMATRIX& m, float out[9]) {
-    const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2], d = m.m[1][0], e = m.m[1][1], f = m.m[1][2],
-                g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
+    const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2], d = m.m[1][0], e = m.m[1][1], f = m.m[1][2], g = m.m[2][0],
+                h = m.m[2][1], i = m.m[2][2];
     float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     if (std::fabs(det) < 1e-20f) det = 1e-20f;
     float inv[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
@@ -255,14 +257,15 @@ public:
         glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, GLsizei(desc.width), GLsizei(desc.height));
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
         if (desc.depthBuffer) {
-            GLenum depthFormat = desc.depthFormat == D3DFMT_D16 ? GL_DEPTH_COMPONENT16
+            GLenum depthFormat = desc.depthFormat == D3DFMT_D16     ? GL_DEPTH_COMPONENT16
                                  : desc.depthFormat == D3DFMT_D24S8 ? GL_DEPTH24_STENCIL8
                                                                     : GL_DEPTH_COMPONENT24;
             glGenRenderbuffers(1, &m_depth);
             glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
             glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, GLsizei(desc.width), GLsizei(desc.height));
             glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                      depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                      depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                                         : GL_DEPTH_ATTACHMENT,
                                       GL_RENDERBUFFER, m_depth);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -358,8 +361,10 @@ public:
         for (unsigned i = 0; i < stages; ++i) bound[i] = state.textures[i] != nullptr;
         ProgramKey key;
         key.fragment = MakeFragmentKey(state, bound, layout.pretransformed);
-        if (shader) key.shaderSerial = shader->serial;
-        else key.fixed = MakeFixedVertexKey(state, layout, lightCount, stages);
+        if (shader)
+            key.shaderSerial = shader->serial;
+        else
+            key.fixed = MakeFixedVertexKey(state, layout, lightCount, stages);
         Program* program = FindProgram(key, shader);
         if (!program) return;
         glUseProgram(program->id);
@@ -465,7 +470,8 @@ public:
             m_context->DrawableSize(dw, dh);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+            glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                              (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
             m_context->Swap();
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -590,7 +596,8 @@ private:
         } else {
             std::string vkey = fixed.Text();
             auto v = m_vertexShaders.find(vkey);
-            if (v == m_vertexShaders.end()) v = m_vertexShaders.emplace(vkey, Compile(GL_VERTEX_SHADER, FixedVertexSource(fixed))).first;
+            if (v == m_vertexShaders.end())
+                v = m_vertexShaders.emplace(vkey, Compile(GL_VERTEX_SHADER, FixedVertexSource(fixed))).first;
             vs = v->second;
         }
         std::string fkey = fragment.Text();
@@ -712,16 +719,18 @@ private:
         auto vec = [&](int id, GLsizei n, GLsizei width, const float* v) {
             if (u[id] < 0 || !Changed(p, id, v, size_t(n) * size_t(width))) return;
             switch (width) {
-            case 1: glUniform1fv(u[id], n, v); break;
-            case 2: glUniform2fv(u[id], n, v); break;
-            case 3: glUniform3fv(u[id], n, v); break;
-            default: glUniform4fv(u[id], n, v); break;
+                case 1: glUniform1fv(u[id], n, v); break;
+                case 2: glUniform2fv(u[id], n, v); break;
+                case 3: glUniform3fv(u[id], n, v); break;
+                default: glUniform4fv(u[id], n, v); break;
             }
         };
         auto matrix = [&](int id, GLsizei width, const float* v) {
             if (u[id] < 0 || !Changed(p, id, v, size_t(width) * size_t(width))) return;
-            if (width == 3) glUniformMatrix3fv(u[id], 1, GL_FALSE, v);
-            else glUniformMatrix4fv(u[id], 1, GL_FALSE, v);
+            if (width == 3)
+                glUniformMatrix3fv(u[id], 1, GL_FALSE, v);
+            else
+                glUniformMatrix4fv(u[id], 1, GL_FALSE, v);
         };
         const D3DVIEWPORT9& vp = s.viewport;
         const float halfPixel[2] = {1.0f / float(vp.Width), 1.0f / float(vp.Height)};
@@ -828,11 +837,17 @@ private:
         // Clockwise on Direct3D's screen is counter-clockwise in the flipped GL window.
         glFrontFace(GL_CCW);
         switch (rs[D3DRS_CULLMODE]) {
-        case D3DCULL_CW: glEnable(GL_CULL_FACE); glCullFace(GL_FRONT); break;
-        case D3DCULL_CCW: glEnable(GL_CULL_FACE); glCullFace(GL_BACK); break;
-        default: glDisable(GL_CULL_FACE); break;
+            case D3DCULL_CW:
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_FRONT);
+                break;
+            case D3DCULL_CCW:
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                break;
+            default: glDisable(GL_CULL_FACE); break;
         }
-        glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT
+        glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
                                          : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
                                                                                    : GL_FILL);
         if (rs[D3DRS_ALPHABLENDENABLE]) {
@@ -856,10 +871,16 @@ private:
         DWORD mask = rs[D3DRS_COLORWRITEENABLE];
         glColorMask(mask & 1 ? GL_TRUE : GL_FALSE, mask & 2 ? GL_TRUE : GL_FALSE, mask & 4 ? GL_TRUE : GL_FALSE,
                     mask & 8 ? GL_TRUE : GL_FALSE);
-        if (rs[D3DRS_DITHERENABLE]) glEnable(GL_DITHER); else glDisable(GL_DITHER);
+        if (rs[D3DRS_DITHERENABLE])
+            glEnable(GL_DITHER);
+        else
+            glDisable(GL_DITHER);
         DWORD planes = pretransformed ? 0 : rs[D3DRS_CLIPPLANEENABLE];
         for (unsigned i = 0; i < kClipPlaneCount; ++i) {
-            if (planes & (1u << i)) glEnable(GL_CLIP_DISTANCE0 + i); else glDisable(GL_CLIP_DISTANCE0 + i);
+            if (planes & (1u << i))
+                glEnable(GL_CLIP_DISTANCE0 + i);
+            else
+                glDisable(GL_CLIP_DISTANCE0 + i);
         }
         glDisable(GL_SCISSOR_TEST);
     }
@@ -868,12 +889,12 @@ private:
     SwapChainDesc m_desc;
     GLuint m_fbo = 0, m_color = 0, m_depth = 0, m_frontFbo = 0, m_front = 0;
     bool m_hasFront = false;
-    GLsync m_lastFrame = nullptr;       // fence after the last presented frame
-    PresentPacer m_pacer;               // real windows only: presents one refresh period apart
+    GLsync m_lastFrame = nullptr;  // fence after the last presented frame
+    PresentPacer m_pacer;          // real windows only: presents one refresh period apart
     bool m_paced = false;
     bool m_opaqueTarget = true;
     std::unique_ptr<GlDrawProfile> m_profile;  // AQUA_GL_PROFILE
-    DWORD m_maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
+    DWORD m_maxAnisotropy = 1;                 // 1: the driver has no anisotropic filtering
     GLuint m_vao = 0, m_upBuffer = 0;
     GLuint m_samplers[kSamplerCount] = {};
     unsigned m_enabledAttributes = 0;

@@ -34,8 +34,8 @@ const EglDisplay& Display() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
         auto tryDisplay = [](EGLDisplay dpy) {
             EGLint major = 0, minor = 0;
             if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) return false;
@@ -46,8 +46,7 @@ const EglDisplay& Display() {
             if (tryDisplay(dpy)) d.display = dpy;
         }
         if (d.display == EGL_NO_DISPLAY && getPlatformDisplay && HasExtension(client, "EGL_EXT_platform_device")) {
-            auto queryDevices =
-                reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+            auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
             EGLDeviceEXT devices[8];
             EGLint count = 0;
             if (queryDevices && queryDevices(8, devices, &count) && count > 0) {
@@ -96,9 +95,15 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(std::string* error) {
         return nullptr;
     }
     EGLConfig config = d.surfaceless ? EGL_NO_CONFIG_KHR : d.pbufferConfig;
-    EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                           EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                           EGL_CONTEXT_OPENGL_DEBUG, GlDebugRequested() ? EGL_TRUE : EGL_FALSE, EGL_NONE};
+    EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                           3,
+                           EGL_CONTEXT_MINOR_VERSION,
+                           3,
+                           EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                           EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                           EGL_CONTEXT_OPENGL_DEBUG,
+                           GlDebugRequested() ? EGL_TRUE : EGL_FALSE,
+                           EGL_NONE};
     EGLContext context = eglCreateContext(d.display, config, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT && d.surfaceless && d.pbufferConfig) {
         config = d.pbufferConfig;

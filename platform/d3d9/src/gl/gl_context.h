@@ -30,9 +30,9 @@ public:
 
 private:
     GlContext() = default;
-    void* m_egl = nullptr;       // EGLContext
+    void* m_egl = nullptr;         // EGLContext
     void* m_eglSurface = nullptr;  // pbuffer when surfaceless contexts are not offered
-    void* m_sdl = nullptr;       // SDL_GLContext
+    void* m_sdl = nullptr;         // SDL_GLContext
     SDL_Window* m_window = nullptr;
 };
 

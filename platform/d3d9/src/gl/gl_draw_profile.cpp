@@ -43,8 +43,7 @@ void GlDrawProfile::BufferBytes(size_t bytes, bool again) {
 
 void GlDrawProfile::TextureBytes(size_t bytes, unsigned width, unsigned height, size_t levels) {
     m_textureBytes += double(bytes);
-    if (width)
-        ++m_textureSizes[std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(levels)];
+    if (width) ++m_textureSizes[std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(levels)];
 }
 
 void GlDrawProfile::Frame(unsigned width, unsigned height) {

@@ -11,8 +11,8 @@ std::string FixedVertexKey::Text() const {
     char buf[256];
     std::snprintf(buf, sizeof buf, "v%d%d%d%d%d|%x|%d,%d,%d,%d,%d,%d,%d,%d|%d%u%d|%d%d%d%d|%d%d", pretransformed,
                   positionW, normal, diffuse, specular, texInputs, texSource[0], texSource[1], texSource[2],
-                  texSource[3], texSource[4], texSource[5], texSource[6], texSource[7], lighting, lightCount,
-                  normalize, source[0], source[1], source[2], source[3], fog, rangeFog);
+                  texSource[3], texSource[4], texSource[5], texSource[6], texSource[7], lighting, lightCount, normalize,
+                  source[0], source[1], source[2], source[3], fog, rangeFog);
     return buf;
 }
 
@@ -99,8 +99,10 @@ FixedVertexKey MakeFixedVertexKey(const DeviceState& s, const VertexLayout& layo
                                                        D3DRS_SPECULARMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE};
         for (int i = 0; i < 4; ++i) {
             DWORD src = rs[D3DRS_COLORVERTEX] ? rs[kSources[i]] : D3DMCS_MATERIAL;
-            if (src == D3DMCS_COLOR1 && k.diffuse) k.source[i] = 1;
-            else if (src == D3DMCS_COLOR2 && k.specular) k.source[i] = 2;
+            if (src == D3DMCS_COLOR1 && k.diffuse)
+                k.source[i] = 1;
+            else if (src == D3DMCS_COLOR2 && k.specular)
+                k.source[i] = 2;
         }
         if (rs[D3DRS_SPECULARENABLE]) ReportUnsupported("specular lighting of fixed-function draws");
     }
@@ -160,7 +162,8 @@ std::string FixedVertexSource(const FixedVertexKey& k) {
              "    aq_Color0 = diffuse;\n    aq_Color1 = specular;\n";
         if (k.fog == 4) s += "    fog = specular.a;\n";
     } else {
-        s += k.positionW ? "    vec4 wp = aq_world * aq_inPos;\n" : "    vec4 wp = aq_world * vec4(aq_inPos.xyz, 1.0);\n";
+        s += k.positionW ? "    vec4 wp = aq_world * aq_inPos;\n"
+                         : "    vec4 wp = aq_world * vec4(aq_inPos.xyz, 1.0);\n";
         s += "    vec4 vp = aq_view * wp;\n    vec4 aq_oPos = aq_proj * vp;\n";
         if (k.lighting) {
             s += std::string("    vec4 md = ") + ColourSource(k.source[0], "aq_matDiffuse") + ";\n";
@@ -236,17 +239,17 @@ namespace {
 std::string Arg(DWORD arg, unsigned stage) {
     std::string base;
     switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: base = "aq_diffuse"; break;
-    case D3DTA_CURRENT: base = "cur"; break;
-    case D3DTA_TEXTURE: base = "tex" + std::to_string(stage); break;
-    case D3DTA_TFACTOR: base = "aq_tfactor"; break;
-    case D3DTA_SPECULAR: base = "aq_specular"; break;
-    case D3DTA_TEMP: base = "tmp"; break;
-    case D3DTA_CONSTANT: base = "aq_stageConstant[" + std::to_string(stage) + "]"; break;
-    default:
-        ReportUnsupported("texture stage argument " + std::to_string(arg & D3DTA_SELECTMASK));
-        base = "cur";
-        break;
+        case D3DTA_DIFFUSE: base = "aq_diffuse"; break;
+        case D3DTA_CURRENT: base = "cur"; break;
+        case D3DTA_TEXTURE: base = "tex" + std::to_string(stage); break;
+        case D3DTA_TFACTOR: base = "aq_tfactor"; break;
+        case D3DTA_SPECULAR: base = "aq_specular"; break;
+        case D3DTA_TEMP: base = "tmp"; break;
+        case D3DTA_CONSTANT: base = "aq_stageConstant[" + std::to_string(stage) + "]"; break;
+        default:
+            ReportUnsupported("texture stage argument " + std::to_string(arg & D3DTA_SELECTMASK));
+            base = "cur";
+            break;
     }
     if (arg & D3DTA_ALPHAREPLICATE) base = "vec4(" + base + ".a)";
     if (arg & D3DTA_COMPLEMENT) base = "(vec4(1.0) - " + base + ")";
@@ -260,36 +263,36 @@ std::string Operation(DWORD op, const std::string& a0, const std::string& a1, co
     const std::string x0 = a0 + c, x1 = a1 + c, x2 = a2 + c;
     const std::string tex = "tex" + std::to_string(stage);
     switch (op) {
-    case D3DTOP_SELECTARG1: return x1;
-    case D3DTOP_SELECTARG2: return x2;
-    case D3DTOP_MODULATE: return x1 + " * " + x2;
-    case D3DTOP_MODULATE2X: return "(" + x1 + " * " + x2 + ") * 2.0";
-    case D3DTOP_MODULATE4X: return "(" + x1 + " * " + x2 + ") * 4.0";
-    case D3DTOP_ADD: return x1 + " + " + x2;
-    case D3DTOP_ADDSIGNED: return x1 + " + " + x2 + " - 0.5";
-    case D3DTOP_ADDSIGNED2X: return "(" + x1 + " + " + x2 + " - 0.5) * 2.0";
-    case D3DTOP_SUBTRACT: return x1 + " - " + x2;
-    case D3DTOP_ADDSMOOTH: return x1 + " + " + x2 + " - " + x1 + " * " + x2;
-    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + x2 + ", " + x1 + ", aq_diffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + x2 + ", " + x1 + ", " + tex + ".a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + x2 + ", " + x1 + ", aq_tfactor.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + x2 + ", " + x1 + ", cur.a)";
-    case D3DTOP_BLENDTEXTUREALPHAPM: return x1 + " + " + x2 + " * (1.0 - " + tex + ".a)";
-    case D3DTOP_MULTIPLYADD: return x0 + " + " + x1 + " * " + x2;
-    case D3DTOP_LERP: return "mix(" + x2 + ", " + x1 + ", " + x0 + ")";
-    case D3DTOP_DOTPRODUCT3: {
-        std::string d = "dot((" + a1 + ".rgb - 0.5) * 2.0, (" + a2 + ".rgb - 0.5) * 2.0)";
-        return alpha ? d : "vec3(" + d + ")";
-    }
-    default: break;
+        case D3DTOP_SELECTARG1: return x1;
+        case D3DTOP_SELECTARG2: return x2;
+        case D3DTOP_MODULATE: return x1 + " * " + x2;
+        case D3DTOP_MODULATE2X: return "(" + x1 + " * " + x2 + ") * 2.0";
+        case D3DTOP_MODULATE4X: return "(" + x1 + " * " + x2 + ") * 4.0";
+        case D3DTOP_ADD: return x1 + " + " + x2;
+        case D3DTOP_ADDSIGNED: return x1 + " + " + x2 + " - 0.5";
+        case D3DTOP_ADDSIGNED2X: return "(" + x1 + " + " + x2 + " - 0.5) * 2.0";
+        case D3DTOP_SUBTRACT: return x1 + " - " + x2;
+        case D3DTOP_ADDSMOOTH: return x1 + " + " + x2 + " - " + x1 + " * " + x2;
+        case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + x2 + ", " + x1 + ", aq_diffuse.a)";
+        case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + x2 + ", " + x1 + ", " + tex + ".a)";
+        case D3DTOP_BLENDFACTORALPHA: return "mix(" + x2 + ", " + x1 + ", aq_tfactor.a)";
+        case D3DTOP_BLENDCURRENTALPHA: return "mix(" + x2 + ", " + x1 + ", cur.a)";
+        case D3DTOP_BLENDTEXTUREALPHAPM: return x1 + " + " + x2 + " * (1.0 - " + tex + ".a)";
+        case D3DTOP_MULTIPLYADD: return x0 + " + " + x1 + " * " + x2;
+        case D3DTOP_LERP: return "mix(" + x2 + ", " + x1 + ", " + x0 + ")";
+        case D3DTOP_DOTPRODUCT3: {
+            std::string d = "dot((" + a1 + ".rgb - 0.5) * 2.0, (" + a2 + ".rgb - 0.5) * 2.0)";
+            return alpha ? d : "vec3(" + d + ")";
+        }
+        default: break;
     }
     if (!alpha) {
         switch (op) {
-        case D3DTOP_MODULATEALPHA_ADDCOLOR: return x1 + " + " + a1 + ".a * " + x2;
-        case D3DTOP_MODULATECOLOR_ADDALPHA: return x1 + " * " + x2 + " + " + a1 + ".a";
-        case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return "(1.0 - " + a1 + ".a) * " + x2 + " + " + x1;
-        case D3DTOP_MODULATEINVCOLOR_ADDALPHA: return "(vec3(1.0) - " + x1 + ") * " + x2 + " + " + a1 + ".a";
-        default: break;
+            case D3DTOP_MODULATEALPHA_ADDCOLOR: return x1 + " + " + a1 + ".a * " + x2;
+            case D3DTOP_MODULATECOLOR_ADDALPHA: return x1 + " * " + x2 + " + " + a1 + ".a";
+            case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return "(1.0 - " + a1 + ".a) * " + x2 + " + " + x1;
+            case D3DTOP_MODULATEINVCOLOR_ADDALPHA: return "(vec3(1.0) - " + x1 + ") * " + x2 + " + " + a1 + ".a";
+            default: break;
         }
     }
     ReportUnsupported("texture operation " + std::to_string(op) + (alpha ? " for alpha" : " for colour") +
@@ -299,14 +302,14 @@ std::string Operation(DWORD op, const std::string& a0, const std::string& a1, co
 
 const char* Compare(DWORD func) {
     switch (func) {
-    case D3DCMP_NEVER: return "false";
-    case D3DCMP_LESS: return "a < aq_alphaRef";
-    case D3DCMP_EQUAL: return "a == aq_alphaRef";
-    case D3DCMP_LESSEQUAL: return "a <= aq_alphaRef";
-    case D3DCMP_GREATER: return "a > aq_alphaRef";
-    case D3DCMP_NOTEQUAL: return "a != aq_alphaRef";
-    case D3DCMP_GREATEREQUAL: return "a >= aq_alphaRef";
-    default: return "true";
+        case D3DCMP_NEVER: return "false";
+        case D3DCMP_LESS: return "a < aq_alphaRef";
+        case D3DCMP_EQUAL: return "a == aq_alphaRef";
+        case D3DCMP_LESSEQUAL: return "a <= aq_alphaRef";
+        case D3DCMP_GREATER: return "a > aq_alphaRef";
+        case D3DCMP_NOTEQUAL: return "a != aq_alphaRef";
+        case D3DCMP_GREATEREQUAL: return "a >= aq_alphaRef";
+        default: return "true";
     }
 }
 

@@ -24,7 +24,7 @@ struct FixedVertexKey {
     bool diffuse = false;
     bool specular = false;
     int texSource[kStageCount] = {-1, -1, -1, -1, -1, -1, -1, -1};  // input set of each output, or -1
-    unsigned texInputs = 0;                                          // bit per TEXCOORD set in the layout
+    unsigned texInputs = 0;                                         // bit per TEXCOORD set in the layout
     bool lighting = false;
     unsigned lightCount = 0;
     bool normalize = false;

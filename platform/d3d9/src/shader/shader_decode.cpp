@@ -28,7 +28,8 @@ constexpr InstructionInfo kInstructions[] = {
 
 class Reader {
 public:
-    Reader(const uint32_t* tokens, size_t count, std::string* error) : m_tokens(tokens), m_count(count), m_error(error) {}
+    Reader(const uint32_t* tokens, size_t count, std::string* error)
+        : m_tokens(tokens), m_count(count), m_error(error) {}
 
     bool Next(uint32_t& token) {
         if (m_pos >= m_count) return Fail("the token stream ends without an end token");
@@ -55,36 +56,34 @@ private:
 
 bool DestRegisterAllowed(const DestParam& d, Opcode op, std::string& why) {
     switch (d.type) {
-    case REG_TEMP:
-        if (d.index < kTempCount) return true;
-        break;
-    case REG_ADDR:
-        if (d.index != 0) break;
-        if (op != OP_MOV) {
-            why = "only mov writes the address register";
-            return false;
-        }
-        if (d.writeMask != kMaskX) {
-            why = "the address register takes the mask .x";
-            return false;
-        }
-        return true;
-    case REG_RASTOUT:
-        if (d.index > RASTOUT_POINTSIZE) break;
-        if (d.index != RASTOUT_POSITION && d.writeMask != kMaskX) {
-            why = "oFog and oPts take the mask .x";
-            return false;
-        }
-        return true;
-    case REG_ATTROUT:
-        if (d.index < kColorOutputCount) return true;
-        break;
-    case REG_TEXCRDOUT:
-        if (d.index < kTexCoordOutputCount) return true;
-        break;
-    default:
-        why = "register type " + std::to_string(d.type) + " cannot be written";
-        return false;
+        case REG_TEMP:
+            if (d.index < kTempCount) return true;
+            break;
+        case REG_ADDR:
+            if (d.index != 0) break;
+            if (op != OP_MOV) {
+                why = "only mov writes the address register";
+                return false;
+            }
+            if (d.writeMask != kMaskX) {
+                why = "the address register takes the mask .x";
+                return false;
+            }
+            return true;
+        case REG_RASTOUT:
+            if (d.index > RASTOUT_POINTSIZE) break;
+            if (d.index != RASTOUT_POSITION && d.writeMask != kMaskX) {
+                why = "oFog and oPts take the mask .x";
+                return false;
+            }
+            return true;
+        case REG_ATTROUT:
+            if (d.index < kColorOutputCount) return true;
+            break;
+        case REG_TEXCRDOUT:
+            if (d.index < kTexCoordOutputCount) return true;
+            break;
+        default: why = "register type " + std::to_string(d.type) + " cannot be written"; return false;
     }
     why = "destination register " + RegisterName(d.type, d.index) + " does not exist in vs_1_1";
     return false;
@@ -110,7 +109,8 @@ bool ReadSource(Reader& r, SourceParam& s, unsigned rows, const DecodedShader& s
     if (!(t & kParamBit)) return r.Fail("a source parameter token lacks bit 31");
     if (t & 0x0000C000u) return r.Fail("a source parameter sets reserved bits");
     uint32_t modifier = (t >> 24) & 15u;
-    if (modifier > kNegateModifier) return r.Fail("source modifier " + std::to_string(modifier) + " is not available in vs_1_1");
+    if (modifier > kNegateModifier)
+        return r.Fail("source modifier " + std::to_string(modifier) + " is not available in vs_1_1");
     s.type = TokenRegisterType(t);
     s.index = uint16_t(TokenRegisterIndex(t));
     s.swizzle = uint8_t((t >> 16) & 0xFFu);
@@ -119,10 +119,10 @@ bool ReadSource(Reader& r, SourceParam& s, unsigned rows, const DecodedShader& s
     if (s.relative && s.type != REG_CONST) return r.Fail("relative addressing is only available for constants");
     unsigned limit = 0;
     switch (s.type) {
-    case REG_TEMP: limit = kTempCount; break;
-    case REG_INPUT: limit = kInputCount; break;
-    case REG_CONST: limit = kConstantCount; break;
-    default: return r.Fail("register type " + std::to_string(s.type) + " cannot be read");
+        case REG_TEMP: limit = kTempCount; break;
+        case REG_INPUT: limit = kInputCount; break;
+        case REG_CONST: limit = kConstantCount; break;
+        default: return r.Fail("register type " + std::to_string(s.type) + " cannot be read");
     }
     unsigned last = s.index + (rows ? rows - 1 : 0);
     if (s.index >= limit || (!s.relative && last >= limit))
@@ -146,7 +146,8 @@ bool ReadDcl(Reader& r, DecodedShader& out) {
     d.usage = uint8_t(usageToken & 31u);
     d.usageIndex = uint8_t((usageToken >> 16) & 15u);
     if (d.usage > 13) return r.Fail("declaration usage " + std::to_string(d.usage) + " is unknown");
-    if (!(regToken & kParamBit) || (regToken & 0x0FF0E000u)) return r.Fail("a declaration has a malformed register token");
+    if (!(regToken & kParamBit) || (regToken & 0x0FF0E000u))
+        return r.Fail("a declaration has a malformed register token");
     if (TokenRegisterType(regToken) != REG_INPUT || TokenRegisterIndex(regToken) >= kInputCount)
         return r.Fail("a vertex shader declares only input registers v0..v15");
     d.reg = uint16_t(TokenRegisterIndex(regToken));
@@ -205,14 +206,17 @@ const InstructionInfo* FindInstruction(std::string_view mnemonic) {
 std::string RegisterName(RegisterType type, unsigned index, bool relative) {
     std::string n = std::to_string(index);
     switch (type) {
-    case REG_TEMP: return "r" + n;
-    case REG_INPUT: return "v" + n;
-    case REG_CONST: return relative ? (index ? "c[a0.x + " + n + "]" : "c[a0.x]") : "c" + n;
-    case REG_ADDR: return "a" + n;
-    case REG_RASTOUT:
-        return index == RASTOUT_POSITION ? "oPos" : index == RASTOUT_FOG ? "oFog" : index == RASTOUT_POINTSIZE ? "oPts" : "oRast" + n;
-    case REG_ATTROUT: return "oD" + n;
-    case REG_TEXCRDOUT: return "oT" + n;
+        case REG_TEMP: return "r" + n;
+        case REG_INPUT: return "v" + n;
+        case REG_CONST: return relative ? (index ? "c[a0.x + " + n + "]" : "c[a0.x]") : "c" + n;
+        case REG_ADDR: return "a" + n;
+        case REG_RASTOUT:
+            return index == RASTOUT_POSITION    ? "oPos"
+                   : index == RASTOUT_FOG       ? "oFog"
+                   : index == RASTOUT_POINTSIZE ? "oPts"
+                                                : "oRast" + n;
+        case REG_ATTROUT: return "oD" + n;
+        case REG_TEXCRDOUT: return "oT" + n;
     }
     return "reg" + std::to_string(unsigned(type)) + "_" + n;
 }
@@ -254,7 +258,8 @@ bool Decode(const uint32_t* tokens, size_t maxTokens, DecodedShader& out, std::s
             if (!ReadDest(r, info->opcode, ins.dest)) return false;
             if (info->kind == InstructionKind::Matrix) {
                 uint8_t need = uint8_t((1u << info->matrixRows) - 1u);
-                if (ins.dest.writeMask != need) return r.Fail(std::string(info->name) + " writes exactly its row count of components");
+                if (ins.dest.writeMask != need)
+                    return r.Fail(std::string(info->name) + " writes exactly its row count of components");
             }
             if (info->opcode == OP_FRC && ins.dest.writeMask != kMaskY && ins.dest.writeMask != (kMaskX | kMaskY))
                 return r.Fail("frc takes the mask .y or .xy in vs_1_1");

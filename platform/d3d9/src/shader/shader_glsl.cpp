@@ -65,7 +65,8 @@ public:
         s += "    int aq_a0 = 0;\n    vec4 aq_t = vec4(0.0);\n";
         s += "    vec4 aq_oPos = vec4(0.0);\n    vec4 aq_oFog = vec4(0.0);\n    vec4 aq_oPts = vec4(0.0);\n";
         for (unsigned i = 0; i < kColorOutputCount; ++i) s += "    vec4 aq_oD" + std::to_string(i) + " = vec4(0.0);\n";
-        for (unsigned i = 0; i < kTexCoordOutputCount; ++i) s += "    vec4 aq_oT" + std::to_string(i) + " = vec4(0.0);\n";
+        for (unsigned i = 0; i < kTexCoordOutputCount; ++i)
+            s += "    vec4 aq_oT" + std::to_string(i) + " = vec4(0.0);\n";
         s += m_body;
         for (unsigned i = 0; i < kColorOutputCount; ++i)
             s += "    " + GlslColorOutput(i) + " = clamp(aq_oD" + std::to_string(i) + ", 0.0, 1.0);\n";
@@ -91,15 +92,15 @@ private:
     std::string Register(const SourceParam& p, unsigned row) {
         unsigned index = p.index + row;
         switch (p.type) {
-        case REG_TEMP: return "r" + std::to_string(index);
-        case REG_INPUT: return "aq_v" + std::to_string(index);
-        case REG_CONST:
-            if (p.relative) {
-                m_relative = true;
-                return "aq_const(aq_a0 + " + std::to_string(index) + ")";
-            }
-            return IsDefined(index) ? "aq_def" + std::to_string(index) : "aq_c[" + std::to_string(index) + "]";
-        default: return "vec4(0.0)";
+            case REG_TEMP: return "r" + std::to_string(index);
+            case REG_INPUT: return "aq_v" + std::to_string(index);
+            case REG_CONST:
+                if (p.relative) {
+                    m_relative = true;
+                    return "aq_const(aq_a0 + " + std::to_string(index) + ")";
+                }
+                return IsDefined(index) ? "aq_def" + std::to_string(index) : "aq_c[" + std::to_string(index) + "]";
+            default: return "vec4(0.0)";
         }
     }
 
@@ -117,72 +118,69 @@ private:
     std::string Expression(const Instruction& ins) {
         const SourceParam* s = ins.source;
         switch (ins.info->opcode) {
-        case OP_MOV: return Source(s[0]);
-        case OP_ADD: return Source(s[0]) + " + " + Source(s[1]);
-        case OP_SUB: return Source(s[0]) + " - " + Source(s[1]);
-        case OP_MUL: return Source(s[0]) + " * " + Source(s[1]);
-        case OP_MAD: return Source(s[0]) + " * " + Source(s[1]) + " + " + Source(s[2]);
-        case OP_MIN: return "aq_min(" + Source(s[0]) + ", " + Source(s[1]) + ")";
-        case OP_MAX: return "aq_max(" + Source(s[0]) + ", " + Source(s[1]) + ")";
-        case OP_SLT: return "vec4(lessThan(" + Source(s[0]) + ", " + Source(s[1]) + "))";
-        case OP_SGE: return "vec4(greaterThanEqual(" + Source(s[0]) + ", " + Source(s[1]) + "))";
-        case OP_DP3: return "vec4(dot((" + Source(s[0]) + ").xyz, (" + Source(s[1]) + ").xyz))";
-        case OP_DP4: return "vec4(dot(" + Source(s[0]) + ", " + Source(s[1]) + "))";
-        case OP_RCP: return "vec4(aq_rcp(" + Scalar(s[0]) + "))";
-        case OP_RSQ: return "vec4(aq_rsq(" + Scalar(s[0]) + "))";
-        case OP_EXP: return "vec4(exp2(" + Scalar(s[0]) + "))";
-        case OP_LOG:
-        case OP_LOGP: return "vec4(aq_log(" + Scalar(s[0]) + "))";
-        case OP_EXPP: return "aq_expp(" + Scalar(s[0]) + ")";
-        case OP_LIT: return "aq_lit(" + Source(s[0]) + ")";
-        case OP_DST: {
-            std::string a = "(" + Source(s[0]) + ")", b = "(" + Source(s[1]) + ")";
-            return "vec4(1.0, " + a + ".y * " + b + ".y, " + a + ".z, " + b + ".w)";
-        }
-        case OP_FRC: return "fract(" + Source(s[0]) + ")";
-        case OP_M4x4:
-        case OP_M4x3:
-        case OP_M3x4:
-        case OP_M3x3:
-        case OP_M3x2: {
-            const InstructionInfo& info = *ins.info;
-            std::string v = "(" + Source(s[0]) + ")" + (info.matrixColumns == 3 ? ".xyz" : "");
-            std::string e = "vec4(";
-            for (unsigned row = 0; row < 4; ++row) {
-                if (row) e += ", ";
-                if (row < info.matrixRows)
-                    e += "dot(" + v + ", (" + Source(s[1], row) + ")" + (info.matrixColumns == 3 ? ".xyz" : "") + ")";
-                else
-                    e += "0.0";
+            case OP_MOV: return Source(s[0]);
+            case OP_ADD: return Source(s[0]) + " + " + Source(s[1]);
+            case OP_SUB: return Source(s[0]) + " - " + Source(s[1]);
+            case OP_MUL: return Source(s[0]) + " * " + Source(s[1]);
+            case OP_MAD: return Source(s[0]) + " * " + Source(s[1]) + " + " + Source(s[2]);
+            case OP_MIN: return "aq_min(" + Source(s[0]) + ", " + Source(s[1]) + ")";
+            case OP_MAX: return "aq_max(" + Source(s[0]) + ", " + Source(s[1]) + ")";
+            case OP_SLT: return "vec4(lessThan(" + Source(s[0]) + ", " + Source(s[1]) + "))";
+            case OP_SGE: return "vec4(greaterThanEqual(" + Source(s[0]) + ", " + Source(s[1]) + "))";
+            case OP_DP3: return "vec4(dot((" + Source(s[0]) + ").xyz, (" + Source(s[1]) + ").xyz))";
+            case OP_DP4: return "vec4(dot(" + Source(s[0]) + ", " + Source(s[1]) + "))";
+            case OP_RCP: return "vec4(aq_rcp(" + Scalar(s[0]) + "))";
+            case OP_RSQ: return "vec4(aq_rsq(" + Scalar(s[0]) + "))";
+            case OP_EXP: return "vec4(exp2(" + Scalar(s[0]) + "))";
+            case OP_LOG:
+            case OP_LOGP: return "vec4(aq_log(" + Scalar(s[0]) + "))";
+            case OP_EXPP: return "aq_expp(" + Scalar(s[0]) + ")";
+            case OP_LIT: return "aq_lit(" + Source(s[0]) + ")";
+            case OP_DST: {
+                std::string a = "(" + Source(s[0]) + ")", b = "(" + Source(s[1]) + ")";
+                return "vec4(1.0, " + a + ".y * " + b + ".y, " + a + ".z, " + b + ".w)";
             }
-            return e + ")";
-        }
-        default: return "vec4(0.0)";
+            case OP_FRC: return "fract(" + Source(s[0]) + ")";
+            case OP_M4x4:
+            case OP_M4x3:
+            case OP_M3x4:
+            case OP_M3x3:
+            case OP_M3x2: {
+                const InstructionInfo& info = *ins.info;
+                std::string v = "(" + Source(s[0]) + ")" + (info.matrixColumns == 3 ? ".xyz" : "");
+                std::string e = "vec4(";
+                for (unsigned row = 0; row < 4; ++row) {
+                    if (row) e += ", ";
+                    if (row < info.matrixRows)
+                        e += "dot(" + v + ", (" + Source(s[1], row) + ")" + (info.matrixColumns == 3 ? ".xyz" : "") +
+                             ")";
+                    else
+                        e += "0.0";
+                }
+                return e + ")";
+            }
+            default: return "vec4(0.0)";
         }
     }
 
     std::string Destination(const DestParam& d) {
         std::string n = std::to_string(d.index);
         switch (d.type) {
-        case REG_TEMP: return "r" + n;
-        case REG_RASTOUT:
-            if (d.index == RASTOUT_POSITION) {
-                m_written |= kWrotePosition;
-                return "aq_oPos";
-            }
-            if (d.index == RASTOUT_FOG) {
-                m_written |= kWroteFog;
-                return "aq_oFog";
-            }
-            m_written |= kWrotePointSize;
-            return "aq_oPts";
-        case REG_ATTROUT:
-            m_written |= d.index == 0 ? kWroteColor0 : kWroteColor1;
-            return "aq_oD" + n;
-        case REG_TEXCRDOUT:
-            m_written |= WroteTexCoord(d.index);
-            return "aq_oT" + n;
-        default: return "aq_t";
+            case REG_TEMP: return "r" + n;
+            case REG_RASTOUT:
+                if (d.index == RASTOUT_POSITION) {
+                    m_written |= kWrotePosition;
+                    return "aq_oPos";
+                }
+                if (d.index == RASTOUT_FOG) {
+                    m_written |= kWroteFog;
+                    return "aq_oFog";
+                }
+                m_written |= kWrotePointSize;
+                return "aq_oPts";
+            case REG_ATTROUT: m_written |= d.index == 0 ? kWroteColor0 : kWroteColor1; return "aq_oD" + n;
+            case REG_TEXCRDOUT: m_written |= WroteTexCoord(d.index); return "aq_oT" + n;
+            default: return "aq_t";
         }
     }
 

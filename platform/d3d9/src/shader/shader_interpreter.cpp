@@ -31,7 +31,8 @@ public:
         std::memcpy(out.position, m_pos.v, sizeof out.position);
         for (unsigned i = 0; i < kColorOutputCount; ++i)
             for (unsigned c = 0; c < 4; ++c) out.color[i][c] = std::clamp(m_color[i][c], 0.0f, 1.0f);
-        for (unsigned i = 0; i < kTexCoordOutputCount; ++i) std::memcpy(out.texCoord[i], m_tex[i].v, sizeof out.texCoord[i]);
+        for (unsigned i = 0; i < kTexCoordOutputCount; ++i)
+            std::memcpy(out.texCoord[i], m_tex[i].v, sizeof out.texCoord[i]);
         out.fog = m_fog[0];
         out.pointSize = m_pts[0];
         out.written = m_written;
@@ -40,18 +41,18 @@ public:
 private:
     Vec4 ReadRegister(const SourceParam& s, unsigned row) const {
         switch (s.type) {
-        case REG_TEMP: return m_temp[s.index + row];
-        case REG_INPUT: {
-            Vec4 v;
-            if (m_inputs) std::memcpy(v.v, m_inputs[s.index + row], sizeof v.v);
-            return v;
-        }
-        case REG_CONST: {
-            long long i = static_cast<long long>(s.index) + row + (s.relative ? m_a0 : 0);
-            if (i < 0 || i >= static_cast<long long>(kConstantCount)) return Vec4();
-            return m_const[i];
-        }
-        default: return Vec4();
+            case REG_TEMP: return m_temp[s.index + row];
+            case REG_INPUT: {
+                Vec4 v;
+                if (m_inputs) std::memcpy(v.v, m_inputs[s.index + row], sizeof v.v);
+                return v;
+            }
+            case REG_CONST: {
+                long long i = static_cast<long long>(s.index) + row + (s.relative ? m_a0 : 0);
+                if (i < 0 || i >= static_cast<long long>(kConstantCount)) return Vec4();
+                return m_const[i];
+            }
+            default: return Vec4();
         }
     }
 
@@ -73,28 +74,28 @@ private:
         }
         Vec4* target = nullptr;
         switch (d.type) {
-        case REG_TEMP: target = &m_temp[d.index]; break;
-        case REG_RASTOUT:
-            if (d.index == RASTOUT_POSITION) {
-                target = &m_pos;
-                m_written |= kWrotePosition;
-            } else if (d.index == RASTOUT_FOG) {
-                target = &m_fog;
-                m_written |= kWroteFog;
-            } else {
-                target = &m_pts;
-                m_written |= kWrotePointSize;
-            }
-            break;
-        case REG_ATTROUT:
-            target = &m_color[d.index];
-            m_written |= d.index == 0 ? kWroteColor0 : kWroteColor1;
-            break;
-        case REG_TEXCRDOUT:
-            target = &m_tex[d.index];
-            m_written |= WroteTexCoord(d.index);
-            break;
-        default: return;
+            case REG_TEMP: target = &m_temp[d.index]; break;
+            case REG_RASTOUT:
+                if (d.index == RASTOUT_POSITION) {
+                    target = &m_pos;
+                    m_written |= kWrotePosition;
+                } else if (d.index == RASTOUT_FOG) {
+                    target = &m_fog;
+                    m_written |= kWroteFog;
+                } else {
+                    target = &m_pts;
+                    m_written |= kWrotePointSize;
+                }
+                break;
+            case REG_ATTROUT:
+                target = &m_color[d.index];
+                m_written |= d.index == 0 ? kWroteColor0 : kWroteColor1;
+                break;
+            case REG_TEXCRDOUT:
+                target = &m_tex[d.index];
+                m_written |= WroteTexCoord(d.index);
+                break;
+            default: return;
         }
         for (unsigned c = 0; c < 4; ++c)
             if (d.writeMask & (1u << c)) (*target)[c] = value[c];
@@ -140,77 +141,78 @@ private:
         const SourceParam* src = ins.source;
         Vec4 r;
         switch (info.opcode) {
-        case OP_NOP: return;
-        case OP_MOV: r = Read(src[0]); break;
-        case OP_ADD:
-        case OP_SUB:
-        case OP_MUL:
-        case OP_MIN:
-        case OP_MAX:
-        case OP_SLT:
-        case OP_SGE: {
-            Vec4 a = Read(src[0]), b = Read(src[1]);
-            for (unsigned c = 0; c < 4; ++c) {
-                switch (info.opcode) {
-                case OP_ADD: r[c] = a[c] + b[c]; break;
-                case OP_SUB: r[c] = a[c] - b[c]; break;
-                case OP_MUL: r[c] = a[c] * b[c]; break;
-                case OP_MIN: r[c] = a[c] < b[c] ? a[c] : b[c]; break;
-                case OP_MAX: r[c] = a[c] >= b[c] ? a[c] : b[c]; break;
-                case OP_SLT: r[c] = a[c] < b[c] ? 1.0f : 0.0f; break;
-                default: r[c] = a[c] >= b[c] ? 1.0f : 0.0f; break;
+            case OP_NOP: return;
+            case OP_MOV: r = Read(src[0]); break;
+            case OP_ADD:
+            case OP_SUB:
+            case OP_MUL:
+            case OP_MIN:
+            case OP_MAX:
+            case OP_SLT:
+            case OP_SGE: {
+                Vec4 a = Read(src[0]), b = Read(src[1]);
+                for (unsigned c = 0; c < 4; ++c) {
+                    switch (info.opcode) {
+                        case OP_ADD: r[c] = a[c] + b[c]; break;
+                        case OP_SUB: r[c] = a[c] - b[c]; break;
+                        case OP_MUL: r[c] = a[c] * b[c]; break;
+                        case OP_MIN: r[c] = a[c] < b[c] ? a[c] : b[c]; break;
+                        case OP_MAX: r[c] = a[c] >= b[c] ? a[c] : b[c]; break;
+                        case OP_SLT: r[c] = a[c] < b[c] ? 1.0f : 0.0f; break;
+                        default: r[c] = a[c] >= b[c] ? 1.0f : 0.0f; break;
+                    }
                 }
+                break;
             }
-            break;
-        }
-        case OP_MAD: {
-            Vec4 a = Read(src[0]), b = Read(src[1]), c = Read(src[2]);
-            for (unsigned k = 0; k < 4; ++k) r[k] = a[k] * b[k] + c[k];
-            break;
-        }
-        case OP_DP3: r = Splat(Dot(Read(src[0]), Read(src[1]), 3)); break;
-        case OP_DP4: r = Splat(Dot(Read(src[0]), Read(src[1]), 4)); break;
-        case OP_RCP: r = Splat(Reciprocal(Read(src[0])[0])); break;
-        case OP_RSQ: {
-            float a = std::fabs(Read(src[0])[0]);
-            r = Splat(a == 0.0f ? std::numeric_limits<float>::infinity() : a == 1.0f ? 1.0f : 1.0f / std::sqrt(a));
-            break;
-        }
-        case OP_EXP: r = Splat(std::exp2(Read(src[0])[0])); break;
-        case OP_LOG:
-        case OP_LOGP: r = Splat(Log2Abs(Read(src[0])[0])); break;
-        case OP_EXPP: {
-            float v = Read(src[0])[0], f = std::floor(v);
-            r[0] = std::exp2(f);
-            r[1] = v - f;
-            r[2] = std::exp2(v);
-            r[3] = 1;
-            break;
-        }
-        case OP_LIT: r = Lit(Read(src[0])); break;
-        case OP_DST: {
-            Vec4 a = Read(src[0]), b = Read(src[1]);
-            r[0] = 1;
-            r[1] = a[1] * b[1];
-            r[2] = a[2];
-            r[3] = b[3];
-            break;
-        }
-        case OP_FRC: {
-            Vec4 a = Read(src[0]);
-            for (unsigned c = 0; c < 4; ++c) r[c] = a[c] - std::floor(a[c]);
-            break;
-        }
-        case OP_M4x4:
-        case OP_M4x3:
-        case OP_M3x4:
-        case OP_M3x3:
-        case OP_M3x2: {
-            Vec4 v = Read(src[0]);
-            for (unsigned row = 0; row < info.matrixRows; ++row) r[row] = Dot(v, Read(src[1], row), info.matrixColumns);
-            break;
-        }
-        default: return;
+            case OP_MAD: {
+                Vec4 a = Read(src[0]), b = Read(src[1]), c = Read(src[2]);
+                for (unsigned k = 0; k < 4; ++k) r[k] = a[k] * b[k] + c[k];
+                break;
+            }
+            case OP_DP3: r = Splat(Dot(Read(src[0]), Read(src[1]), 3)); break;
+            case OP_DP4: r = Splat(Dot(Read(src[0]), Read(src[1]), 4)); break;
+            case OP_RCP: r = Splat(Reciprocal(Read(src[0])[0])); break;
+            case OP_RSQ: {
+                float a = std::fabs(Read(src[0])[0]);
+                r = Splat(a == 0.0f ? std::numeric_limits<float>::infinity() : a == 1.0f ? 1.0f : 1.0f / std::sqrt(a));
+                break;
+            }
+            case OP_EXP: r = Splat(std::exp2(Read(src[0])[0])); break;
+            case OP_LOG:
+            case OP_LOGP: r = Splat(Log2Abs(Read(src[0])[0])); break;
+            case OP_EXPP: {
+                float v = Read(src[0])[0], f = std::floor(v);
+                r[0] = std::exp2(f);
+                r[1] = v - f;
+                r[2] = std::exp2(v);
+                r[3] = 1;
+                break;
+            }
+            case OP_LIT: r = Lit(Read(src[0])); break;
+            case OP_DST: {
+                Vec4 a = Read(src[0]), b = Read(src[1]);
+                r[0] = 1;
+                r[1] = a[1] * b[1];
+                r[2] = a[2];
+                r[3] = b[3];
+                break;
+            }
+            case OP_FRC: {
+                Vec4 a = Read(src[0]);
+                for (unsigned c = 0; c < 4; ++c) r[c] = a[c] - std::floor(a[c]);
+                break;
+            }
+            case OP_M4x4:
+            case OP_M4x3:
+            case OP_M3x4:
+            case OP_M3x3:
+            case OP_M3x2: {
+                Vec4 v = Read(src[0]);
+                for (unsigned row = 0; row < info.matrixRows; ++row)
+                    r[row] = Dot(v, Read(src[1], row), info.matrixColumns);
+                break;
+            }
+            default: return;
         }
         Write(ins.dest, r);
     }

@@ -28,7 +28,7 @@
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59u)
 
 struct D3DXMACRO {
-    LPCSTR Name;        // a null Name ends the array
+    LPCSTR Name;  // a null Name ends the array
     LPCSTR Definition;
 };
 typedef const D3DXMACRO* LPD3DXMACRO;

@@ -17,19 +17,55 @@ struct IDirectMusicSegmentState;
 struct IStream;
 
 // Classes, interfaces and object types. Our own identifiers: nothing outside the process sees them.
-inline constexpr CLSID CLSID_DirectMusicLoader = {0xBF4FB95B, 0x0932, 0x4FFE, {0xAC, 0x6D, 0xFB, 0x1F, 0x73, 0xFA, 0x5D, 0xB6}};
-inline constexpr CLSID CLSID_DirectMusicPerformance = {0xFFD4F774, 0x4F3A, 0x46FB, {0x93, 0xE8, 0xBA, 0x76, 0x9A, 0x12, 0xB8, 0x64}};
-inline constexpr CLSID CLSID_DirectMusicSegment = {0xD9CBF4BB, 0xDD03, 0x4B26, {0x8E, 0x91, 0xC9, 0x07, 0xE3, 0x97, 0x1C, 0xF2}};
-inline constexpr IID IID_IDirectMusicLoader = {0xDEC15276, 0xE03C, 0x4AB1, {0xAF, 0xA7, 0xDB, 0xF0, 0x02, 0x0F, 0x7E, 0x68}};
-inline constexpr IID IID_IDirectMusicLoader8 = {0x96171BBC, 0xF628, 0x405C, {0xB6, 0xF9, 0x42, 0xA1, 0xB9, 0x98, 0xE2, 0x0D}};
-inline constexpr IID IID_IDirectMusicPerformance = {0x9CA44D4E, 0xB818, 0x49E3, {0x94, 0xE5, 0x1E, 0x4D, 0x77, 0xD7, 0xA1, 0x8E}};
-inline constexpr IID IID_IDirectMusicPerformance8 = {0x4D671E6C, 0xB207, 0x4F44, {0x9D, 0x11, 0xFE, 0x5D, 0x92, 0x62, 0x05, 0x62}};
-inline constexpr IID IID_IDirectMusicSegment = {0xB2B9327D, 0xA6B4, 0x4723, {0x89, 0xBD, 0xE9, 0xDF, 0x5B, 0x51, 0x45, 0x73}};
-inline constexpr IID IID_IDirectMusicSegment8 = {0xD3810D2F, 0x1346, 0x4086, {0x85, 0x07, 0x01, 0xD3, 0xB6, 0x5F, 0x92, 0xD7}};
-inline constexpr IID IID_IDirectMusicAudioPath = {0x2E055120, 0xDF50, 0x4193, {0xA5, 0xD0, 0x06, 0xFD, 0xC8, 0x4A, 0xAB, 0x5A}};
+inline constexpr CLSID CLSID_DirectMusicLoader = {0xBF4FB95B,
+                                                  0x0932,
+                                                  0x4FFE,
+                                                  {0xAC, 0x6D, 0xFB, 0x1F, 0x73, 0xFA, 0x5D, 0xB6}};
+inline constexpr CLSID CLSID_DirectMusicPerformance = {0xFFD4F774,
+                                                       0x4F3A,
+                                                       0x46FB,
+                                                       {0x93, 0xE8, 0xBA, 0x76, 0x9A, 0x12, 0xB8, 0x64}};
+inline constexpr CLSID CLSID_DirectMusicSegment = {0xD9CBF4BB,
+                                                   0xDD03,
+                                                   0x4B26,
+                                                   {0x8E, 0x91, 0xC9, 0x07, 0xE3, 0x97, 0x1C, 0xF2}};
+inline constexpr IID IID_IDirectMusicLoader = {0xDEC15276,
+                                               0xE03C,
+                                               0x4AB1,
+                                               {0xAF, 0xA7, 0xDB, 0xF0, 0x02, 0x0F, 0x7E, 0x68}};
+inline constexpr IID IID_IDirectMusicLoader8 = {0x96171BBC,
+                                                0xF628,
+                                                0x405C,
+                                                {0xB6, 0xF9, 0x42, 0xA1, 0xB9, 0x98, 0xE2, 0x0D}};
+inline constexpr IID IID_IDirectMusicPerformance = {0x9CA44D4E,
+                                                    0xB818,
+                                                    0x49E3,
+                                                    {0x94, 0xE5, 0x1E, 0x4D, 0x77, 0xD7, 0xA1, 0x8E}};
+inline constexpr IID IID_IDirectMusicPerformance8 = {0x4D671E6C,
+                                                     0xB207,
+                                                     0x4F44,
+                                                     {0x9D, 0x11, 0xFE, 0x5D, 0x92, 0x62, 0x05, 0x62}};
+inline constexpr IID IID_IDirectMusicSegment = {0xB2B9327D,
+                                                0xA6B4,
+                                                0x4723,
+                                                {0x89, 0xBD, 0xE9, 0xDF, 0x5B, 0x51, 0x45, 0x73}};
+inline constexpr IID IID_IDirectMusicSegment8 = {0xD3810D2F,
+                                                 0x1346,
+                                                 0x4086,
+                                                 {0x85, 0x07, 0x01, 0xD3, 0xB6, 0x5F, 0x92, 0xD7}};
+inline constexpr IID IID_IDirectMusicAudioPath = {0x2E055120,
+                                                  0xDF50,
+                                                  0x4193,
+                                                  {0xA5, 0xD0, 0x06, 0xFD, 0xC8, 0x4A, 0xAB, 0x5A}};
 #define IID_IDirectMusicAudioPath8 IID_IDirectMusicAudioPath
-inline constexpr GUID GUID_DirectMusicAllTypes = {0x421A41D2, 0xE5BE, 0x460A, {0x94, 0x40, 0xF2, 0x2D, 0xD5, 0xA7, 0x5C, 0x8C}};
-inline constexpr GUID GUID_StandardMIDIFile = {0xA6BE4587, 0x43B2, 0x49EC, {0xB4, 0x87, 0xEB, 0x51, 0x3A, 0x3E, 0x8E, 0x04}};
+inline constexpr GUID GUID_DirectMusicAllTypes = {0x421A41D2,
+                                                  0xE5BE,
+                                                  0x460A,
+                                                  {0x94, 0x40, 0xF2, 0x2D, 0xD5, 0xA7, 0x5C, 0x8C}};
+inline constexpr GUID GUID_StandardMIDIFile = {0xA6BE4587,
+                                               0x43B2,
+                                               0x49EC,
+                                               {0xB4, 0x87, 0xEB, 0x51, 0x3A, 0x3E, 0x8E, 0x04}};
 
 // Standard audio path types.
 #define DMUS_APATH_SHARED_STEREOPLUSREVERB 1
@@ -127,8 +163,7 @@ struct IDirectMusicSegment : IUnknown {
     virtual HRESULT SetRepeats(DWORD dwRepeats) = 0;
     virtual HRESULT GetRepeats(DWORD* pdwRepeats) = 0;
     // Wave segments take no parameters: DMUS_E_SET_UNSUPPORTED.
-    virtual HRESULT SetParam(REFGUID rguidType, DWORD dwGroupBits, DWORD dwIndex, MUSIC_TIME mtTime,
-                             void* pParam) = 0;
+    virtual HRESULT SetParam(REFGUID rguidType, DWORD dwGroupBits, DWORD dwIndex, MUSIC_TIME mtTime, void* pParam) = 0;
 };
 
 struct IDirectMusicSegment8 : IDirectMusicSegment {
@@ -149,8 +184,8 @@ struct IDirectMusicAudioPath : IUnknown {
 
 struct IDirectMusicPerformance : IUnknown {
     // Stops the plays of pSegment, or with no segment and no state everything. Stops are immediate.
-    virtual HRESULT Stop(IDirectMusicSegment* pSegment, IDirectMusicSegmentState* pSegmentState,
-                         MUSIC_TIME mtTime, DWORD dwFlags) = 0;
+    virtual HRESULT Stop(IDirectMusicSegment* pSegment, IDirectMusicSegmentState* pSegmentState, MUSIC_TIME mtTime,
+                         DWORD dwFlags) = 0;
     // S_OK while a play of pSegment sounds, else S_FALSE.
     virtual HRESULT IsPlaying(IDirectMusicSegment* pSegment, IDirectMusicSegmentState* pSegState) = 0;
     virtual HRESULT CloseDown() = 0;
@@ -165,9 +200,9 @@ struct IDirectMusicPerformance8 : IDirectMusicPerformance {
     // Starts a play of pSource (a segment) on pAudioPath, or on the default path when that is null. A play
     // without DMUS_SEGF_SECONDARY replaces the primary one. Segment states are not kept: ppSegmentState
     // must be null.
-    virtual HRESULT PlaySegmentEx(IUnknown* pSource, WCHAR* pwzSegmentName, IUnknown* pTransition,
-                                  DWORD dwFlags, int64_t i64StartTime, IDirectMusicSegmentState** ppSegmentState,
-                                  IUnknown* pFrom, IUnknown* pAudioPath) = 0;
+    virtual HRESULT PlaySegmentEx(IUnknown* pSource, WCHAR* pwzSegmentName, IUnknown* pTransition, DWORD dwFlags,
+                                  int64_t i64StartTime, IDirectMusicSegmentState** ppSegmentState, IUnknown* pFrom,
+                                  IUnknown* pAudioPath) = 0;
     // Paths from configuration objects: wave segments have none, so only a null configuration reaches
     // here (E_POINTER).
     virtual HRESULT CreateAudioPath(IUnknown* pSourceConfig, BOOL fActivate, IDirectMusicAudioPath** ppNewPath) = 0;

@@ -54,8 +54,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 // pixel floor((2d + 1) * srcSize / (2 * destSize)) for destination pixel d); BLACKONWHITE and
 // WHITEONBLACK AND or OR together the source pixels a shrink drops; HALFTONE averages the source area
 // under each destination pixel (box filter, alpha included).
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 
@@ -71,10 +71,10 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 // counts as alpha 0 and cannot be used with AC_SRC_ALPHA. Fails (ERROR_INVALID_PARAMETER) for negative
 // sizes, a source rectangle outside the source bitmap, an unknown BlendOp or flags, or overlapping
 // rectangles of one bitmap.
-BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, BLENDFUNCTION blend);
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                BLENDFUNCTION blend);
 
 // Copies the source, stretched by nearest pixel, leaving out pixels whose colour (blue, green, red)
 // equals `transparent`; copied pixels keep their fourth byte as SRCCOPY would.
-BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                    int srcWidth, int srcHeight, UINT transparent);
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                    int srcHeight, UINT transparent);

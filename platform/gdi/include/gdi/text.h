@@ -131,9 +131,9 @@ struct TEXTMETRICW {
 };
 static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW layout");
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR faceName);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 #define CreateFont CreateFontW
 #define CreateFontIndirect CreateFontIndirectW
@@ -155,8 +155,7 @@ UINT GetTextAlign(HDC hdc);
 // the background colour). ExtTextOut: ETO_OPAQUE fills rect with the background colour, ETO_CLIPPED
 // clips to it; dx, when given, holds each character's advance.
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                 const INT* dx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
 #define TextOut TextOutW
 #define ExtTextOut ExtTextOutW
 

@@ -108,7 +108,6 @@ protected:
     void Realign();  // children aligned to the client area follow it
 
 private:
-
     AnsiString m_name;
     TControl* m_parent;
     std::vector<TControl*> m_children;
@@ -127,8 +126,8 @@ private:
 struct VideoFrame {
     int width = 0;
     int height = 0;
-    int stride = 0;                // bytes per row
-    std::vector<uint8_t> pixels;   // 32-bit B, G, R, unused
+    int stride = 0;               // bytes per row
+    std::vector<uint8_t> pixels;  // 32-bit B, G, R, unused
 };
 class IVideoSource {
 public:

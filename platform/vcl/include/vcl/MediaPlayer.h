@@ -24,8 +24,8 @@ public:
     virtual void Seek(int64_t milliseconds) = 0;
     virtual bool CurrentFrame(VideoFrame& frame) const = 0;
 
-    std::function<void()> onFrame;            // a new frame is ready
-    std::function<void(bool failed)> onEnd;   // the play ended, or stopped with an error
+    std::function<void()> onFrame;           // a new frame is ready
+    std::function<void(bool failed)> onEnd;  // the play ended, or stopped with an error
 };
 
 // Plays through GStreamer (playbin, frames drawn by the display panel).

@@ -9,8 +9,8 @@
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);      // FALSE (and 0) without the counter
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);  // 10,000,000; FALSE (and 0) without it
-DWORD timeGetTime();   // milliseconds of the monotonic clock, wrapping at 2^32
-DWORD GetTickCount();  // the same clock
+DWORD timeGetTime();                                       // milliseconds of the monotonic clock, wrapping at 2^32
+DWORD GetTickCount();                                      // the same clock
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);  // UTC
 void Sleep(DWORD milliseconds);

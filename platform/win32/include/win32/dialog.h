@@ -135,12 +135,10 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // Modal: returns the EndDialog result, or -1 when the template is missing or damaged, or when there is
 // neither a display nor a test driver to run the dialog (ERROR_NOT_SUPPORTED).
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc,
-                                LPARAM param);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc, LPARAM param);
 // Modeless: the caller's message loop drives it (IsDialogMessageW).
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
-HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc,
-                                LPARAM param);
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Dialog keys of the message (Esc, Enter, Tab); TRUE when it was a message for the dialog and is handled.
@@ -176,7 +174,8 @@ struct DialogItemTemplate {
     DWORD style = 0;
     SHORT x = 0, y = 0, cx = 0, cy = 0;
     int id = 0;
-    NameOrOrdinal windowClass;  // ordinal 0x80 button, 0x81 edit, 0x82 static, 0x83 list box, 0x84 scroll bar, 0x85 combo box
+    NameOrOrdinal
+        windowClass;  // ordinal 0x80 button, 0x81 edit, 0x82 static, 0x83 list box, 0x84 scroll bar, 0x85 combo box
     NameOrOrdinal title;
     std::vector<BYTE> creationData;
 };

@@ -81,7 +81,7 @@ BOOL FindClose(HANDLE search);
 // and "b" (binary) or "t" (text, the default). Text streams write "\n" as "\r\n" and read "\r\n" as
 // "\n". Null and errno on failure (EINVAL for a bad mode, EACCES for a read-only file opened to write).
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
-int _wremove(LPCWSTR path);                   // files only: EACCES for a folder or a read-only file
+int _wremove(LPCWSTR path);                      // files only: EACCES for a folder or a read-only file
 int _wrename(LPCWSTR oldPath, LPCWSTR newPath);  // never replaces: EACCES when newPath exists
 
 namespace win32 {

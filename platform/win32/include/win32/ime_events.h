@@ -35,10 +35,10 @@ namespace win32 {
 
 struct ImeComposition {
     bool composing = false;
-    std::u16string text;        // the composition string
+    std::u16string text;           // the composition string
     std::vector<BYTE> attributes;  // one ATTR_ value per character (ATTR_TARGET_NOTCONVERTED on the selected part)
-    int cursor = 0;             // in characters
-    std::u16string result;      // the last committed text
+    int cursor = 0;                // in characters
+    std::u16string result;         // the last committed text
 };
 // The composition of the window that has the keyboard focus.
 const ImeComposition& GetImeComposition();

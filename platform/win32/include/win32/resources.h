@@ -57,9 +57,9 @@ namespace win32 {
 std::optional<std::span<const BYTE>> FindResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name);
 
 struct ResourceInfo {
-    bool isString;            // name is a string
-    WORD ordinal;             // the name when it is an ordinal
-    std::u16string name;      // the name (upper case) when it is a string
+    bool isString;        // name is a string
+    WORD ordinal;         // the name when it is an ordinal
+    std::u16string name;  // the name (upper case) when it is a string
     WORD language;
     std::span<const BYTE> bytes;
 };

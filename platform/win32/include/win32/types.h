@@ -57,9 +57,9 @@ typedef LONG* PLONG;
 
 // Handles are distinct pointer types whose values are small table indices (they fit 32-bit fields).
 #define AQUA_DECLARE_HANDLE(name) \
-    struct name##__ {             \
-        int unused;               \
-    };                            \
+    struct name##__ { \
+        int unused; \
+    }; \
     typedef struct name##__* name
 typedef void* HANDLE;
 AQUA_DECLARE_HANDLE(HINSTANCE);
@@ -90,10 +90,9 @@ typedef void* HGLOBAL;
 #define E_INVALIDARG ((HRESULT)0x80070057)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
-#define MAKE_HRESULT(sev, fac, code) \
-    ((HRESULT)(((uint32_t)(sev) << 31) | ((uint32_t)(fac) << 16) | ((uint32_t)(code))))
+#define MAKE_HRESULT(sev, fac, code) ((HRESULT)(((uint32_t)(sev) << 31) | ((uint32_t)(fac) << 16) | ((uint32_t)(code))))
 #define HRESULT_FROM_WIN32(x) \
-    ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((uint32_t)(x) & 0x0000FFFF) | (7u << 16) | 0x80000000u)))
+    ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((uint32_t)(x)&0x0000FFFF) | (7u << 16) | 0x80000000u)))
 
 // System error codes (GetLastError).
 #define ERROR_SUCCESS 0L

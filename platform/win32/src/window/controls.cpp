@@ -118,7 +118,8 @@ int FindItem(const ListData& d, int start, LPCWSTR text, bool exact) {
     for (int k = 0; k < n; ++k) {
         int i = (from + k) % n;
         const std::u16string& t = d.items[i].text;
-        bool match = exact ? lstrcmpiW(t.c_str(), text) == 0 : (t.size() >= len && _wcsnicmp(t.c_str(), text, len) == 0);
+        bool match = exact ? lstrcmpiW(t.c_str(), text) == 0
+                           : (t.size() >= len && _wcsnicmp(t.c_str(), text, len) == 0);
         if (match) return i;
     }
     return -1;
@@ -322,7 +323,8 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             w->version++;
             return TRUE;
         case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | ((w->style & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+                   ((w->style & ES_MULTILINE) ? DLGC_WANTALLKEYS : 0);
         default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -365,7 +367,8 @@ ControlKind KindOf(const Window& w) {
         UINT t = ButtonType(w);
         if (t == BS_GROUPBOX) return ControlKind::GroupBox;
         if (IsRadio(t)) return ControlKind::RadioButton;
-        if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE) return ControlKind::CheckBox;
+        if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE)
+            return ControlKind::CheckBox;
         return ControlKind::Button;
     }
     if (lstrcmpiW(n.c_str(), u"ComboBox") == 0) return ControlKind::ComboBox;
@@ -409,7 +412,9 @@ bool ControlClick(HWND control) {
         } else if (type == BS_AUTORADIOBUTTON) {
             for (HWND other : GroupOf(control)) {
                 Window* o = FindQuiet(other);
-                if (!o || other == control || KindOf(*o) != ControlKind::RadioButton || ButtonType(*o) != BS_AUTORADIOBUTTON) continue;
+                if (!o || other == control || KindOf(*o) != ControlKind::RadioButton ||
+                    ButtonType(*o) != BS_AUTORADIOBUTTON)
+                    continue;
                 if (ButtonData* od = DataOf<ButtonData>(other); od && od->check) {
                     od->check = BST_UNCHECKED;
                     o->version++;

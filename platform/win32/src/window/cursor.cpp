@@ -360,7 +360,8 @@ bool GetCursorImage(HCURSOR cursor, CursorImage& image) {
 
 bool IsSystemCursor(HCURSOR cursor, LPCWSTR idcName) {
     CursorObject* o = Lookup(cursor);
-    return o && o->system && !o->icon && IS_INTRESOURCE(idcName) && o->systemId == WORD(reinterpret_cast<uintptr_t>(idcName));
+    return o && o->system && !o->icon && IS_INTRESOURCE(idcName) &&
+           o->systemId == WORD(reinterpret_cast<uintptr_t>(idcName));
 }
 
 HCURSOR GetVisibleCursor() { return Visible() ? Current() : nullptr; }

@@ -22,7 +22,8 @@ bool DecodeCursorResource(const BYTE* data, size_t size, bool isCursor, CursorIm
         image.hotspotY = Read16(data + 2);
         offset = 4;
     }
-    if (size - offset >= 8 && std::memcmp(data + offset, "\x89PNG", 4) == 0) return false;  // PNG images are not read here
+    if (size - offset >= 8 && std::memcmp(data + offset, "\x89PNG", 4) == 0)
+        return false;  // PNG images are not read here
     if (size - offset < 40) return false;
     const BYTE* h = data + offset;
     uint32_t headerSize = Read32(h);

@@ -54,7 +54,8 @@ LPCWSTR ClassForItem(const DialogItemTemplate& item, std::u16string& storage) {
     return storage.c_str();
 }
 
-HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal) {
+HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
+                        bool modal) {
     auto data = std::make_shared<DialogData>();
     data->tpl = t;
     data->modal = modal;
@@ -102,7 +103,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     if (!dialog) return nullptr;
     Window* w = FindQuiet(dialog);
     w->dialog = data;
-    if (w->extra.size() < size_t(DWLP_USER) + sizeof(LONG_PTR)) w->extra.resize(size_t(DWLP_USER) + sizeof(LONG_PTR), 0);
+    if (w->extra.size() < size_t(DWLP_USER) + sizeof(LONG_PTR))
+        w->extra.resize(size_t(DWLP_USER) + sizeof(LONG_PTR), 0);
     SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
     for (const DialogItemTemplate& item : t.items) {
         std::u16string storage;
@@ -116,7 +118,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
             control = CreateWindowExW(item.exStyle, cls, title.c_str(), item.style | WS_CHILD, r.left, r.top,
                                       r.right - r.left, r.bottom - r.top, dialog,
                                       reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance,
-                                      item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
+                                      item.creationData.empty() ? nullptr
+                                                                : const_cast<BYTE*>(item.creationData.data()));
         }
         if (!FindQuiet(dialog)) return nullptr;
         if (!control) {
@@ -293,7 +296,8 @@ void PressCommand(HWND dialog, int id) {
 int MulDivRound(int a, int b, int c) {
     if (c == 0) return -1;
     long long v = (long long)a * b;
-    long long q = (v >= 0) == (c > 0) ? (std::llabs(v) + std::llabs(c) / 2) / std::llabs(c) : -((std::llabs(v) + std::llabs(c) / 2) / std::llabs(c));
+    long long q = (v >= 0) == (c > 0) ? (std::llabs(v) + std::llabs(c) / 2) / std::llabs(c)
+                                      : -((std::llabs(v) + std::llabs(c) / 2) / std::llabs(c));
     return (int)q;
 }
 
@@ -307,7 +311,8 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     return RunModal(instance, *t, owner, proc, param);
 }
 
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc,
+                                LPARAM param) {
     auto t = TemplateFromMemory(dialogTemplate);
     if (!t) return -1;
     return RunModal(instance, *t, owner, proc, param);
@@ -319,7 +324,8 @@ HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     return CreateModeless(instance, *t, owner, proc, param);
 }
 
-HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc, LPARAM param) {
+HWND CreateDialogIndirectParamW(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc,
+                                LPARAM param) {
     auto t = TemplateFromMemory(dialogTemplate);
     if (!t) return nullptr;
     return CreateModeless(instance, *t, owner, proc, param);
@@ -385,7 +391,9 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
     if (!msg || !FindQuiet(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
     if (msg->message == WM_KEYDOWN) {
-        LRESULT code = msg->hwnd != dialog ? SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+        LRESULT code = msg->hwnd != dialog
+                           ? SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
+                           : 0;
         if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
             switch (msg->wParam) {
                 case VK_ESCAPE: PressCommand(dialog, IDCANCEL); return TRUE;

@@ -78,7 +78,8 @@ public:
             HWND c = d->dialog->controls[i];
             Window* w = FindQuiet(c);
             if (!w) continue;
-            auto item = std::find_if(t.items.begin(), t.items.end(), [&](const DialogItemTemplate& it) { return it.id == (int)w->id; });
+            auto item = std::find_if(t.items.begin(), t.items.end(),
+                                     [&](const DialogItemTemplate& it) { return it.id == (int)w->id; });
             if (item == t.items.end()) continue;
             auto wd = std::make_unique<Widget>();
             wd->owner = this;
@@ -109,9 +110,7 @@ public:
                     g_signal_connect(wd->widget, "clicked", G_CALLBACK(OnClicked), wd.get());
                     break;
                 }
-                case ControlKind::GroupBox:
-                    wd->widget = gtk_frame_new(Utf8(StripMnemonic(w->text)).c_str());
-                    break;
+                case ControlKind::GroupBox: wd->widget = gtk_frame_new(Utf8(StripMnemonic(w->text)).c_str()); break;
                 case ControlKind::ComboBox:
                     wd->widget = gtk_combo_box_text_new();
                     height = Y(12);  // the closed box; the template's height is the list's
@@ -128,7 +127,9 @@ public:
                     wd->widget = gtk_label_new(Utf8(StripMnemonic(w->text)).c_str());
                     gtk_label_set_line_wrap(GTK_LABEL(wd->widget), TRUE);
                     DWORD align = w->style & SS_TYPEMASK;
-                    gtk_label_set_xalign(GTK_LABEL(wd->widget), align == SS_CENTER ? 0.5f : align == SS_RIGHT ? 1.0f : 0.0f);
+                    gtk_label_set_xalign(GTK_LABEL(wd->widget), align == SS_CENTER  ? 0.5f
+                                                                : align == SS_RIGHT ? 1.0f
+                                                                                    : 0.0f);
                     gtk_label_set_yalign(GTK_LABEL(wd->widget), 0.0f);
                     gtk_label_set_max_width_chars(GTK_LABEL(wd->widget), 1);
                     break;
@@ -190,7 +191,8 @@ private:
         m_baseY = data.baseY;
         GtkWidget* probe = gtk_label_new("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
         g_object_ref_sink(probe);
-        PangoLayout* layout = gtk_widget_create_pango_layout(probe, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        PangoLayout* layout = gtk_widget_create_pango_layout(probe,
+                                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
         int w = 0, h = 0;
         pango_layout_get_pixel_size(layout, &w, &h);
         if (w > 0 && h > 0) {
@@ -219,9 +221,7 @@ private:
         gtk_widget_set_sensitive(wd.widget, !(w->style & WS_DISABLED));
         ApplyVisibility(wd);
         switch (wd.kind) {
-            case ControlKind::Button:
-                gtk_button_set_label(GTK_BUTTON(wd.widget), Mnemonic(s.text).c_str());
-                break;
+            case ControlKind::Button: gtk_button_set_label(GTK_BUTTON(wd.widget), Mnemonic(s.text).c_str()); break;
             case ControlKind::CheckBox:
                 gtk_button_set_label(GTK_BUTTON(wd.widget), Mnemonic(s.text).c_str());
                 gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(wd.widget), s.check == BST_INDETERMINATE);
@@ -244,18 +244,18 @@ private:
             case ControlKind::ComboBox:
                 if (s.items != wd.items) {
                     gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(wd.widget));
-                    for (auto& i : s.items) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(wd.widget), Utf8(i).c_str());
+                    for (auto& i : s.items)
+                        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(wd.widget), Utf8(i).c_str());
                     wd.items = s.items;
                 }
                 gtk_combo_box_set_active(GTK_COMBO_BOX(wd.widget), s.selection);
                 break;
             case ControlKind::Edit:
-                if (Utf8(s.text) != gtk_entry_get_text(GTK_ENTRY(wd.widget))) gtk_entry_set_text(GTK_ENTRY(wd.widget), Utf8(s.text).c_str());
+                if (Utf8(s.text) != gtk_entry_get_text(GTK_ENTRY(wd.widget)))
+                    gtk_entry_set_text(GTK_ENTRY(wd.widget), Utf8(s.text).c_str());
                 gtk_editable_set_editable(GTK_EDITABLE(wd.widget), !(s.style & ES_READONLY));
                 break;
-            default:
-                gtk_label_set_text(GTK_LABEL(wd.widget), Utf8(StripMnemonic(s.text)).c_str());
-                break;
+            default: gtk_label_set_text(GTK_LABEL(wd.widget), Utf8(StripMnemonic(s.text)).c_str()); break;
         }
     }
 
@@ -263,7 +263,8 @@ private:
         auto* wd = static_cast<Widget*>(data);
         if (wd->owner->m_syncing || !wd->hwnd) return;
         // A radio button that GTK unchecks as another is chosen is not a click of its own.
-        if (wd->kind == ControlKind::RadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(wd->widget))) return;
+        if (wd->kind == ControlKind::RadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(wd->widget)))
+            return;
         ControlClick(wd->hwnd);
         wd->version = 0;  // show the dialog's state, whatever GTK toggled
     }

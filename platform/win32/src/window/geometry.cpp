@@ -80,7 +80,8 @@ bool ApplyGeometry(HWND hwnd, RECT target, UINT flags, bool fromDesktop) {
     if (!moved) changed |= SWP_NOMOVE;
     if (!sized) changed |= SWP_NOSIZE;
     WINDOWPOS done{hwnd, nullptr, next.left, next.top, Width(next), Height(next), changed};
-    if (moved || sized || (flags & SWP_FRAMECHANGED)) SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
+    if (moved || sized || (flags & SWP_FRAMECHANGED))
+        SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     return true;
 }
 
@@ -106,8 +107,8 @@ void DeactivateIfActive(HWND hwnd) {
         // Another visible top-level window of ours takes over, else the application is inactive.
         for (HWND h : AllWindows()) {
             Window* o = FindQuiet(h);
-            if (o && h != hwnd && !(o->style & WS_CHILD) && (o->style & WS_VISIBLE) && !o->destroying && !o->minimized &&
-                !(o->style & WS_DISABLED)) {
+            if (o && h != hwnd && !(o->style & WS_CHILD) && (o->style & WS_VISIBLE) && !o->destroying &&
+                !o->minimized && !(o->style & WS_DISABLED)) {
                 SetActiveWindow(h);
                 return;
             }
@@ -328,7 +329,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
@@ -483,7 +485,8 @@ int GetSystemMetrics(int index) {
     MONITORINFO primary{};
     primary.cbSize = sizeof primary;
     auto primaryInfo = [&]() -> MONITORINFO& {
-        if (primary.rcMonitor.right == 0) GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+        if (primary.rcMonitor.right == 0)
+            GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
         return primary;
     };
     auto virtualScreen = []() { return VirtualScreenRect(); };
@@ -563,7 +566,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
     if (w->hasUpdate) {
         RECT& u = w->updateRect;
-        u = RECT{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right), std::max(u.bottom, r.bottom)};
+        u = RECT{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                 std::max(u.bottom, r.bottom)};
     } else {
         w->updateRect = r;
         w->hasUpdate = true;
@@ -637,7 +641,8 @@ HWND SetActiveWindow(HWND hwnd) {
     if (top == previous) return previous;
     if (previous && FindQuiet(previous)) {
         SendMessageW(previous, WM_NCACTIVATE, FALSE, 0);
-        SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0), reinterpret_cast<LPARAM>(top));
+        SendMessageW(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(top));
     }
     g_active = top;
     if (!top) {

@@ -35,7 +35,7 @@ struct Queue {
     std::vector<Timer> timers;
     UINT_PTR nextTimerId = 0x7FF0;
     DWORD lastMessageTime = 0;
-    QueuedMessage lastKey;   // the last key-down handed out, for TranslateMessage
+    QueuedMessage lastKey;  // the last key-down handed out, for TranslateMessage
     bool lastKeyTranslatable = false;
 };
 
@@ -205,7 +205,8 @@ void AttachTextToLastKey(const std::u16string& text, HWND target) {
 void RemoveMessagesFor(HWND hwnd) {
     std::lock_guard<std::mutex> g(Q().lock);
     for (auto* q : {&Q().posted, &Q().input}) {
-        q->erase(std::remove_if(q->begin(), q->end(), [&](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }), q->end());
+        q->erase(std::remove_if(q->begin(), q->end(), [&](const QueuedMessage& m) { return m.msg.hwnd == hwnd; }),
+                 q->end());
     }
 }
 
@@ -297,7 +298,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         if (timeoutMs != INFINITE && elapsed >= timeoutMs) return WAIT_TIMEOUT;
         DWORD left = timeoutMs == INFINITE ? INFINITE : timeoutMs - elapsed;
         WaitForEvents(std::min({left, NextTimerDelay(), NextSizeMoveDeadline(Now())}));
-        if (timeoutMs != INFINITE && Now() - start >= timeoutMs && !(GetQueueStatus(wakeMask) >> 16)) return WAIT_TIMEOUT;
+        if (timeoutMs != INFINITE && Now() - start >= timeoutMs && !(GetQueueStatus(wakeMask) >> 16))
+            return WAIT_TIMEOUT;
     }
 }
 
@@ -309,10 +311,14 @@ DWORD GetQueueStatus(UINT flags) {
         if (!Q().posted.empty() || Q().quit) status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
         for (const auto& m : Q().input) {
             UINT id = m.msg.message;
-            if (id >= WM_KEYFIRST && id <= WM_KEYLAST) status |= QS_KEY;
-            else if (id == WM_MOUSEMOVE) status |= QS_MOUSEMOVE;
-            else if (id >= WM_MOUSEFIRST && id <= WM_MOUSELAST) status |= QS_MOUSEBUTTON;
-            else status |= QS_POSTMESSAGE;
+            if (id >= WM_KEYFIRST && id <= WM_KEYLAST)
+                status |= QS_KEY;
+            else if (id == WM_MOUSEMOVE)
+                status |= QS_MOUSEMOVE;
+            else if (id >= WM_MOUSEFIRST && id <= WM_MOUSELAST)
+                status |= QS_MOUSEBUTTON;
+            else
+                status |= QS_POSTMESSAGE;
         }
     }
     MSG m;

@@ -80,8 +80,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
         if (record.icon == MB_ICONERROR) kind = SDL_MESSAGEBOX_ERROR;
         if (record.icon == MB_ICONWARNING) kind = SDL_MESSAGEBOX_WARNING;
-        SDL_MessageBoxData box{kind, win32::GetSdlWindow(owner), utf8Caption.c_str(), utf8Text.c_str(),
-                               (int)data.size(), data.data(), nullptr};
+        SDL_MessageBoxData box{
+            kind,   win32::GetSdlWindow(owner), utf8Caption.c_str(), utf8Text.c_str(), (int)data.size(), data.data(),
+            nullptr};
         int answer = -1;
         if (SDL_ShowMessageBox(&box, &answer) == 0) {
             if (answer < 0) answer = escape ? escape : buttons[defIndex].id;

@@ -86,11 +86,12 @@ void OnKey(const SDL_KeyboardEvent& e) {
     win32::KeyCode key = win32::KeyCodeFromScancode(e.keysym.scancode);
     if (e.keysym.sym >= SDLK_a && e.keysym.sym <= SDLK_z) key.vk = BYTE('A' + (e.keysym.sym - SDLK_a));
     if (!(SDL_GetModState() & KMOD_NUM)) {
-        static const std::pair<int, BYTE> kNav[] = {
-            {SDL_SCANCODE_KP_7, VK_HOME}, {SDL_SCANCODE_KP_8, VK_UP},    {SDL_SCANCODE_KP_9, VK_PRIOR},
-            {SDL_SCANCODE_KP_4, VK_LEFT}, {SDL_SCANCODE_KP_5, VK_CLEAR}, {SDL_SCANCODE_KP_6, VK_RIGHT},
-            {SDL_SCANCODE_KP_1, VK_END},  {SDL_SCANCODE_KP_2, VK_DOWN},  {SDL_SCANCODE_KP_3, VK_NEXT},
-            {SDL_SCANCODE_KP_0, VK_INSERT}, {SDL_SCANCODE_KP_PERIOD, VK_DELETE}};
+        static const std::pair<int, BYTE> kNav[] = {{SDL_SCANCODE_KP_7, VK_HOME},       {SDL_SCANCODE_KP_8, VK_UP},
+                                                    {SDL_SCANCODE_KP_9, VK_PRIOR},      {SDL_SCANCODE_KP_4, VK_LEFT},
+                                                    {SDL_SCANCODE_KP_5, VK_CLEAR},      {SDL_SCANCODE_KP_6, VK_RIGHT},
+                                                    {SDL_SCANCODE_KP_1, VK_END},        {SDL_SCANCODE_KP_2, VK_DOWN},
+                                                    {SDL_SCANCODE_KP_3, VK_NEXT},       {SDL_SCANCODE_KP_0, VK_INSERT},
+                                                    {SDL_SCANCODE_KP_PERIOD, VK_DELETE}};
         for (auto& [sc, vk] : kNav)
             if (sc == e.keysym.scancode) key.vk = vk;
     }
@@ -190,8 +191,10 @@ void OnMotion(const SDL_MouseMotionEvent& e) {
 
 void OnButton(const SDL_MouseButtonEvent& e) {
     HWND window = WindowOfEvent(e.windowID);
-    BYTE vk = e.button == SDL_BUTTON_LEFT ? VK_LBUTTON : e.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
-            : e.button == SDL_BUTTON_MIDDLE ? VK_MBUTTON : 0;
+    BYTE vk = e.button == SDL_BUTTON_LEFT     ? VK_LBUTTON
+              : e.button == SDL_BUTTON_RIGHT  ? VK_RBUTTON
+              : e.button == SDL_BUTTON_MIDDLE ? VK_MBUTTON
+                                              : 0;
     if (!vk) return;
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
     AsyncKeyEvent(vk, down);

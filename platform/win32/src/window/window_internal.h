@@ -53,8 +53,8 @@ struct Window {
     LONG_PTR id = 0;        // child id (the hMenu argument of a child)
     HMENU menu = nullptr;
     HINSTANCE instance = nullptr;
-    RECT rect{};            // window rectangle: screen coordinates, or the parent's client coordinates
-    RECT normalRect{};      // the restored rectangle while minimised or maximised
+    RECT rect{};        // window rectangle: screen coordinates, or the parent's client coordinates
+    RECT normalRect{};  // the restored rectangle while minimised or maximised
     bool minimized = false;
     bool maximized = false;
     std::u16string text;
@@ -63,8 +63,8 @@ struct Window {
     bool hasUpdate = false;
     bool eraseUpdate = false;
     RECT updateRect{};
-    POINT minTrack{0, 0};   // from WM_GETMINMAXINFO, kept for the desktop window
-    POINT sizingMin{0, 0};  // the smallest window the procedure keeps while an edge is dragged
+    POINT minTrack{0, 0};        // from WM_GETMINMAXINFO, kept for the desktop window
+    POINT sizingMin{0, 0};       // the smallest window the procedure keeps while an edge is dragged
     std::vector<HWND> children;  // in creation (template) order
     bool destroying = false;
     SDL_Window* sdl = nullptr;
@@ -77,7 +77,7 @@ struct Window {
     bool settling = false;           // the desktop catches up with the window after leaving full screen
     bool settleResent = false;       // the rectangle went to the desktop a second time
     DWORD settleDeadline = 0;
-    uint64_t version = 1;        // bumped on every visible change (front ends resynchronise)
+    uint64_t version = 1;  // bumped on every visible change (front ends resynchronise)
     std::shared_ptr<ControlData> control;
     std::shared_ptr<DialogData> dialog;
 };
@@ -91,7 +91,7 @@ void Touch(HWND hwnd);  // version++
 
 // Geometry.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
-RECT ClientRectOf(const Window& w);          // client coordinates (0, 0, cx, cy)
+RECT ClientRectOf(const Window& w);           // client coordinates (0, 0, cx, cy)
 POINT ClientOriginOnScreen(const Window& w);  // screen position of the client area's corner
 HWND TopLevelOf(HWND hwnd);
 
@@ -127,8 +127,8 @@ struct QueuedMessage {
 };
 void PostInput(const MSG& msg, bool coalesceMouseMove);
 void AttachTextToLastKey(const std::u16string& text, HWND target);
-void WakeQueue();               // any thread
-void WakeDesktop();             // any thread: ends a wait in the desktop's event loop
+void WakeQueue();    // any thread
+void WakeDesktop();  // any thread: ends a wait in the desktop's event loop
 void WaitOnQueue(DWORD timeoutMs);
 void RemoveMessagesFor(HWND hwnd);  // a destroyed window
 void KillTimersFor(HWND hwnd);
@@ -166,7 +166,7 @@ int MonitorCount();
 std::vector<RECT> X11MonitorRects();
 
 // Keyboard state (keys.cpp).
-void KeyStateFromMessage(const MSG& msg);    // the queue hands out a desktop key or button message
+void KeyStateFromMessage(const MSG& msg);  // the queue hands out a desktop key or button message
 void AsyncKeyEvent(BYTE vk, bool down);
 bool AsyncKeyDown(BYTE vk);
 bool SyncKeyDown(BYTE vk);
@@ -196,7 +196,7 @@ struct DialogData {
     INT_PTR result = 0;
     int baseX = 6;
     int baseY = 13;
-    int defId = 0;  // DM_SETDEFID
+    int defId = 0;               // DM_SETDEFID
     std::vector<HWND> controls;  // template order
     std::unique_ptr<DialogFrontEnd> frontEnd;
 };

@@ -82,8 +82,8 @@ NoDesktopScope::~NoDesktopScope() { --t_noDesktop; }
 bool CreatingWithoutDesktop() { return t_noDesktop > 0; }
 
 ATOM RegisterClassInternal(const WNDCLASSEXW& wc, bool system) {
-    if (!wc.lpszClassName || !wc.lpfnWndProc || wc.cbClsExtra < 0 || wc.cbWndExtra < 0 ||
-        wc.cbWndExtra > 4096 || wc.cbClsExtra > 4096) {
+    if (!wc.lpszClassName || !wc.lpfnWndProc || wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbWndExtra > 4096 ||
+        wc.cbClsExtra > 4096) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -205,8 +205,9 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                   wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+    WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                   wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                   wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassInternal(ex, false);
 }
 
@@ -235,8 +236,8 @@ BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
-    *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style, c->proc, c->clsExtra, c->wndExtra, c->instance, c->icon,
-                      c->cursor, c->background, nullptr, className, c->iconSmall};
+    *wc = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,      c->proc, c->clsExtra, c->wndExtra, c->instance, c->icon,
+                      c->cursor,           c->background, nullptr, className,   c->iconSmall};
     return TRUE;
 }
 
@@ -267,9 +268,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w.exStyle = exStyle;
     w.style = style & ~WS_VISIBLE;
     bool topLevel = !(style & WS_CHILD);
-    if (topLevel && !(style & WS_POPUP)) w.style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped windows always have a caption
-    if (topLevel && ((w.style & WS_CAPTION) == WS_CAPTION || (w.style & WS_THICKFRAME)))
-        w.exStyle |= WS_EX_WINDOWEDGE;
+    if (topLevel && !(style & WS_POPUP))
+        w.style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped windows always have a caption
+    if (topLevel && ((w.style & WS_CAPTION) == WS_CAPTION || (w.style & WS_THICKFRAME))) w.exStyle |= WS_EX_WINDOWEDGE;
     if (style & WS_CHILD) {
         w.parent = parent;
         w.id = reinterpret_cast<LONG_PTR>(menu);
@@ -494,7 +495,8 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 LONG GetWindowLongW(HWND hwnd, int index) {
     Window* w = Find(hwnd);
     if (!w) return 0;
-    if (index >= 0 && size_t(index) + sizeof(LONG) <= w->extra.size() && size_t(index) + sizeof(LONG_PTR) > w->extra.size()) {
+    if (index >= 0 && size_t(index) + sizeof(LONG) <= w->extra.size() &&
+        size_t(index) + sizeof(LONG_PTR) > w->extra.size()) {
         LONG v;
         std::memcpy(&v, w->extra.data() + index, sizeof v);
         return v;
@@ -505,7 +507,8 @@ LONG GetWindowLongW(HWND hwnd, int index) {
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
     Window* w = Find(hwnd);
     if (!w) return 0;
-    if (index >= 0 && size_t(index) + sizeof(LONG) <= w->extra.size() && size_t(index) + sizeof(LONG_PTR) > w->extra.size()) {
+    if (index >= 0 && size_t(index) + sizeof(LONG) <= w->extra.size() &&
+        size_t(index) + sizeof(LONG_PTR) > w->extra.size()) {
         LONG old;
         std::memcpy(&old, w->extra.data() + index, sizeof old);
         std::memcpy(w->extra.data() + index, &value, sizeof value);

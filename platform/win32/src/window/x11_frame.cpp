@@ -70,8 +70,7 @@ bool ManagerAnswersFrameRequests(Display* display, ::Window root, Atom request) 
     if (child.size() != 1) return false;
     std::vector<long> self = Property(display, static_cast<::Window>(child[0]), check, XA_WINDOW, 1);
     if (self.size() != 1 || self[0] != child[0]) return false;  // a stale mark of a manager that has gone
-    std::vector<long> supported =
-        Property(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
+    std::vector<long> supported = Property(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
     for (long atom : supported)
         if (static_cast<Atom>(atom) == request) return true;
     return false;
