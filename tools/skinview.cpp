@@ -16,26 +16,7 @@
 
 namespace {
 
-const char* const kSlotNames[DIBSLOT_COUNT] = {
-    "DialogStyle",
-    "ButtonStyleIdle",
-    "ButtonStyleFocus",
-    "ButtonStylePressed",
-    "EditStyle",
-    "ListBoxStyle",
-    "ListBoxStyleSelectionIdle",
-    "ListBoxStyleSelectionFocus",
-    "ScrollBarBack",
-    "ScrollBarThumb",
-    "ScrollBarThumbDrag",
-    "ProgressBack",
-    "ProgressBar",
-    "SliderBack",
-    "SliderThumb",
-    "SliderThumbFocus",
-    "SliderThumbDrag",
-    "GroupBox",
-};
+static_assert(DIBSLOT_COUNT == skins::kSkinSlotCount);
 
 // A 32-bit top-down DIB section in a memory DC, as a toolkit dialog surface.
 class Surface {
@@ -265,7 +246,7 @@ void DrawSlot(CDIBSkin& skin, Surface& s, int slot, Counts& counts) {
     Rect(skin, s, DIBSLOT_DIALOG, 0, 0, s.width(), s.height(), counts);
     const int style = skin.GetSlotStyle(slot);
     char label[96];
-    std::snprintf(label, sizeof label, "%d %s: style %d", slot, kSlotNames[slot], style + 1);
+    std::snprintf(label, sizeof label, "%d %s: style %d", slot, skins::kSkinSlotKeys[slot], style + 1);
     s.Text(style >= 0 ? label : std::string(label) + " (unset: style 1)", 12, 6, s.width() - 24, 20);
     if (slot == DIBSLOT_DIALOG) {
         Rect(skin, s, slot, 12, 30, 150, 60, counts);

@@ -210,26 +210,6 @@ std::vector<Style> MakeStyles(const Palette& pal) {
     return styles;
 }
 
-const char* const kSlotKeys[18] = {
-    "DialogStyle",
-    "ButtonStyleIdle",
-    "ButtonStyleFocus",
-    "ButtonStylePressed",
-    "EditStyle",
-    "ListBoxStyle",
-    "ListBoxStyleSelectionIdle",
-    "ListBoxStyleSelectionFocus",
-    "ScrollBarBack",
-    "ScrollBarThumb",
-    "ScrollBarThumbDrag",
-    "ProgressBack",
-    "ProgressBar",
-    "SliderBack",
-    "SliderThumb",
-    "SliderThumbFocus",
-    "SliderThumbDrag",
-    "GroupBox",
-};
 const char* const kPartSuffixes[9] = {"_x.png", "_t.png",  "_rt.png", "_r.png", "_rb.png",
                                       "_b.png", "_lb.png", "_l.png",  "_lt.png"};
 const char* const kTickSuffixes[6] = {"_on_i.png", "_off_i.png", "_on_f.png", "_off_f.png", "_on_p.png", "_off_p.png"};
@@ -252,7 +232,8 @@ bool BuildSkin(const std::string& title, const Palette& pal, std::vector<Archive
         for (int p = 0; p < 9; ++p) pictures.push_back({styles[i].name + kPartSuffixes[p], EncodePng(parts[p])});
     }
     // Style n serves slot n - 1.
-    for (int slot = 0; slot < 18; ++slot) ini += std::string(kSlotKeys[slot]) + "=" + std::to_string(slot + 1) + "\r\n";
+    for (int slot = 0; slot < kSkinSlotCount; ++slot)
+        ini += std::string(kSkinSlotKeys[slot]) + "=" + std::to_string(slot + 1) + "\r\n";
     ini += "TickBox=check\r\nRadioButton=radio\r\n";
     const std::vector<RgbaImage> checks = PaintCheckBoxes(pal.ticks);
     const std::vector<RgbaImage> radios = PaintRadioButtons(pal.ticks);

@@ -8,6 +8,27 @@
 
 namespace skins {
 
+const char* const kSkinSlotKeys[kSkinSlotCount] = {
+    "DialogStyle",
+    "ButtonStyleIdle",
+    "ButtonStyleFocus",
+    "ButtonStylePressed",
+    "EditStyle",
+    "ListBoxStyle",
+    "ListBoxStyleSelectionIdle",
+    "ListBoxStyleSelectionFocus",
+    "ScrollBarBack",
+    "ScrollBarThumb",
+    "ScrollBarThumbDrag",
+    "ProgressBack",
+    "ProgressBar",
+    "SliderBack",
+    "SliderThumb",
+    "SliderThumbFocus",
+    "SliderThumbDrag",
+    "GroupBox",
+};
+
 namespace {
 
 void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {

@@ -10,6 +10,10 @@
 
 namespace skins {
 
+// The keys of skin.ini's eighteen style slots, in slot order (slot n is written as key=n+1).
+constexpr int kSkinSlotCount = 18;
+extern const char* const kSkinSlotKeys[kSkinSlotCount];
+
 // 8-bit RGBA PNG, not interlaced. Empty on failure.
 // Without alpha the fourth byte of each pixel is dropped: an RGB picture (drawn without per-pixel alpha).
 std::vector<uint8_t> EncodePng(const RgbaImage& image, bool withAlpha = true);
