@@ -163,7 +163,7 @@ TEST_F(TemplateUsers, EachLoadsWithOneCurrentTankOfTheContent) {
             ASSERT_TRUE(isBasic || equipment.count(o->catalogueId)) << o->catalogueId;
             const int32_t type = isBasic ? 0 : equipment.at(o->catalogueId).equipmentType;
             EXPECT_EQ(o->category, type == 1 ? 9 : type == 2 ? 10 : 1) << o->catalogueId;
-            if (o->category == 1) inside(*o);
+            if (o->category == MODEL_BASIC) inside(*o);
         }
         for (const auto& p : u.storagePlants) EXPECT_TRUE(plants.count(p->catalogueId));
         for (const auto& o : u.storageObjects) {

@@ -1564,7 +1564,7 @@ TEST_F(ProgramStoryTest, AUserWithoutATankBuysATankTwoFishAPlantAndAFilter) {
     EXPECT_EQ(saved->currentTank->plants.front()->catalogueId, plant->id);
     EXPECT_GT(saved->currentTank->plants.front()->x, -99.0f) << "the plant has no place";
     const auto filters = std::count_if(saved->currentTank->objects.begin(), saved->currentTank->objects.end(),
-                                       [](const auto& o) { return o->category == 9; });
+                                       [](const auto& o) { return o->category == MODEL_FILTER; });
     EXPECT_EQ(filters, 1);
     ASSERT_FALSE(saved->purchases.empty());
     QuitFromTitle();
