@@ -600,11 +600,16 @@ protected:
         }
         return still;
     }
-    // The mean share of the box's pixels that the pictures show unlike the still tank.
-    static double Busy(const std::vector<Picture>& taken, const Picture& still, Box box) {
-        double sum = 0.0;
-        for (const Picture& shot : taken) sum += 1.0 - Alike(still, box, shot, box);
-        return taken.empty() ? 0.0 : sum / static_cast<double>(taken.size());
+    // The pixels of the box in the food pellets' brown, which the blue water never shows (0x00RRGGBB).
+    static size_t FoodPixels(const Picture& shot, Box box) {
+        size_t count = 0;
+        for (int y = std::max(0, box.y); y < std::min(shot.height, box.y + box.height); ++y)
+            for (int x = std::max(0, box.x); x < std::min(shot.width, box.x + box.width); ++x) {
+                const uint32_t c = shot.At(x, y);
+                const int r = Channel(c, 16), g = Channel(c, 8), b = Channel(c, 0);
+                if (r > 80 && r > g + 20 && r > b + 40) ++count;
+            }
+        return count;
     }
     // The mean brightness (0..255, all three channels) of the box.
     static double Brightness(const Picture& shot, Box box) {
@@ -1144,23 +1149,24 @@ TEST_F(ProgramStoryTest, TheGlassIsTappedTheFishComeToTheFoodAndTheLightSwitches
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(program->Running()) << Errors();
 
-    // 2. Feeding: food dropped at the left of the glass; the fish gather where it falls.
+    // 2. Feeding: food dropped at the left of the glass, where it falls.
+    // One click only: a second one, sent while a loaded machine is slow to show the mode, would drop the
+    // food under the icon, and the tank takes no more food until that has gone.
     size_t from = Mark();
-    ASSERT_TRUE(ClickUntil(SideIcon(3), "(FeedMode) sStage Change: 1"));
+    ASSERT_TRUE(ClickUntil(SideIcon(3), "(FeedMode) sStage Change: 1", 1));
     std::this_thread::sleep_for(1500ms);
     const Box column = {140, 130, 130, 170};  // round the drop and the water below it
-    const std::vector<Picture> unfed = Shots(9, 400ms);
-    const Picture still = Still(unfed);
+    const Picture still = Still(Shots(9, 400ms));
     WritePng(still, shots / "43-feeding-still.png");
     Keep("43-feeding");
     Click(200, 150);
-    std::this_thread::sleep_for(2s);
-    Keep("44-food-dropped");
-    std::this_thread::sleep_for(4s);
-    const std::vector<Picture> fed = Shots(12, 400ms);
+    std::this_thread::sleep_for(1500ms);
+    // The pellets sink where the click put them: brown that the still tank does not show there. That the
+    // fish came to them shows in the profile: every hungry fish has eaten (step 4).
+    const Picture dropped = Keep("44-food-dropped");
+    EXPECT_GT(FoodPixels(dropped, column), FoodPixels(still, column) + 8) << "no food where the click dropped it";
+    std::this_thread::sleep_for(5s);
     Keep("45-fish-at-food");
-    const double before = Busy(unfed, still, column), after = Busy(fed, still, column);
-    EXPECT_GT(after, before * 1.5 + 0.01) << "nothing gathers where the food fell: " << before << " then " << after;
     ASSERT_TRUE(ClickUntil(BackButton(), "(FeedMode) ReturnGameState(0)"));
     ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
 
