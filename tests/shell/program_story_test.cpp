@@ -1136,20 +1136,7 @@ TEST_F(ProgramStoryTest, TheGlassIsTappedTheFishComeToTheFoodAndTheLightSwitches
     std::this_thread::sleep_for(1500ms);
     Keep("41-main");
 
-    // 1. A tap on the front glass, away from the side menu; a right click ends a fish follow that the
-    // click may have started.
-    Click(300, 250);
-    std::this_thread::sleep_for(300ms);
-    Keep("42-glass-tapped");
-    XTestFakeButtonEvent(display, 3, True, 0);
-    XSync(display, False);
-    std::this_thread::sleep_for(150ms);
-    XTestFakeButtonEvent(display, 3, False, 0);
-    XSync(display, False);
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(program->Running()) << Errors();
-
-    // 2. Feeding: food dropped at the left of the glass, where it falls.
+    // 1. Feeding: food dropped at the left of the glass, where it falls.
     // One click only: a second one, sent while a loaded machine is slow to show the mode, would drop the
     // food under the icon, and the tank takes no more food until that has gone.
     size_t from = Mark();
@@ -1157,18 +1144,31 @@ TEST_F(ProgramStoryTest, TheGlassIsTappedTheFishComeToTheFoodAndTheLightSwitches
     std::this_thread::sleep_for(1500ms);
     const Box column = {140, 130, 130, 170};  // round the drop and the water below it
     const Picture still = Still(Shots(9, 400ms));
-    WritePng(still, shots / "43-feeding-still.png");
-    Keep("43-feeding");
+    WritePng(still, shots / "42-feeding-still.png");
+    Keep("42-feeding");
     Click(200, 150);
     std::this_thread::sleep_for(1500ms);
     // The pellets sink where the click put them: brown that the still tank does not show there. That the
     // fish came to them shows in the profile: every hungry fish has eaten (step 4).
-    const Picture dropped = Keep("44-food-dropped");
+    const Picture dropped = Keep("43-food-dropped");
     EXPECT_GT(FoodPixels(dropped, column), FoodPixels(still, column) + 8) << "no food where the click dropped it";
     std::this_thread::sleep_for(5s);
-    Keep("45-fish-at-food");
+    Keep("44-fish-at-food");
     ASSERT_TRUE(ClickUntil(BackButton(), "(FeedMode) ReturnGameState(0)"));
     ASSERT_TRUE(Reached("(RunAquarium) sStage Change: 2", from));
+
+    // 2. A tap on the front glass, away from the side menu; a right click ends a fish follow that the
+    // click may have started. It comes after the feeding, whose pictures need the camera still.
+    Click(300, 250);
+    std::this_thread::sleep_for(300ms);
+    Keep("45-glass-tapped");
+    XTestFakeButtonEvent(display, 3, True, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(150ms);
+    XTestFakeButtonEvent(display, 3, False, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program->Running()) << Errors();
 
     // 3. The lights: the tank's main light switched off darkens the water, on again brightens it.
     std::this_thread::sleep_for(1500ms);
